@@ -1,0 +1,35 @@
+# Build contract: `make build`, `make run`, `make test`.
+# Missing Debian packages are installed first (as root, or through `sudo -n`).
+
+BUILD_DIR  ?= build
+BUILD_TYPE ?= RelWithDebInfo
+JOBS       ?= $(shell nproc)
+
+# What building, testing and the window's real-display checks need.
+PACKAGES := cmake ninja-build g++ pkg-config \
+	qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
+	libzip-dev zlib1g-dev libexpat1-dev \
+	libgtest-dev libgmock-dev \
+	fonts-dejavu-core xvfb xauth
+
+.PHONY: build run test deps configure clean
+
+deps:
+	@PACKAGES="$(PACKAGES)" ./tools/ensure-packages
+
+configure: deps
+	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then \
+	  cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_ARGS); \
+	fi
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	./$(BUILD_DIR)/bin/velista
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,69 @@
+#include "catalogue/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace velista {
+namespace {
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x00A0); }
+
+}  // namespace
+
+std::optional<double> ReadNumber(QStringView text, const QLocale& locale) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin])) ++begin;
+    while (end > begin && isBlank(text[end - 1])) --end;
+    if (begin == end) return std::nullopt;
+
+    const QString localePoint = locale.decimalPoint();
+    std::string ascii;
+    ascii.reserve(std::size_t(end - begin) + 1);
+    qsizetype i = begin;
+    bool negative = false;
+    if (text[i] == u'+' || text[i] == u'-') {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    bool seenPoint = false;
+    bool digitBeforePoint = false;
+    bool nonZeroBeforePoint = false;
+    bool digitAfterPoint = false;
+    while (i < end) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            ascii.push_back(char(c.unicode()));
+            (seenPoint ? digitAfterPoint : digitBeforePoint) = true;
+            if (!seenPoint && c != u'0') nonZeroBeforePoint = true;
+            ++i;
+            continue;
+        }
+        if (seenPoint) return std::nullopt;
+        if (c == u'.') {
+            i += 1;
+        } else if (!localePoint.isEmpty() && text.sliced(i).startsWith(localePoint)) {
+            i += localePoint.size();
+        } else {
+            return std::nullopt;
+        }
+        seenPoint = true;
+        ascii.push_back('.');
+    }
+    if (!digitBeforePoint && !digitAfterPoint) return std::nullopt;
+    if (ascii.front() == '.') ascii.insert(ascii.begin(), '0');
+
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        // Hundreds of digits: past the largest double, or below the smallest.
+        value = nonZeroBeforePoint ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (ec != std::errc() || ptr != ascii.data() + ascii.size()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace velista

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLocale>
+#include <optional>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+
+namespace velista {
+
+// Bank indexes in ascending order, each once; nullopt when the check fails. A failure carries
+// no text and is never a partial result.
+using BankSelection = std::optional<std::vector<int>>;
+
+// The banks whose age limits, region list and certificate rule all accept the client.
+// Every element of every bank's RegionIds is read and tested against Regions, so one bad
+// element anywhere fails every check. Numbers are read in `locale`.
+BankSelection SelectBanks(const Catalogue& catalogue, int age, int regionNumber, bool hasNdfl,
+                          const QLocale& locale = QLocale());
+
+}  // namespace velista

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+// Every bound a hostile file could push against, in one place. Passing one is an error with
+// its own number (read_error.h), never a silent truncation.
+namespace velista::limits {
+
+// Sheet grid of current spreadsheet applications; nothing addresses beyond it.
+inline constexpr int kMaxRows = 1'048'576;
+inline constexpr int kMaxColumns = 16'384;
+
+// Workbooks of 32,767 rows weigh a few MiB; 256 MiB leaves room for notes and pictures
+// while keeping one load's copy of the file far below the machine's memory.
+inline constexpr std::int64_t kMaxFileBytes = 256LL << 20;
+
+// The largest part of a 32,767-row workbook inflates to about 10 MiB; 512 MiB admits sheets
+// full of notes and still bounds a zip bomb to a second or two of inflating.
+inline constexpr std::int64_t kMaxInflatedPartBytes = 512LL << 20;
+// All parts read by one open together; a workbook needs a few parts of the size above.
+inline constexpr std::int64_t kMaxInflatedTotalBytes = 1LL << 30;
+
+// Cells kept for one sheet inside the caller's window; the loader keeps at most 5 × 32,768,
+// `cells` of a large sheet a few million, each costing some 50 bytes.
+inline constexpr std::int64_t kMaxCellsPerSheet = 4'000'000;
+
+// Characters of one text; spreadsheet applications stop a cell at 32,767, other texts (shared
+// strings of notes, sheet names) stay far below this.
+inline constexpr std::int64_t kMaxStringChars = 1 << 20;
+
+// Element nesting of an XML part; real sheets nest fewer than 10 deep.
+inline constexpr int kMaxXmlDepth = 256;
+
+// BIFF records of one stream: a maximal sheet holds a few hundred thousand; the bound stops a
+// stream of empty records from costing more than a fraction of a second.
+inline constexpr std::int64_t kMaxRecordsPerStream = 16'000'000;
+
+// Entries of a zip archive; a workbook has a few dozen.
+inline constexpr int kMaxZipEntries = 10'000;
+
+// Sheets of one workbook; spreadsheet applications allow a few thousand at most.
+inline constexpr int kMaxSheets = 4'096;
+
+// Distinct shared strings of one workbook; each costs memory even when empty.
+inline constexpr std::int64_t kMaxSharedStrings = 4'000'000;
+
+// The settings file holds one short key; anything larger is not a settings file.
+inline constexpr std::int64_t kMaxSettingsBytes = 1 << 20;
+
+}  // namespace velista::limits

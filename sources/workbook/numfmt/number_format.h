@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+#include <memory>
+
+namespace velista::numfmt {
+
+// What a rendering depends on besides the value: the user's locale (separators, month and
+// day names) and the workbook's date system.
+struct RenderContext {
+    QLocale locale;
+    bool date1904 = false;
+};
+
+// A number format code (up to four sections), parsed once and rendered many times.
+class NumberFormat {
+public:
+    // A code that cannot be parsed renders as General.
+    static NumberFormat parse(QStringView code);
+    static NumberFormat general();
+
+    NumberFormat(const NumberFormat&);
+    NumberFormat(NumberFormat&&) noexcept;
+    NumberFormat& operator=(const NumberFormat&);
+    NumberFormat& operator=(NumberFormat&&) noexcept;
+    ~NumberFormat();
+
+    bool isGeneral() const;
+    // True when the format shows a date or time, for readers that must tell dates apart.
+    bool isDateTime() const;
+
+    // The text a spreadsheet shows for a number in a cell of ordinary width.
+    QString format(double value, const RenderContext& context) const;
+    // The text shown for a text cell: the text section when there is one, else the text.
+    QString formatText(const QString& text, const RenderContext& context) const;
+
+    struct Impl;
+
+private:
+    explicit NumberFormat(std::shared_ptr<const Impl> impl);
+    std::shared_ptr<const Impl> m_impl;
+};
+
+// The code of a built-in format id (BIFF and OOXML share them); ids 14 to 22 follow the
+// locale's short date and time. Empty for an id that has no built-in code.
+QString BuiltinFormatCode(int id, const QLocale& locale);
+
+// TRUE / FALSE, in the locale's language where spreadsheets translate them (ИСТИНА / ЛОЖЬ).
+QString FormatBoolean(bool value, const QLocale& locale);
+
+}  // namespace velista::numfmt

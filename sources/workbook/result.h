@@ -1,0 +1,33 @@
+#pragma once
+
+#include <utility>
+#include <variant>
+
+#include "sources/workbook/read_error.h"
+
+namespace velista {
+
+// A value or the ReadError that kept it from being made; the one shape of every fallible call
+// inside sources/.
+template <typename T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : m_state(std::move(value)) {}
+    Result(ReadError error) : m_state(std::move(error)) {}
+
+    bool ok() const { return m_state.index() == 0; }
+    explicit operator bool() const { return ok(); }
+
+    T& value() & { return std::get<0>(m_state); }
+    const T& value() const& { return std::get<0>(m_state); }
+    T&& value() && { return std::get<0>(std::move(m_state)); }
+    const ReadError& error() const { return std::get<1>(m_state); }
+
+private:
+    std::variant<T, ReadError> m_state;
+};
+
+using Status = Result<std::monostate>;
+inline Status Ok() { return std::monostate{}; }
+
+}  // namespace velista

@@ -1,0 +1,64 @@
+#include "sources/workbook/sheet_cells.h"
+
+#include <algorithm>
+
+namespace velista {
+
+bool SheetCells::put(int row, int column, QString text) {
+    if (!m_window.contains(row, column) || text.isEmpty()) return true;
+    if (std::int64_t(m_cells.size()) >= limits::kMaxCellsPerSheet) return false;
+    if (!m_cells.empty()) {
+        const Cell& last = m_cells.back();
+        if (row < last.row || (row == last.row && column <= last.column)) m_sorted = false;
+    }
+    m_cells.push_back(Cell{row, column, std::move(text)});
+    return true;
+}
+
+void SheetCells::finish() {
+    if (!m_sorted) {
+        // Stable, so of two puts of one cell the later stays last and wins below.
+        std::stable_sort(m_cells.begin(), m_cells.end(), [](const Cell& a, const Cell& b) {
+            return a.row != b.row ? a.row < b.row : a.column < b.column;
+        });
+        std::vector<Cell> unique;
+        unique.reserve(m_cells.size());
+        for (Cell& cell : m_cells) {
+            if (!unique.empty() && unique.back().row == cell.row &&
+                unique.back().column == cell.column) {
+                unique.back().text = std::move(cell.text);
+            } else {
+                unique.push_back(std::move(cell));
+            }
+        }
+        m_cells = std::move(unique);
+        m_sorted = true;
+    }
+    m_lastRow = m_cells.empty() ? 0 : m_cells.back().row;
+    m_rowStart.assign(std::size_t(m_lastRow) + 1, 0);
+    std::size_t next = 0;
+    for (int r = 1; r <= m_lastRow; ++r) {
+        while (next < m_cells.size() && m_cells[next].row == r) ++next;
+        m_rowStart[std::size_t(r)] = std::uint32_t(next);
+    }
+}
+
+std::pair<std::size_t, std::size_t> SheetCells::rowRange(int row) const {
+    if (row < 1 || row > m_lastRow) return {0, 0};
+    return {m_rowStart[std::size_t(row) - 1], m_rowStart[std::size_t(row)]};
+}
+
+QString SheetCells::text(int row, int column) const {
+    const auto [begin, end] = rowRange(row);
+    for (std::size_t i = begin; i < end; ++i) {
+        if (m_cells[i].column == column) return m_cells[i].text;
+    }
+    return {};
+}
+
+int SheetCells::lastColumn(int row) const {
+    const auto [begin, end] = rowRange(row);
+    return begin == end ? 0 : m_cells[end - 1].column;
+}
+
+}  // namespace velista

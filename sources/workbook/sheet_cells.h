@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "sources/workbook/limits.h"
+
+namespace velista {
+
+// The cells a caller needs, 1-based and inclusive. Cells outside are neither decoded nor kept.
+struct CellWindow {
+    int firstColumn = 1;
+    int lastColumn = limits::kMaxColumns;
+    int lastRow = limits::kMaxRows;
+
+    bool contains(int row, int column) const {
+        return row >= 1 && row <= lastRow && column >= firstColumn && column <= lastColumn;
+    }
+    bool containsColumn(int column) const {
+        return column >= firstColumn && column <= lastColumn;
+    }
+};
+
+// The displayed texts of one sheet inside a window. Readers put cells in any order, then call
+// finish() once; lookups are valid only after that.
+class SheetCells {
+public:
+    explicit SheetCells(CellWindow window = {}) : m_window(window) {}
+
+    const CellWindow& window() const { return m_window; }
+
+    // Keeps a cell's displayed text when the cell lies inside the window and the text is not
+    // empty; a later put of the same cell replaces an earlier one. False once
+    // limits::kMaxCellsPerSheet cells are kept: the caller fails with TooManyCells.
+    [[nodiscard]] bool put(int row, int column, QString text);
+
+    void finish();
+
+    // The displayed text; empty for a blank cell or one outside the window.
+    QString text(int row, int column) const;
+    // Highest row holding a non-empty text; 0 for an empty sheet.
+    int lastRow() const { return m_lastRow; }
+    // Highest column of `row` holding a non-empty text; 0 for an empty row.
+    int lastColumn(int row) const;
+    std::int64_t cellCount() const { return std::int64_t(m_cells.size()); }
+
+private:
+    struct Cell {
+        int row;
+        int column;
+        QString text;
+    };
+    // [begin, end) of row r's cells in m_cells, from m_rowStart[r - 1] to m_rowStart[r].
+    std::pair<std::size_t, std::size_t> rowRange(int row) const;
+
+    CellWindow m_window;
+    std::vector<Cell> m_cells;
+    std::vector<std::uint32_t> m_rowStart;
+    int m_lastRow = 0;
+    bool m_sorted = true;
+};
+
+}  // namespace velista

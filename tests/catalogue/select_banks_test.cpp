@@ -1,0 +1,153 @@
+#include "catalogue/select_banks.h"
+
+#include <gtest/gtest.h>
+
+namespace velista {
+namespace {
+
+BankRecord bank(const char* name, const char* minAge, const char* maxAge, const char* regionIds,
+                bool needsNdfl = false) {
+    return BankRecord{QString::fromUtf8(name), QString::fromUtf8(minAge),
+                      QString::fromUtf8(maxAge), QString::fromUtf8(regionIds), needsNdfl};
+}
+
+Catalogue catalogueOf(int regionCount, const std::vector<BankRecord>& banks) {
+    Catalogue catalogue;
+    if (regionCount > 0) {
+        catalogue.Regions.resize(regionCount);
+        for (int r = 1; r <= regionCount; ++r)
+            *catalogue.Regions.elementAt(r) = QStringLiteral("Регион %1").arg(r);
+    }
+    if (!banks.empty()) {
+        catalogue.Banks.resize(int(banks.size()));
+        for (std::size_t i = 0; i < banks.size(); ++i)
+            *catalogue.Banks.elementAt(int(i) + 1) = banks[i];
+    }
+    return catalogue;
+}
+
+using Banks = std::vector<int>;
+
+TEST(SelectBanks, AgeLimitsAreInclusive) {
+    const Catalogue catalogue =
+        catalogueOf(3, {bank("A", "18", "65", "1"), bank("B", "21", "100", "1")});
+    struct Case {
+        int age;
+        Banks expected;
+    };
+    const Case cases[] = {{5, {}},      {17, {}},  {18, {1}}, {30, {1, 2}},
+                          {65, {1, 2}}, {66, {2}}, {100, {2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.age);
+        EXPECT_EQ(SelectBanks(catalogue, c.age, 1, false, QLocale::c()), c.expected);
+    }
+}
+
+TEST(SelectBanks, AgeLimitThatIsNoNumberOnlyExcludesItsBank) {
+    const Catalogue catalogue = catalogueOf(
+        2, {bank("empty", "", "65", "1"), bank("word", "18", "много", "1"),
+            bank("decimal", "17.5", "30.0", "1"), bank("blanks", " 18 ", "65 ", "1")});
+    EXPECT_EQ(SelectBanks(catalogue, 18, 1, false, QLocale::c()), (Banks{3, 4}));
+}
+
+struct RegionCase {
+    const char* name;
+    const char* regionIds;
+    int region;
+    std::optional<Banks> expected;  // nullopt: the check fails
+};
+
+TEST(SelectBanks, RegionListRules) {
+    // Regions 1 to 5 exist.
+    const RegionCase cases[] = {
+        {"exact", "7", 7, std::nullopt},  // 7 is no region: fails even when it matches
+        {"match among several", "1,3,5", 3, Banks{1}},
+        {"no match", "1,2", 3, Banks{}},
+        {"blanks around", " 3 , 4", 3, Banks{1}},
+        {"leading zero", "03", 3, Banks{1}},
+        {"decimal", "3.0", 3, Banks{1}},
+        {"named twice", "3,3", 3, Banks{1}},
+        {"empty list", "", 3, Banks{}},
+        {"element 0 exists, never matches", "0,2", 3, Banks{}},
+        {"upper bound exists", "5", 5, Banks{1}},
+        {"one above upper bound", "1,6", 1, std::nullopt},
+        {"negative", "-1", 1, std::nullopt},
+        {"trailing comma", "3,", 3, std::nullopt},
+        {"leading comma", ",3", 3, std::nullopt},
+        {"double comma", "1,,3", 3, std::nullopt},
+        {"blank element", "1, ,3", 3, std::nullopt},
+        {"word", "3,Москва", 3, std::nullopt},
+        {"half rounds to even: 5.5 is 6", "5.5", 1, std::nullopt},
+        {"half rounds to even: 4.5 is 4", "4.5", 1, Banks{}},
+        {"rounded element still matches only exactly", "2.6", 3, Banks{}},
+        {"small negative rounds to 0", "-0.4", 1, Banks{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Catalogue catalogue = catalogueOf(5, {bank("A", "18", "65", c.regionIds)});
+        EXPECT_EQ(SelectBanks(catalogue, 30, c.region, false, QLocale::c()), c.expected);
+    }
+}
+
+TEST(SelectBanks, BadElementFailsEveryCheckWhereverItStands) {
+    // The bad bank fails the age test, and the client's region stands before the bad element.
+    const Catalogue catalogue = catalogueOf(
+        3, {bank("good", "18", "65", "1"), bank("old only", "90", "99", "1,2,")});
+    EXPECT_EQ(SelectBanks(catalogue, 30, 1, false, QLocale::c()), std::nullopt);
+    EXPECT_EQ(SelectBanks(catalogue, 30, 1, true, QLocale::c()), std::nullopt);
+}
+
+TEST(SelectBanks, RegionsHoldingNothingFailAnyElement) {
+    Catalogue catalogue = catalogueOf(0, {bank("A", "18", "65", "0")});
+    EXPECT_EQ(SelectBanks(catalogue, 30, 1, false, QLocale::c()), std::nullopt);
+    catalogue.Regions.reset();  // index 0 alone exists
+    EXPECT_EQ(SelectBanks(catalogue, 30, 1, false, QLocale::c()), Banks{});
+}
+
+TEST(SelectBanks, CertificateRule) {
+    const Catalogue catalogue =
+        catalogueOf(2, {bank("needs", "18", "65", "1", true), bank("free", "18", "65", "1")});
+    EXPECT_EQ(SelectBanks(catalogue, 30, 1, false, QLocale::c()), Banks{2});
+    EXPECT_EQ(SelectBanks(catalogue, 30, 1, true, QLocale::c()), (Banks{1, 2}));
+}
+
+TEST(SelectBanks, ResultInCatalogueOrderWhateverTheNames) {
+    const Catalogue catalogue = catalogueOf(
+        2, {bank("Я", "18", "65", "2"), bank("Б", "18", "65", "1"), bank("А", "18", "65", "2,2")});
+    EXPECT_EQ(SelectBanks(catalogue, 30, 2, false, QLocale::c()), (Banks{1, 3}));
+}
+
+TEST(SelectBanks, EmptyCatalogueGivesEmptyResult) {
+    Catalogue catalogue;
+    EXPECT_EQ(SelectBanks(catalogue, 30, 1, false, QLocale::c()), Banks{});
+    catalogue.Banks.reset();
+    EXPECT_EQ(SelectBanks(catalogue, 30, 1, false, QLocale::c()), Banks{});
+}
+
+TEST(SelectBanks, SixteenBitLimits) {
+    Catalogue catalogue = catalogueOf(1, {});
+    catalogue.Banks.resize(32766);
+    for (int i = 1; i <= 32766; ++i) *catalogue.Banks.elementAt(i) = bank("A", "1", "2", "1");
+    EXPECT_EQ(SelectBanks(catalogue, 30, 1, false, QLocale::c())->size(), 0u);
+    catalogue.Banks.resize(32767);
+    *catalogue.Banks.elementAt(32767) = bank("A", "1", "2", "1");
+    EXPECT_EQ(SelectBanks(catalogue, 30, 1, false, QLocale::c()), std::nullopt);
+
+    QString manyElements = QStringLiteral("1");
+    for (int i = 1; i < 32767; ++i) manyElements += QStringLiteral(",1");
+    Catalogue elements = catalogueOf(1, {bank("A", "18", "65", "")});
+    elements.Banks.elementAt(1)->RegionIds = manyElements;  // 32,767 elements
+    EXPECT_EQ(SelectBanks(elements, 30, 1, false, QLocale::c()), Banks{1});
+    elements.Banks.elementAt(1)->RegionIds += QStringLiteral(",1");  // 32,768
+    EXPECT_EQ(SelectBanks(elements, 30, 1, false, QLocale::c()), std::nullopt);
+}
+
+TEST(SelectBanks, ReadsNumbersInTheGivenLocale) {
+    const Catalogue catalogue = catalogueOf(2, {bank("A", "17,5", "65", "1")});
+    const QLocale ru(QLocale::Russian, QLocale::Russia);
+    EXPECT_EQ(SelectBanks(catalogue, 18, 1, false, ru), Banks{1});
+    EXPECT_EQ(SelectBanks(catalogue, 18, 1, false, QLocale::c()), Banks{});
+}
+
+}  // namespace
+}  // namespace velista
