@@ -33,3 +33,7 @@ test: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+.PHONY: bench-data
+bench-data:
+	bench/make_workbooks $(BUILD_DIR)/bench-data

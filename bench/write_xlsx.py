@@ -1,0 +1,30 @@
+"""Writes a benchmark workbook as .xlsx with xlsxwriter: write_xlsx.py SIZE OUT."""
+
+import sys
+
+import xlsxwriter
+
+from workbook_content import workbook
+
+
+def main(size, out):
+    regions, banks = workbook(size)
+    book = xlsxwriter.Workbook(out, {"constant_memory": True})
+    sheet = book.add_worksheet("regions")
+    for row, name in enumerate(regions):
+        sheet.write_string(row, 1, name)
+    sheet = book.add_worksheet("banks")
+    for col, title in enumerate(["", "Банк", "Возраст от", "Возраст до", "Регионы", "2НДФЛ"]):
+        sheet.write_string(0, col, title)
+    for row, (name, low, high, ids, ndfl) in enumerate(banks, start=1):
+        sheet.write_string(row, 1, name)
+        sheet.write_number(row, 2, low)
+        sheet.write_number(row, 3, high)
+        sheet.write_string(row, 4, ids)
+        if ndfl:
+            sheet.write_string(row, 5, ndfl)
+    book.close()
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2])
