@@ -1,5 +1,6 @@
 #include "bench/bench_support.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -29,6 +30,8 @@ void ResetPeakMemory() {
     // "5" resets the high-water mark that ru_maxrss reports to the current resident size.
     std::ofstream("/proc/self/clear_refs") << "5";
 }
+
+void ReleaseFreeHeap() { malloc_trim(0); }
 
 void ReportRows(benchmark::State& state, int rows) {
     state.counters["rows_per_s"] =

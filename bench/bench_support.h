@@ -25,11 +25,14 @@ inline constexpr WorkbookSize kSizes[] = {
 std::int64_t PeakMemoryBytes();
 std::int64_t ResidentBytes();
 void ResetPeakMemory();
+void ReleaseFreeHeap();
 
 // Runs `once` a last time after the timed loop and reports, as counters, the process's peak
 // (peak_MiB) and how far that run raised it above what was resident before (run_peak_MiB).
 template <typename F>
 void ReportPeakMemory(benchmark::State& state, F&& once) {
+    // Freed heap handed back first, so the run has to fault in what it uses.
+    ReleaseFreeHeap();
     ResetPeakMemory();
     const std::int64_t before = ResidentBytes();
     once();

@@ -48,15 +48,20 @@ int main(int argc, char** argv) {
     using namespace velista;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    QString errorText;
-    qint32 errorNumber = 0;
-    const QString path = bench::BenchFile(QStringLiteral("max.xls"));
-    if (!LoadWorkbook(bench::gCatalogue, path, errorText, errorNumber)) {
-        bench::gLoadError = QStringLiteral("cannot load %1: error %2: %3")
-                                .arg(path)
-                                .arg(errorNumber)
-                                .arg(errorText)
-                                .toStdString();
+    // The same catalogue comes from each format; the first that loads will do.
+    for (const char* file : {"max.xls", "max.xlsx", "max.ods"}) {
+        QString errorText;
+        qint32 errorNumber = 0;
+        const QString path = bench::BenchFile(QString::fromLatin1(file));
+        if (LoadWorkbook(bench::gCatalogue, path, errorText, errorNumber)) {
+            bench::gLoadError.clear();
+            break;
+        }
+        bench::gLoadError += QStringLiteral("cannot load %1: error %2: %3; ")
+                                 .arg(path)
+                                 .arg(errorNumber)
+                                 .arg(errorText)
+                                 .toStdString();
     }
     benchmark::RegisterBenchmark("SelectBanks/max", bench::selectBanks)
         ->Unit(benchmark::kMillisecond);
