@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#include "sources/settings/database_path.h"
 #include "ui/list_combo_box.h"
 #include "ui/picture_button.h"
 
@@ -18,7 +19,9 @@ namespace {
 
 // Positions and sizes are given in twips; 15 twips make one device-independent pixel, which
 // Qt maps to the display's pixels.
-constexpr int Twips(int twips) { return twips / 15; }
+constexpr int Twips(int twips) {
+    return twips / 15;
+}
 
 QRect TwipsRect(int left, int top, int width, int height) {
     return {Twips(left), Twips(top), Twips(width), Twips(height)};
@@ -71,8 +74,12 @@ void InstallQtRussianTranslations() {
     }
 }
 
-WaitPointer::WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-WaitPointer::~WaitPointer() { QApplication::restoreOverrideCursor(); }
+WaitPointer::WaitPointer() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+WaitPointer::~WaitPointer() {
+    QApplication::restoreOverrideCursor();
+}
 
 MainWindow::MainWindow(Catalogue& catalogue, MessagePresenter presenter, QWidget* parent)
     : QWidget(parent), m_catalogue(catalogue), m_presenter(std::move(presenter)) {
@@ -146,22 +153,22 @@ MainWindow::MainWindow(Catalogue& catalogue, MessagePresenter presenter, QWidget
 MainWindow::~MainWindow() = default;
 
 void MainWindow::formLoad() {
+    InitDatabasePath(m_catalogue);
     for (qint16 age = 1; age <= 150; ++age) cmbAge->appendItem(QString::number(age));
 }
 
+// The loader lets events run after every row; a click on either button that arrives then is
+// ignored, so a second load never interleaves with the first and no check sees half-rebuilt
+// tables. Nothing is disabled, so the focus stays where it is.
 void MainWindow::cmdLoadClick() {
-    // The loader lets events run after every row; a click that arrives then is ignored, so a
-    // second load never interleaves with the first and no check sees half-rebuilt tables.
-    if (m_loading) return;
-    m_loading = true;
+    if (LoadCommandRunning()) return;
     RunLoadCommand(m_catalogue, *this);
     m_waitPointer.reset();
-    m_loading = false;
     if (m_closeRequested) close();
 }
 
 void MainWindow::cmdDoCheckClick() {
-    if (m_loading) return;
+    if (LoadCommandRunning()) return;
     const int ageIndex = cmbAge->currentIndex();
     const CheckInputs inputs{ageIndex, ageIndex >= 0 ? cmbAge->itemText(ageIndex) : QString(),
                              cmbRegion->currentIndex(), chkNdfl->isChecked()};
@@ -170,7 +177,7 @@ void MainWindow::cmdDoCheckClick() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (m_loading) {
+    if (LoadCommandRunning()) {
         // Closed while the loader runs inside this window's event processing: the window and
         // the application end once the loader has returned.
         m_closeRequested = true;
@@ -188,15 +195,25 @@ void MainWindow::setWaitPointer(bool wait) {
     }
 }
 
-void MainWindow::processPendingEvents() { QCoreApplication::processEvents(); }
+void MainWindow::processPendingEvents() {
+    QCoreApplication::processEvents();
+}
 
-void MainWindow::clearRegions() { cmbRegion->clear(); }
+void MainWindow::clearRegions() {
+    cmbRegion->clear();
+}
 
-void MainWindow::addRegion(const QString& name) { cmbRegion->appendItem(name); }
+void MainWindow::addRegion(const QString& name) {
+    cmbRegion->appendItem(name);
+}
 
-void MainWindow::clearBanks() { cmbBanks->clear(); }
+void MainWindow::clearBanks() {
+    cmbBanks->clear();
+}
 
-void MainWindow::addBank(const QString& name) { cmbBanks->appendItem(name); }
+void MainWindow::addBank(const QString& name) {
+    cmbBanks->appendItem(name);
+}
 
 void MainWindow::showMessage(MessageIcon icon, const QString& text) {
     // Once the window has been asked to close, the outcome of the load is not shown.

@@ -49,9 +49,6 @@ public:
                         QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // True while the load command runs.
-    bool isLoading() const { return m_loading; }
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -72,7 +69,6 @@ private:
     Catalogue& m_catalogue;
     MessagePresenter m_presenter;
     std::optional<WaitPointer> m_waitPointer;
-    bool m_loading = false;
     bool m_closeRequested = false;
 
     PictureButton* cmdLoad;

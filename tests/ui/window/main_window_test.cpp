@@ -1,5 +1,5 @@
-#include <QCheckBox>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -42,7 +42,9 @@ struct Fixture {
     }
 };
 
-QRect Px(int left, int top, int width, int height) { return {left, top, width, height}; }
+QRect Px(int left, int top, int width, int height) {
+    return {left, top, width, height};
+}
 
 }  // namespace
 
@@ -85,24 +87,33 @@ void MainWindowTest::controls_data() {
     QTest::addColumn<QRect>("part");  // the given twips divided by 15
     QTest::addColumn<bool>("enabled");
 
-    QTest::newRow("cmdLoad") << "cmdLoad" << "frmMain" << "Загрузить данные"
-                             << Px(402, 6, 95, 99) << true;
-    QTest::newRow("cmdDoCheck") << "cmdDoCheck" << "frmMain" << "проверить"
-                                << Px(382, 116, 133, 157) << true;
-    QTest::newRow("frmQuestions") << "frmQuestions" << "frmMain" << "Выбор характеристик клиента"
-                                  << Px(10, 16, 359, 257) << true;
-    QTest::newRow("cmbBanks") << "cmbBanks" << "frmQuestions" << "banks" << Px(36, 156, 185, 21)
-                              << false;
-    QTest::newRow("cmbRegion") << "cmbRegion" << "frmQuestions" << "Regions"
-                               << Px(34, 108, 293, 21) << true;
-    QTest::newRow("cmbAge") << "cmbAge" << "frmQuestions" << "Возраст" << Px(34, 50, 197, 21)
-                            << true;
-    QTest::newRow("lblAge") << "lblAge" << "frmQuestions" << "Выберите возраст"
-                            << Px(36, 32, 94, 13) << true;
-    QTest::newRow("lblRegion") << "lblRegion" << "frmQuestions" << "Выберите регион"
-                               << Px(32, 82, 88, 13) << true;
-    QTest::newRow("chkNdfl") << "chkNdfl" << "frmQuestions" << "есть 2НДФЛ"
-                             << Px(38, 200, 119, 13) << true;
+    QTest::newRow("cmdLoad") << "cmdLoad"
+                             << "frmMain"
+                             << "Загрузить данные" << Px(402, 6, 95, 99) << true;
+    QTest::newRow("cmdDoCheck") << "cmdDoCheck"
+                                << "frmMain"
+                                << "проверить" << Px(382, 116, 133, 157) << true;
+    QTest::newRow("frmQuestions") << "frmQuestions"
+                                  << "frmMain"
+                                  << "Выбор характеристик клиента" << Px(10, 16, 359, 257) << true;
+    QTest::newRow("cmbBanks") << "cmbBanks"
+                              << "frmQuestions"
+                              << "banks" << Px(36, 156, 185, 21) << false;
+    QTest::newRow("cmbRegion") << "cmbRegion"
+                               << "frmQuestions"
+                               << "Regions" << Px(34, 108, 293, 21) << true;
+    QTest::newRow("cmbAge") << "cmbAge"
+                            << "frmQuestions"
+                            << "Возраст" << Px(34, 50, 197, 21) << true;
+    QTest::newRow("lblAge") << "lblAge"
+                            << "frmQuestions"
+                            << "Выберите возраст" << Px(36, 32, 94, 13) << true;
+    QTest::newRow("lblRegion") << "lblRegion"
+                               << "frmQuestions"
+                               << "Выберите регион" << Px(32, 82, 88, 13) << true;
+    QTest::newRow("chkNdfl") << "chkNdfl"
+                             << "frmQuestions"
+                             << "есть 2НДФЛ" << Px(38, 200, 119, 13) << true;
 }
 
 void MainWindowTest::controls() {
@@ -149,7 +160,13 @@ void MainWindowTest::controls() {
 
 void MainWindowTest::startUpState() {
     Fixture f;
-    QVERIFY(!f.catalogue.DatabasePath.isEmpty());
+    // Resolved before the window is shown; with no settings.ini, the default beside the program.
+    QVERIFY(!f.window->isVisible());
+    const QString folder = QCoreApplication::applicationDirPath();
+    if (QFile::exists(folder + QStringLiteral("/settings.ini")))
+        QVERIFY(!f.catalogue.DatabasePath.isEmpty());
+    else
+        QCOMPARE(f.catalogue.DatabasePath, folder + QStringLiteral("/datalists.xls"));
     QVERIFY(f.catalogue.Banks.isEmpty());
 
     auto* age = f.child<QComboBox>("cmbAge");
@@ -171,8 +188,10 @@ void MainWindowTest::picturesAreBaselineJfifJpegs_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("resource");
     QTest::addColumn<int>("side");
-    QTest::newRow("cmdLoad") << "cmdLoad" << ":/load_data.jpg" << 50;
-    QTest::newRow("cmdDoCheck") << "cmdDoCheck" << ":/do_check.jpg" << 128;
+    QTest::newRow("cmdLoad") << "cmdLoad"
+                             << ":/load_data.jpg" << 50;
+    QTest::newRow("cmdDoCheck") << "cmdDoCheck"
+                                << ":/do_check.jpg" << 128;
 }
 
 void MainWindowTest::picturesAreBaselineJfifJpegs() {
@@ -199,7 +218,7 @@ void MainWindowTest::picturesAreBaselineJfifJpegs() {
     const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));  // baseline frame
     QVERIFY(sof > 0);
     QVERIFY(!jpeg.contains(QByteArray("\xFF\xC2", 2)));  // never progressive
-    QCOMPARE(byte(sof + 4), 8);                           // 8-bit samples
+    QCOMPARE(byte(sof + 4), 8);                          // 8-bit samples
     QCOMPARE((byte(sof + 5) << 8) | byte(sof + 6), side);
     QCOMPARE((byte(sof + 7) << 8) | byte(sof + 8), side);
     QCOMPARE(byte(sof + 9), 3);  // three components
@@ -283,7 +302,7 @@ void MainWindowTest::typedTextSelectsNothing() {
     QCOMPARE(age->currentIndex(), -1);
     QTest::keyClick(age, Qt::Key_Return);
     QCOMPARE(age->currentIndex(), -1);
-    QCOMPARE(age->count(), 150);  // nothing inserted
+    QCOMPARE(age->count(), 150);              // nothing inserted
     f.child<QWidget>("cmdLoad")->setFocus();  // leaving the field selects nothing either
     QCOMPARE(age->currentIndex(), -1);
     QCOMPARE(age->currentText(), QStringLiteral("30"));
