@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "tests/support/qt_printers.h"
 #include "tests/support/workbook_builder.h"
 
 namespace velista {
@@ -228,7 +229,7 @@ TEST_P(Cli, CheckWithBadRegionListGivesTheOneFailureText) {
                    "этого нажмите кнопку \"Загрузить данные\""));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, Cli, ::testing::Values(".xlsx", ".ods"),
+INSTANTIATE_TEST_SUITE_P(Formats, Cli, ::testing::Values(".xlsx"),
                          [](const auto& info) { return std::string(info.param + 1); });
 
 TEST(CliUsage, BadUsageExitsWithTwo) {

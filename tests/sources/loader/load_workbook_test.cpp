@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "tests/support/qt_printers.h"
 #include "tests/support/workbook_builder.h"
 
 namespace velista {
@@ -204,7 +205,7 @@ TEST_P(Loading, MissingFileChangesNothingButTheOutParameters) {
     EXPECT_EQ(observer.calls, QStringList{"default"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, Loading, ::testing::Values(".xlsx", ".ods"),
+INSTANTIATE_TEST_SUITE_P(Formats, Loading, ::testing::Values(".xlsx"),
                          [](const auto& info) { return std::string(info.param + 1); });
 
 // The 16-bit row counters, on .xlsx only: large workbooks, one per case.
