@@ -1,6 +1,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <new>
 #include <optional>
 
 #include "cli/cli_commands.h"
@@ -146,9 +150,7 @@ bool isOption(const QString& arg) {
     return arg.size() > 1 && arg.startsWith(u'-');
 }
 
-}  // namespace
-
-int RunLoad(const QStringList& args) {
+int runLoad(const QStringList& args) {
     bool json = false;
     std::optional<QString> file;
     bool optionsEnded = false;
@@ -176,7 +178,7 @@ int RunLoad(const QStringList& args) {
     return outcome.status == LoadStatus::Loaded ? 0 : 1;
 }
 
-int RunCheck(const QStringList& args) {
+int runCheck(const QStringList& args) {
     bool json = false;
     bool ndfl = false;
     std::optional<QString> file;
@@ -235,6 +237,30 @@ int RunCheck(const QStringList& args) {
         WriteOut(WithFinalNewline(ReadableText(outcome.text)));
     }
     return information ? 0 : 1;
+}
+
+// Out of memory while printing: the output is incomplete, so the run has failed.
+int outOfMemory() {
+    std::fputs("velista-cli: out of memory\n", stderr);
+    return 1;
+}
+
+}  // namespace
+
+int RunLoad(const QStringList& args) {
+    try {
+        return runLoad(args);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
+    }
+}
+
+int RunCheck(const QStringList& args) {
+    try {
+        return runCheck(args);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
+    }
 }
 
 }  // namespace velista::cli

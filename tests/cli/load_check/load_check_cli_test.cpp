@@ -37,9 +37,15 @@ struct CliRun {
     QString text() const { return QString::fromUtf8(out); }
 };
 
-CliRun run(const QStringList& args, const QString& program = kCli, const QString& workDir = {}) {
+CliRun run(const QStringList& args, const QString& program = kCli, const QString& workDir = {},
+           const QString& locale = {}) {
     QProcess process;
     if (!workDir.isEmpty()) process.setWorkingDirectory(workDir);
+    if (!locale.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), locale);
+        process.setProcessEnvironment(environment);
+    }
     process.start(program, args);
     EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
     return CliRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -252,6 +258,23 @@ TEST(CliUsage, BadUsageExitsWithTwo) {
         EXPECT_TRUE(result.out.isEmpty());
         EXPECT_TRUE(result.err.contains("usage:"));
     }
+}
+
+TEST(CliLocale, ProblemsReadNumbersInTheUsersLocale) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    WorkbookBuilder builder;
+    builder.sheet(QStringLiteral("regions")).set(1, 2, utf8("Москва"));
+    builder.sheet(QStringLiteral("banks"))
+        .set(2, 2, utf8("Альфа"))
+        .set(2, 3, QStringLiteral("18,5"))
+        .set(2, 4, QStringLiteral("65.5"))
+        .set(2, 5, QStringLiteral("1"));
+    ASSERT_TRUE(builder.save(path));
+    const CliRun russian = run({"load", "--json", path}, kCli, {}, QStringLiteral("ru_RU.UTF-8"));
+    EXPECT_EQ(russian.json()[u"problems"], QJsonArray());
+    const CliRun c = run({"load", "--json", path}, kCli, {}, QStringLiteral("C.UTF-8"));
+    EXPECT_EQ(c.json()[u"problems"], QJsonArray({problemJson(2, "C", "18,5", kAgeReasonMin)}));
 }
 
 TEST(CliFailure, CheckAfterFailedLoadReportsLoadOnStderr) {
