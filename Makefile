@@ -10,9 +10,10 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 	qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
 	libzip-dev zlib1g-dev libexpat1-dev \
 	libgtest-dev libgmock-dev \
+	dpkg-dev file desktop-file-utils \
 	fonts-dejavu-core xvfb xauth
 
-.PHONY: build run test deps configure clean
+.PHONY: build run test deps configure clean package
 
 deps:
 	@PACKAGES="$(PACKAGES)" ./tools/ensure-packages
@@ -30,6 +31,10 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The Debian package and the tarball of the program folder, in $(BUILD_DIR)/packages/.
+package: build
+	cmake --build $(BUILD_DIR) --target package
 
 clean:
 	rm -rf $(BUILD_DIR)
