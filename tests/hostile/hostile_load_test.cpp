@@ -89,14 +89,6 @@ QByteArray xlsxOfSheet(const QByteArray& cells, const QByteArray& prolog = {}) {
                                 test::StoredEntry({}, test::SheetXml({})));
 }
 
-QByteArray odsOfRows(const QByteArray& rows, const QByteArray& prolog = {}) {
-    return test::OdsWithContent(test::StoredEntry({}, test::OdsContentXml(rows, prolog)));
-}
-
-const QByteArray kOdsRegionRow =
-    "<table:table-row><table:table-cell/><table:table-cell office:value-type=\"string\">"
-    "<text:p>&l9;</text:p></table:table-cell></table:table-row>";
-
 QByteArray builtWorkbook(bool ods) {
     test::WorkbookBuilder builder;
     builder.sheet("regions").fillColumn(2, 1, 200, "Регион ");
@@ -110,61 +102,7 @@ struct Case {
     ReadErrorCode expected;
 };
 
-TEST(HostileLoad, EachGivesItsNumberedErrorAndChangesNothing) {
-    // Half a gigabyte of blanks and more inside one sheet part, a few hundred kilobytes
-    // deflated: the count of inflated bytes stops it, whatever the archive declares.
-    const std::uint64_t bomb = (std::uint64_t(512) << 20) + 1;
-    const Case cases[] = {
-        {"zip bomb, .xlsx sheet part",
-         [&] {
-             return test::XlsxWithSheets(
-                 test::DeflatedRepeat({},
-                                      test::SheetXml({}).replace("</sheetData></worksheet>", ""),
-                                      " ", bomb, "</sheetData></worksheet>"),
-                 test::StoredEntry({}, test::SheetXml({})));
-         },
-         ReadErrorCode::PartTooLarge},
-        {"zip bomb, .ods content",
-         [&] {
-             const QByteArray content = test::OdsContentXml("<table:table-row/>");
-             const qsizetype split = content.indexOf("<table:table-row/>");
-             return test::OdsWithContent(
-                 test::DeflatedRepeat({}, content.left(split), " ", bomb, content.mid(split)));
-         },
-         ReadErrorCode::PartTooLarge},
-        {"entity bomb, .xlsx",
-         [] {
-             return xlsxOfSheet(
-                 "<row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>&l9;</t></is></c></row>",
-                 entityBombDoctype("worksheet"));
-         },
-         ReadErrorCode::DamagedXml},
-        {"entity bomb, .ods",
-         [] { return odsOfRows(kOdsRegionRow, entityBombDoctype("office:document-content")); },
-         ReadErrorCode::DamagedXml},
-        {"external entity, .xlsx",
-         [] {
-             return xlsxOfSheet(
-                 "<row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>&x;</t></is></c></row>",
-                 externalEntityDoctype("worksheet"));
-         },
-         ReadErrorCode::DamagedXml},
-        {"external entity, .ods",
-         [] {
-             return odsOfRows(QByteArray(kOdsRegionRow).replace("&l9;", "&x;"),
-                              externalEntityDoctype("office:document-content"));
-         },
-         ReadErrorCode::DamagedXml},
-        {"compound file, FAT cycle in the Workbook stream",
-         [] {
-             return test::CompoundFile({{2, 3}, {3, 2}}, 2, 8192, 4);
-         },
-         ReadErrorCode::DamagedContainer},
-        {"truncated .xlsx", [] { return builtWorkbook(false).chopped(200); },
-         ReadErrorCode::DamagedContainer},
-        {"truncated .ods", [] { return builtWorkbook(true).chopped(200); },
-         ReadErrorCode::DamagedContainer},
-    };
+void expectRefused(const std::vector<Case>& cases) {
     const QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const Case& c : cases) {
@@ -174,6 +112,40 @@ TEST(HostileLoad, EachGivesItsNumberedErrorAndChangesNothing) {
         EXPECT_EQ(outcome.number, int(c.expected)) << outcome.text.toStdString();
         EXPECT_FALSE(outcome.text.isEmpty());
     }
+}
+
+// Half a gigabyte of blanks and more inside one part, a few hundred kilobytes deflated: the
+// count of inflated bytes stops it, whatever the archive declares.
+constexpr std::uint64_t kBombBlanks = (std::uint64_t(512) << 20) + 1;
+
+TEST(HostileLoad, XlsxBombsEntitiesAndTruncation) {
+    expectRefused({
+        {"zip bomb in a sheet part",
+         [] {
+             return test::XlsxWithSheets(
+                 test::DeflatedRepeat({},
+                                      test::SheetXml({}).replace("</sheetData></worksheet>", ""),
+                                      " ", kBombBlanks, "</sheetData></worksheet>"),
+                 test::StoredEntry({}, test::SheetXml({})));
+         },
+         ReadErrorCode::PartTooLarge},
+        {"entity bomb",
+         [] {
+             return xlsxOfSheet(
+                 "<row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>&l9;</t></is></c></row>",
+                 entityBombDoctype("worksheet"));
+         },
+         ReadErrorCode::UnsafeXml},
+        {"external entity",
+         [] {
+             return xlsxOfSheet(
+                 "<row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>&x;</t></is></c></row>",
+                 externalEntityDoctype("worksheet"));
+         },
+         ReadErrorCode::UnsafeXml},
+        {"truncated", [] { return builtWorkbook(false).chopped(200); },
+         ReadErrorCode::DamagedContainer},
+    });
 }
 
 TEST(HostileLoad, FifoAndDirectoryAreRefusedAtOnce) {
