@@ -456,11 +456,7 @@ void renderDate(QString& out, const Section& s, double value, const RenderContex
     // Clock times cut to the whole second and round its fraction without carrying into the
     // seconds (59.9996 shows 59.999); elapsed times round to the unit shown. Both after
     // rounding to 15 significant digits, so a time typed as 13:00 does not show 12:59:59.
-    const auto approx = [](double v) {
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "%.14e", v);
-        return std::strtod(buf, nullptr);
-    };
+    const auto approx = RoundToSignificant15;
     std::int64_t wholeSeconds;
     std::int64_t fraction = 0;
     if (s.hasElapsed) {
