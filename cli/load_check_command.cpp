@@ -104,13 +104,14 @@ QJsonObject loadJson(const Catalogue& catalogue, const LoadOutcome& outcome,
     return object;
 }
 
+// Layout in tabs and line feeds; every text from the workbook or the loader escaped.
 QString loadTable(const Catalogue& catalogue, const LoadOutcome& outcome,
                   const RecordingView& view) {
-    QString out = WithFinalNewline(view.message);
+    QString out = WithFinalNewline(ReadableText(view.message));
     const QStringList regions = regionNames(catalogue);
     out += QStringLiteral("\nРегионы (%1):\n").arg(regions.size());
     for (int r = 0; r < regions.size(); ++r)
-        out += QStringLiteral("%1\t%2\n").arg(r + 1).arg(regions[r]);
+        out += QStringLiteral("%1\t%2\n").arg(r + 1).arg(ReadableText(regions[r]));
     if (outcome.status != LoadStatus::Loaded) return out;
 
     out += QStringLiteral("\nБанки (%1):\n").arg(catalogue.Banks.upperBound());
@@ -118,15 +119,16 @@ QString loadTable(const Catalogue& catalogue, const LoadOutcome& outcome,
     for (int n = 1; n <= catalogue.Banks.upperBound(); ++n) {
         const BankRecord& bank = *catalogue.Banks.elementAt(n);
         out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
-                   .arg(QString::number(n), bank.Name, bank.MinAge, bank.MaxAge, bank.RegionIds,
+                   .arg(QString::number(n), ReadableText(bank.Name), ReadableText(bank.MinAge),
+                        ReadableText(bank.MaxAge), ReadableText(bank.RegionIds),
                         bank.NeedsNdfl ? QStringLiteral("+") : QString());
     }
     const std::vector<WorkbookProblem> problems = FindWorkbookProblems(catalogue);
     out += QStringLiteral("\nЗамечания (%1):\n").arg(problems.size());
     for (const WorkbookProblem& problem : problems) {
         out += QStringLiteral("banks!%1%2\t«%3»\t%4\n")
-                   .arg(QString(problem.column), QString::number(problem.row), problem.text,
-                        problem.reason);
+                   .arg(QString(problem.column), QString::number(problem.row),
+                        ReadableText(problem.text), problem.reason);
     }
     return out;
 }
@@ -174,7 +176,7 @@ int runLoad(const QStringList& args) {
     if (json)
         WriteOut(jsonLine(loadJson(catalogue, outcome, view)));
     else
-        WriteOut(ReadableText(loadTable(catalogue, outcome, view)));
+        WriteOut(loadTable(catalogue, outcome, view));
     return outcome.status == LoadStatus::Loaded ? 0 : 1;
 }
 

@@ -238,6 +238,38 @@ TEST_P(Cli, CheckWithBadRegionListGivesTheOneFailureText) {
 INSTANTIATE_TEST_SUITE_P(Formats, Cli, ::testing::Values(".xlsx"),
                          [](const auto& info) { return std::string(info.param + 1); });
 
+// Workbooks written by spreadsheet writers, one per format, all of the same content.
+class CliOnFixture : public ::testing::TestWithParam<const char*> {
+protected:
+    static QString fixture() {
+        return QStringLiteral(LOAD_CHECK_FIXTURES "/sample_banks") +
+               QString::fromLatin1(GetParam());
+    }
+};
+
+TEST_P(CliOnFixture, LoadShowsDisplayedTexts) {
+    const CliRun result = run({"load", "--json", fixture()});
+    EXPECT_EQ(result.exitCode, 0) << result.out.toStdString();
+    const QJsonObject object = result.json();
+    EXPECT_EQ(object[u"regions"], QJsonArray({utf8("Москва"), utf8("Тула"), utf8("Орёл")}));
+    EXPECT_EQ(object[u"banks"], QJsonArray({bankJson("Альфа", "18", "65", "1,2", false),
+                                            bankJson("Бета", "21.0", "70.0", "3", true),
+                                            bankJson("Гамма", "18", "30", "1, 3", false)}));
+    EXPECT_EQ(object[u"problems"], QJsonArray());
+}
+
+TEST_P(CliOnFixture, CheckListsBanksByNumber) {
+    CliRun result = run({"check", "25", "3", "--ndfl", "--json", "--workbook", fixture()});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.json()[u"banks"], QJsonArray({2, 3}));
+    result = run({"check", "25", "3", "--workbook", fixture()});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.text(), utf8("Список банков удовлетворяющих условиям выборки:\n\nГамма\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CliOnFixture, ::testing::Values(".xlsx"),
+                         [](const auto& info) { return std::string(info.param + 1); });
+
 TEST(CliUsage, BadUsageExitsWithTwo) {
     const QStringList cases[] = {
         {"load", "a.xls", "b.xls"},
