@@ -304,11 +304,13 @@ void renderFraction(QString& out, const Section& s, double absValue, bool& nonZe
     const bool hasInteger = s.intDigits > 0;
     double whole = hasInteger ? std::floor(a) : 0.0;
     double frac = a - whole;
-    long long num = 0;
+    // Without an integer part the numerator takes the whole value, which may pass any integer
+    // type: it stays a double.
+    double num = 0;
     long long den = 1;
     if (s.fixedDenominator > 0) {
         den = s.fixedDenominator;
-        num = std::llround(frac * den);
+        num = std::round(frac * double(den));
     } else {
         const int maxDen = int(std::pow(10, s.denDigits)) - 1;
         double best = 2.0 + frac;
@@ -317,7 +319,7 @@ void renderFraction(QString& out, const Section& s, double absValue, bool& nonZe
             const double err = std::fabs(frac - p / q);
             if (err < best - 1e-12) {
                 best = err;
-                num = static_cast<long long>(p);
+                num = p;
                 den = q;
                 if (err == 0) break;
             }
@@ -343,7 +345,9 @@ void renderFraction(QString& out, const Section& s, double absValue, bool& nonZe
         if (t.kind == TokenKind::NumDigit) numPlaceholders.push_back(t.placeholder);
         if (t.kind == TokenKind::DenDigit) denPlaceholders.push_back(t.placeholder);
     }
-    const QString numText = QString::number(num);
+    char numBuf[400];
+    std::snprintf(numBuf, sizeof numBuf, "%.0f", num);
+    const QString numText = QString::fromLatin1(numBuf);
     const QString denText = QString::number(den);
     int intIndex = 0;
     bool numDone = false;
