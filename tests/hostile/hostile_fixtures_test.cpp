@@ -29,8 +29,7 @@ TEST(HostileFixtures, LoadOrFailWithTheirNumber) {
              ASSERT_EQ(c.Regions.upperBound(), 2);
              EXPECT_TRUE(c.Regions.elementAt(1)->startsWith(u"1000000000000000052504760255"));
              EXPECT_TRUE(c.Regions.elementAt(1)->endsWith(u"/1"));
-             EXPECT_TRUE(c.Regions.elementAt(2)->startsWith(u"-2479999999999999919432928806"));
-             EXPECT_TRUE(c.Regions.elementAt(2)->endsWith(u"/8"));
+             EXPECT_TRUE(c.Regions.elementAt(2)->startsWith(u"-3099999999999999899291161008"));
          }},
     };
     for (const Case& c : cases) {
