@@ -14,10 +14,19 @@ namespace {
 constexpr char kNsSeparator = '\x01';
 
 Name splitName(const char* raw) {
-    const std::string_view all(raw);
-    const std::size_t at = all.find(kNsSeparator);
-    if (at == std::string_view::npos) return Name{{}, all};
-    return Name{all.substr(0, at), all.substr(at + 1)};
+    const char* separator = std::strchr(raw, kNsSeparator);
+    if (!separator) return Name{{}, std::string_view(raw)};
+    return Name{std::string_view(raw, std::size_t(separator - raw)),
+                std::string_view(separator + 1)};
+}
+
+// Attribute lookups run for every cell: a name in no namespace is compared whole, unsplit.
+bool hasName(const char* raw, std::string_view nameSpace, std::string_view localName) {
+    if (nameSpace.empty()) {
+        return std::strncmp(raw, localName.data(), localName.size()) == 0 &&
+               raw[localName.size()] == '\0';
+    }
+    return splitName(raw).is(nameSpace, localName);
 }
 
 XML_Parser parserOf(void* p) {
@@ -28,7 +37,7 @@ XML_Parser parserOf(void* p) {
 
 const char* Attributes::value(std::string_view nameSpace, std::string_view localName) const {
     for (const char** a = m_pairs; *a; a += 2) {
-        if (splitName(a[0]).is(nameSpace, localName)) return a[1];
+        if (hasName(a[0], nameSpace, localName)) return a[1];
     }
     return nullptr;
 }
