@@ -10,9 +10,10 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 	qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
 	libzip-dev zlib1g-dev libexpat1-dev \
 	libgtest-dev libgmock-dev \
+	dpkg-dev file desktop-file-utils \
 	fonts-dejavu-core xvfb xauth
 
-.PHONY: build run test deps configure clean
+.PHONY: build run test deps configure clean package
 
 deps:
 	@PACKAGES="$(PACKAGES)" ./tools/ensure-packages
@@ -31,9 +32,62 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# The Debian package and the tarball of the program folder, in $(BUILD_DIR)/packages/.
+package: build
+	cmake --build $(BUILD_DIR) --target package
+
 clean:
 	rm -rf $(BUILD_DIR)
 
 .PHONY: bench-data
 bench-data:
 	bench/make_workbooks $(BUILD_DIR)/bench-data
+
+# Benchmarks: the packages they and bench/peers.sh need, a build with VELISTA_BENCH=ON, the
+# workbooks, then every benchmark binary (results in $(BUILD_DIR)/bench/results/).
+BENCH_PACKAGES := libbenchmark-dev hyperfine time unzip python3-xlwt python3-xlsxwriter \
+	python3-xlrd python3-openpyxl gnumeric libreoffice-calc-nogui nodejs
+
+.PHONY: bench
+bench: deps
+	@PACKAGES="$(BENCH_PACKAGES)" ./tools/ensure-packages
+	@command -v npm >/dev/null || PACKAGES=npm ./tools/ensure-packages
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVELISTA_BENCH=ON $(CMAKE_ARGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	bench/make_workbooks $(BUILD_DIR)/bench-data
+	bench/run_benchmarks $(BUILD_DIR)
+
+# Sanitizer build: clang with AddressSanitizer and UndefinedBehaviorSanitizer serves both the
+# whole test suite and the libFuzzer targets (fuzz/).
+SAN_BUILD_DIR ?= build-asan
+SAN_PACKAGES  := clang-14 llvm-14 libclang-rt-14-dev libfuzzer-14-dev
+FUZZ_SECONDS  ?= 60
+# LeakSanitizer stays on; Qt's own one-time allocations are listed in fuzz/lsan.supp.
+SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp:print_suppressions=0
+
+.PHONY: san-deps san-configure build-asan test-asan fuzz fuzz-smoke
+
+san-deps: deps
+	@PACKAGES="$(SAN_PACKAGES)" ./tools/ensure-packages
+
+san-configure: san-deps
+	@if [ ! -f $(SAN_BUILD_DIR)/build.ninja ]; then \
+	  CC=clang-14 CXX=clang++-14 cmake -S . -B $(SAN_BUILD_DIR) -G Ninja \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELISTA_SANITIZE=ON -DVELISTA_FUZZ=ON $(CMAKE_ARGS); \
+	fi
+
+build-asan: san-configure
+	cmake --build $(SAN_BUILD_DIR) -j $(JOBS)
+
+test-asan: build-asan
+	cd $(SAN_BUILD_DIR) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS, all side by side, resuming from fuzz/corpus/.
+fuzz: build-asan
+	$(SAN_ENV) fuzz/run $(SAN_BUILD_DIR) $(FUZZ_SECONDS)
+
+# What CI runs: every target over its committed corpus, then about 10 s of new inputs.
+fuzz-smoke: build-asan
+	$(SAN_ENV) fuzz/run --smoke $(SAN_BUILD_DIR) 10

@@ -1,7 +1,108 @@
+#include <QByteArray>
+#include <QString>
+#include <cstdio>
+#include <new>
+
 #include "cli/cli_commands.h"
+#include "sources/workbook/workbook.h"
 
 namespace velista::cli {
+namespace {
 
-int RunCells(const QStringList&) { return 2; }
+// One cell's text as a single printable field: no TAB or line break of its own, and no
+// control character that a terminal would act on.
+void appendEscaped(QByteArray& out, const QString& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < size && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(char16_t(c), text[i + 1].unicode());
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            c = 0xFFFD;
+        }
+        switch (c) {
+            case U'\\':
+                out += "\\\\";
+                continue;
+            case U'\t':
+                out += "\\t";
+                continue;
+            case U'\n':
+                out += "\\n";
+                continue;
+            case U'\r':
+                out += "\\r";
+                continue;
+            default:
+                break;
+        }
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+int fail(const ReadError& error) {
+    const QByteArray line =
+        QStringLiteral("error %1: %2\n").arg(error.number).arg(error.description).toUtf8();
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+    return 1;
+}
+
+int printCells(const QString& file, const QString& sheetName) {
+    Result<std::unique_ptr<Workbook>> opened = OpenWorkbook(file);
+    if (!opened) return fail(opened.error());
+    Result<const SheetCells*> sheet = opened.value()->sheet(sheetName);
+    if (!sheet) return fail(sheet.error());
+    const SheetCells& cells = *sheet.value();
+
+    QByteArray out;
+    for (int row = 1; row <= cells.lastRow(); ++row) {
+        const int lastColumn = cells.lastColumn(row);
+        for (int column = 1; column <= lastColumn; ++column) {
+            if (column > 1) out += '\t';
+            appendEscaped(out, cells.text(row, column));
+        }
+        out += '\n';
+        if (out.size() >= 1 << 16) {
+            std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
+            out.clear();
+        }
+    }
+    std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int RunCells(const QStringList& args) {
+    if (args.size() != 2) {
+        std::fputs("usage: velista-cli cells FILE SHEET\n", stderr);
+        return 2;
+    }
+    try {
+        return printCells(args[0], args[1]);
+    } catch (const std::bad_alloc&) {
+        return fail(MakeReadError(ReadErrorCode::OutOfMemory, args[0]));
+    }
+}
 
 }  // namespace velista::cli

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <vector>
 
 #include "catalogue/catalogue.h"
@@ -24,8 +26,34 @@ public:
     virtual void showMessage(MessageIcon icon, const QString& text) = 0;
 };
 
+enum class LoadStatus {
+    Loaded,   // the lists were filled and the success message shown
+    Failed,   // the failure message was shown and Banks reset
+    Refused,  // another load was running; nothing was done
+};
+
+struct LoadOutcome {
+    LoadStatus status = LoadStatus::Refused;
+    QString errorText;       // the loader's description, when Failed
+    qint32 errorNumber = 0;  // the loader's number, when Failed
+};
+
 // The load command: loads catalogue.DatabasePath, fills the lists, reports the outcome.
-void RunLoadCommand(Catalogue& catalogue, CommandView& view);
+// A call made while another load runs (from the event processing the loader allows) does
+// nothing and returns Refused, so two loads never interleave.
+LoadOutcome RunLoadCommand(Catalogue& catalogue, CommandView& view);
+
+// The loader's signature; tests give the command another one.
+using LoadFunction = std::function<bool(Catalogue&, QString, QString&, qint32&, LoadObserver*)>;
+LoadOutcome RunLoadCommand(Catalogue& catalogue, CommandView& view, const LoadFunction& load);
+
+// True from the start of a load command to its return, including while its failure message
+// is shown. The window ignores both buttons meanwhile: a check would see half-rebuilt tables.
+bool LoadCommandRunning();
+
+// The load failure message: heading, CR LF, "диагностика:" and the description, CR LF,
+// "код ошибки:" and the number.
+QString LoadFailureMessage(const QString& errorText, qint32 errorNumber);
 
 // What the check command reads of the window.
 struct CheckInputs {
@@ -41,8 +69,10 @@ struct CheckOutcome {
     std::vector<int> banks;  // the bank indexes listed; empty for a warning
 };
 
-// The check command: the message to show for these inputs. Never fails.
-CheckOutcome RunCheckCommand(const Catalogue& catalogue, const CheckInputs& inputs);
+// The check command: the message to show for these inputs. Never fails: every failure
+// becomes the not-loaded warning. Numbers in the workbook are read in `locale`.
+CheckOutcome RunCheckCommand(const Catalogue& catalogue, const CheckInputs& inputs,
+                             const QLocale& locale = QLocale());
 
 // Upper bound of a table's first dimension; 0 when the query fails for any reason.
 qint32 SafeUpperBound(const IndexTable<QString>& array, quint8 dimension);

@@ -40,6 +40,9 @@ QString descriptionTemplate(ReadErrorCode code) {
             return QStringLiteral("в книге «%1» нет обязательной части: %2");
         case ReadErrorCode::MissingSheet:
             return QStringLiteral("в книге «%1» нет листа «%2»");
+        case ReadErrorCode::UnsafeXml:
+            return QStringLiteral("книга «%1» отклонена: %2; такие объявления в книгах не "
+                                  "встречаются и не обрабатываются");
         case ReadErrorCode::FileTooLarge:
             return QStringLiteral("файл «%1» слишком велик для книги: %2");
         case ReadErrorCode::PartTooLarge:

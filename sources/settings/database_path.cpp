@@ -1,0 +1,56 @@
+#include "sources/settings/database_path.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <vector>
+
+#include "sources/settings/ini_module.h"
+
+namespace velista {
+namespace {
+
+// The program's own file as the kernel knows it, links resolved; empty when unavailable.
+QString executablePath() {
+    std::vector<char> buffer(4096);
+    while (buffer.size() <= (1u << 20)) {
+        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return {};
+        if (std::size_t(n) < buffer.size()) return QFile::decodeName(QByteArray(buffer.data(), n));
+        buffer.resize(buffer.size() * 2);
+    }
+    return {};
+}
+
+QString programFolder() {
+    const QString exe = executablePath();
+    const qsizetype slash = exe.lastIndexOf(u'/');
+    if (slash > 0) return exe.left(slash);
+    if (slash == 0) return QStringLiteral("/");
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+}
+
+}  // namespace
+
+QString AppPathOf(QString folder) {
+    if (folder.endsWith(u'/')) folder.chop(1);
+    return folder;
+}
+
+QString GetAppPath() {
+    return AppPathOf(programFolder());
+}
+
+QString DatabasePathFor(const QString& appPath) {
+    const QString value = ReadIniValue(QStringLiteral("main"), QStringLiteral("database"),
+                                       appPath + QStringLiteral("/settings.ini"));
+    if (!value.isEmpty()) return value;
+    return appPath + QStringLiteral("/datalists.xls");
+}
+
+void InitDatabasePath(Catalogue& catalogue) {
+    catalogue.DatabasePath = DatabasePathFor(GetAppPath());
+}
+
+}  // namespace velista

@@ -1,0 +1,119 @@
+#include "sources/workbook/xlsx/shared_strings.h"
+
+#include "sources/workbook/limits.h"
+#include "sources/workbook/xlsx/namespaces.h"
+#include "sources/workbook/xml/xml_parser.h"
+#include "sources/workbook/zip_archive.h"
+
+namespace velista::xlsx {
+
+// sst > si > (t | r > t | rPh > t), [ECMA-376] Part 1, 18.4.
+struct SharedStrings::Parser : xml::Handler {
+    SharedStrings& table;
+    QString file;
+    QString part;
+    int rphDepth = 0;  // inside a phonetic run
+    bool inItem = false;
+    bool inText = false;
+    std::int64_t units = 0;
+
+    Parser(SharedStrings& t, QString f, QString p)
+        : table(t), file(std::move(f)), part(std::move(p)) {}
+
+    void startElement(const xml::Name& name, const xml::Attributes&) override {
+        if (!IsMainNs(name.ns)) return;
+        if (name.local == "si") {
+            if (std::int64_t(table.m_ends.size()) >= limits::kMaxSharedStrings) {
+                fail(MakeReadError(ReadErrorCode::TooManyEntries, file,
+                                   QStringLiteral("общих строк в части %1 больше %2")
+                                       .arg(part)
+                                       .arg(limits::kMaxSharedStrings)));
+                return;
+            }
+            inItem = true;
+            units = 0;
+        } else if (name.local == "rPh") {
+            ++rphDepth;
+        } else if (name.local == "t" && inItem && rphDepth == 0) {
+            inText = true;
+        }
+    }
+    void endElement(const xml::Name& name) override {
+        if (!IsMainNs(name.ns)) return;
+        if (name.local == "si") {
+            inItem = false;
+            table.m_ends.push_back(std::uint32_t(table.m_bytes.size()));
+        } else if (name.local == "rPh") {
+            --rphDepth;
+        } else if (name.local == "t") {
+            inText = false;
+        }
+    }
+    void characters(std::string_view text) override {
+        if (!inText) return;
+        for (const char c : text) {
+            const auto b = static_cast<unsigned char>(c);
+            if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;
+        }
+        if (units > limits::kMaxStringChars) {
+            fail(xml::StringTooLongError(file, part));
+            return;
+        }
+        table.m_bytes.append(text);
+    }
+};
+
+Status SharedStrings::load(ZipArchive& zip, const std::string& part) {
+    m_bytes.clear();
+    m_ends.clear();
+    Parser parser(*this, zip.fileName(), QString::fromStdString(part));
+    return zip.parseXml(part, parser);
+}
+
+QString SharedStrings::at(std::size_t index) const {
+    const std::size_t begin = index == 0 ? 0 : m_ends[index - 1];
+    return DecodeXstring(std::string_view(m_bytes).substr(begin, m_ends[index] - begin));
+}
+
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+QString DecodeXstring(std::string_view utf8) {
+    if (utf8.find("_x") == std::string_view::npos)
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    QString out;
+    out.reserve(qsizetype(utf8.size()));
+    std::size_t plain = 0;
+    std::size_t i = 0;
+    while ((i = utf8.find("_x", i)) != std::string_view::npos) {
+        if (i + 7 <= utf8.size() && utf8[i + 6] == '_') {
+            int code = 0;
+            bool hex = true;
+            for (std::size_t k = i + 2; k < i + 6; ++k) {
+                const int h = hexValue(utf8[k]);
+                if (h < 0) hex = false;
+                code = code * 16 + h;
+            }
+            if (hex) {
+                out += QString::fromUtf8(utf8.data() + plain, qsizetype(i - plain));
+                out += QChar(char16_t(code));
+                i += 7;
+                plain = i;
+                continue;
+            }
+        }
+        i += 2;
+    }
+    out += QString::fromUtf8(utf8.data() + plain, qsizetype(utf8.size() - plain));
+    return out;
+}
+
+}  // namespace velista::xlsx

@@ -1,0 +1,174 @@
+#include "sources/workbook/xml/xml_parser.h"
+
+#include <expat.h>
+
+#include <cstring>
+#include <new>
+
+#include "sources/workbook/limits.h"
+
+namespace velista::xml {
+namespace {
+
+// Separates the namespace URI from the local name in the names expat reports.
+constexpr char kNsSeparator = '\x01';
+
+Name splitName(const char* raw) {
+    const std::string_view all(raw);
+    const std::size_t at = all.find(kNsSeparator);
+    if (at == std::string_view::npos) return Name{{}, all};
+    return Name{all.substr(0, at), all.substr(at + 1)};
+}
+
+XML_Parser parserOf(void* p) {
+    return static_cast<XML_Parser>(p);
+}
+
+}  // namespace
+
+const char* Attributes::value(std::string_view nameSpace, std::string_view localName) const {
+    for (const char** a = m_pairs; *a; a += 2) {
+        if (splitName(a[0]).is(nameSpace, localName)) return a[1];
+    }
+    return nullptr;
+}
+
+const char* Attributes::valueAnyNs(std::string_view localName) const {
+    for (const char** a = m_pairs; *a; a += 2) {
+        if (splitName(a[0]).local == localName) return a[1];
+    }
+    return nullptr;
+}
+
+struct StreamParser::Callbacks {
+    static void start(void* data, const XML_Char* name, const XML_Char** attributes) {
+        auto* self = static_cast<StreamParser*>(data);
+        if (self->m_error) return;
+        if (++self->m_depth > limits::kMaxXmlDepth) {
+            self->fail(MakeReadError(ReadErrorCode::NestingTooDeep, self->m_file,
+                                     QStringLiteral("часть %1, строка %2, глубже %3 уровней")
+                                         .arg(self->m_part)
+                                         .arg(self->line())
+                                         .arg(limits::kMaxXmlDepth)));
+            return;
+        }
+        self->m_handler.startElement(splitName(name), Attributes(attributes));
+    }
+    static void end(void* data, const XML_Char* name) {
+        auto* self = static_cast<StreamParser*>(data);
+        if (self->m_error) return;
+        --self->m_depth;
+        self->m_handler.endElement(splitName(name));
+    }
+    static void text(void* data, const XML_Char* s, int length) {
+        auto* self = static_cast<StreamParser*>(data);
+        if (self->m_error) return;
+        self->m_handler.characters(std::string_view(s, std::size_t(length)));
+    }
+    static void doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+        auto* self = static_cast<StreamParser*>(data);
+        self->fail(MakeReadError(
+            ReadErrorCode::UnsafeXml, self->m_file,
+            QStringLiteral("часть %1 объявляет тип документа (DOCTYPE)").arg(self->m_part)));
+    }
+    static void entity(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                       const XML_Char*, const XML_Char*, const XML_Char*) {
+        auto* self = static_cast<StreamParser*>(data);
+        self->fail(MakeReadError(ReadErrorCode::UnsafeXml, self->m_file,
+                                 QStringLiteral("часть %1 объявляет сущность").arg(self->m_part)));
+    }
+};
+
+StreamParser::StreamParser(Handler& handler, QString file, QString part)
+    : m_handler(handler), m_file(std::move(file)), m_part(std::move(part)) {
+    XML_Parser parser = XML_ParserCreateNS(nullptr, kNsSeparator);
+    if (!parser) throw std::bad_alloc();
+    m_parser = parser;
+    m_handler.m_parser = this;
+    XML_SetUserData(parser, this);
+    XML_SetElementHandler(parser, &Callbacks::start, &Callbacks::end);
+    XML_SetCharacterDataHandler(parser, &Callbacks::text);
+    XML_SetStartDoctypeDeclHandler(parser, &Callbacks::doctype);
+    XML_SetEntityDeclHandler(parser, &Callbacks::entity);
+    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+}
+
+StreamParser::~StreamParser() {
+    m_handler.m_parser = nullptr;
+    XML_ParserFree(parserOf(m_parser));
+}
+
+void Handler::fail(ReadError error) {
+    if (m_parser) m_parser->fail(std::move(error));
+}
+
+long StreamParser::line() const {
+    return long(XML_GetCurrentLineNumber(parserOf(m_parser)));
+}
+
+void StreamParser::fail(ReadError error) {
+    if (m_error) return;
+    m_error = std::move(error);
+    XML_StopParser(parserOf(m_parser), XML_FALSE);
+}
+
+Status StreamParser::feed(const char* data, std::size_t size, bool last) {
+    if (m_error) return *m_error;
+    XML_Parser parser = parserOf(m_parser);
+    // expat takes an int length; a part arrives in chunks far below that.
+    const XML_Status status = XML_Parse(parser, data, int(size), last ? XML_TRUE : XML_FALSE);
+    if (m_error) return *m_error;
+    if (status == XML_STATUS_OK) return Ok();
+    const XML_Error code = XML_GetErrorCode(parser);
+    if (code == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
+    QString what;
+    switch (code) {
+        case XML_ERROR_NO_ELEMENTS:
+            what = QStringLiteral("нет ни одного элемента");
+            break;
+        case XML_ERROR_UNDEFINED_ENTITY:
+            what = QStringLiteral("ссылка на необъявленную сущность");
+            break;
+        case XML_ERROR_UNKNOWN_ENCODING:
+        case XML_ERROR_INCORRECT_ENCODING:
+            what = QStringLiteral("неизвестная или неверная кодировка");
+            break;
+        case XML_ERROR_UNCLOSED_TOKEN:
+        case XML_ERROR_PARTIAL_CHAR:
+            what = QStringLiteral("документ оборван");
+            break;
+        case XML_ERROR_AMPLIFICATION_LIMIT_BREACH:
+            what = QStringLiteral("слишком большое раскрытие сущностей");
+            break;
+        default:
+            what = QStringLiteral("нарушена разметка XML");
+            break;
+    }
+    return MakeReadError(ReadErrorCode::DamagedXml, m_file,
+                         QStringLiteral("часть %1, строка %2, позиция %3: %4")
+                             .arg(m_part)
+                             .arg(qint64(XML_GetCurrentLineNumber(parser)))
+                             .arg(qint64(XML_GetCurrentColumnNumber(parser)) + 1)
+                             .arg(what));
+}
+
+bool BoundedText::append(std::string_view piece) {
+    std::int64_t units = 0;
+    for (const char c : piece) {
+        const auto b = static_cast<unsigned char>(c);
+        // A lead byte starts one UTF-16 unit, a four-byte sequence two.
+        if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;
+    }
+    if (m_units + units > limits::kMaxStringChars) return false;
+    m_bytes.append(piece);
+    m_units += units;
+    return true;
+}
+
+ReadError StringTooLongError(const QString& file, const QString& part) {
+    return MakeReadError(
+        ReadErrorCode::StringTooLong, file,
+        QStringLiteral("часть %1, больше %2 знаков").arg(part).arg(limits::kMaxStringChars));
+}
+
+}  // namespace velista::xml

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sources/workbook/result.h"
+
+namespace velista {
+
+namespace xml {
+class Handler;
+}
+
+// A zip archive held in memory, opened with libzip's consistency checks. Every byte it
+// inflates is counted against limits::kMaxInflatedPartBytes for the part and
+// limits::kMaxInflatedTotalBytes for the archive, whatever the entries declare.
+class ZipArchive {
+public:
+    // DamagedContainer for anything libzip refuses, for two entries of one name and for a
+    // name that climbs out of the archive; TooManyEntries past limits::kMaxZipEntries.
+    static Result<std::unique_ptr<ZipArchive>> open(QByteArray bytes, const QString& fileName);
+    ~ZipArchive();
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+
+    // The entry's name as stored: `name` itself, else the one entry that matches it ignoring
+    // ASCII case (OOXML part names are case-insensitive).
+    std::optional<std::string> find(std::string_view name) const;
+
+    // Hands the inflated bytes of the entry to `sink`, piece by piece, then calls it once
+    // with no bytes (null data) to mark the end; stops at the first error the sink returns.
+    Status read(const std::string& name,
+                const std::function<Status(const char*, std::size_t)>& sink);
+    // The whole entry, which may not inflate past `maxBytes`.
+    Result<QByteArray> readAll(const std::string& name, std::int64_t maxBytes);
+    // Streams the entry through an XML parser into `handler`.
+    Status parseXml(const std::string& name, xml::Handler& handler);
+
+    const QString& fileName() const { return m_fileName; }
+
+private:
+    ZipArchive(QByteArray bytes, QString fileName);
+    ReadError damaged(const QString& detail) const;
+
+    QByteArray m_bytes;  // libzip reads from it in place
+    QString m_fileName;
+    void* m_zip = nullptr;
+    std::vector<std::string> m_names;  // by entry index
+    std::int64_t m_inflated = 0;
+};
+
+}  // namespace velista
