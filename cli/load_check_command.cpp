@@ -1,6 +1,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <new>
 #include <optional>
 
 #include "cli/cli_commands.h"
@@ -100,13 +104,14 @@ QJsonObject loadJson(const Catalogue& catalogue, const LoadOutcome& outcome,
     return object;
 }
 
+// Layout in tabs and line feeds; every text from the workbook or the loader escaped.
 QString loadTable(const Catalogue& catalogue, const LoadOutcome& outcome,
                   const RecordingView& view) {
-    QString out = WithFinalNewline(view.message);
+    QString out = WithFinalNewline(ReadableText(view.message));
     const QStringList regions = regionNames(catalogue);
     out += QStringLiteral("\nРегионы (%1):\n").arg(regions.size());
     for (int r = 0; r < regions.size(); ++r)
-        out += QStringLiteral("%1\t%2\n").arg(r + 1).arg(regions[r]);
+        out += QStringLiteral("%1\t%2\n").arg(r + 1).arg(ReadableText(regions[r]));
     if (outcome.status != LoadStatus::Loaded) return out;
 
     out += QStringLiteral("\nБанки (%1):\n").arg(catalogue.Banks.upperBound());
@@ -114,15 +119,16 @@ QString loadTable(const Catalogue& catalogue, const LoadOutcome& outcome,
     for (int n = 1; n <= catalogue.Banks.upperBound(); ++n) {
         const BankRecord& bank = *catalogue.Banks.elementAt(n);
         out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
-                   .arg(QString::number(n), bank.Name, bank.MinAge, bank.MaxAge, bank.RegionIds,
+                   .arg(QString::number(n), ReadableText(bank.Name), ReadableText(bank.MinAge),
+                        ReadableText(bank.MaxAge), ReadableText(bank.RegionIds),
                         bank.NeedsNdfl ? QStringLiteral("+") : QString());
     }
     const std::vector<WorkbookProblem> problems = FindWorkbookProblems(catalogue);
     out += QStringLiteral("\nЗамечания (%1):\n").arg(problems.size());
     for (const WorkbookProblem& problem : problems) {
         out += QStringLiteral("banks!%1%2\t«%3»\t%4\n")
-                   .arg(QString(problem.column), QString::number(problem.row), problem.text,
-                        problem.reason);
+                   .arg(QString(problem.column), QString::number(problem.row),
+                        ReadableText(problem.text), problem.reason);
     }
     return out;
 }
@@ -146,9 +152,7 @@ bool isOption(const QString& arg) {
     return arg.size() > 1 && arg.startsWith(u'-');
 }
 
-}  // namespace
-
-int RunLoad(const QStringList& args) {
+int runLoad(const QStringList& args) {
     bool json = false;
     std::optional<QString> file;
     bool optionsEnded = false;
@@ -172,11 +176,11 @@ int RunLoad(const QStringList& args) {
     if (json)
         WriteOut(jsonLine(loadJson(catalogue, outcome, view)));
     else
-        WriteOut(ReadableText(loadTable(catalogue, outcome, view)));
+        WriteOut(loadTable(catalogue, outcome, view));
     return outcome.status == LoadStatus::Loaded ? 0 : 1;
 }
 
-int RunCheck(const QStringList& args) {
+int runCheck(const QStringList& args) {
     bool json = false;
     bool ndfl = false;
     std::optional<QString> file;
@@ -235,6 +239,30 @@ int RunCheck(const QStringList& args) {
         WriteOut(WithFinalNewline(ReadableText(outcome.text)));
     }
     return information ? 0 : 1;
+}
+
+// Out of memory while printing: the output is incomplete, so the run has failed.
+int outOfMemory() {
+    std::fputs("velista-cli: out of memory\n", stderr);
+    return 1;
+}
+
+}  // namespace
+
+int RunLoad(const QStringList& args) {
+    try {
+        return runLoad(args);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
+    }
+}
+
+int RunCheck(const QStringList& args) {
+    try {
+        return runCheck(args);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
+    }
 }
 
 }  // namespace velista::cli

@@ -119,6 +119,8 @@ bool SectionParser::parseBracket(QStringView content, Section& section) {
             const unsigned lcid = rest.mid(dash + 1).toUInt(&ok, 16);
             if (ok) {
                 if (auto locale = localeFromLcid(lcid)) section.namesLocale = locale;
+                if (lcid == 0xF800) section.system = SystemFormat::LongDate;
+                if (lcid == 0xF400) section.system = SystemFormat::LongTime;
             }
         }
         return true;
@@ -282,8 +284,10 @@ bool SectionParser::parse(Section& section) {
                 ++i;
                 continue;
             }
+            // Longer runs than a field has start a new field: ddddd is dddd then d.
+            const qsizetype longest = lower == u'd' ? 4 : lower == u'm' ? 5 : n;
             qsizetype j = i;
-            while (j < n && m_code[j].toLower().unicode() == lower) ++j;
+            while (j < n && j - i < longest && m_code[j].toLower().unicode() == lower) ++j;
             addToken(kind, 0, int(j - i));
             i = j;
         }
