@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QTime>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -23,11 +24,14 @@ const std::string kContentPart = "content.xml";
 
 std::int64_t repeatCount(const char* text) {
     if (!text) return 1;
+    // A repeat past the grid reaches nothing a window can hold; capping it keeps the row and
+    // column counters far from overflow.
+    constexpr std::int64_t kPastTheGrid = std::int64_t(limits::kMaxRows) * 2;
     std::int64_t value = 1;
     const auto [end, error] = std::from_chars(text, text + std::strlen(text), value);
-    // A count past the grid repeats nothing more than the grid holds.
-    if (error == std::errc::result_out_of_range) return std::int64_t(limits::kMaxRows) * 2;
-    return error == std::errc() && value >= 1 ? value : 1;
+    if (error == std::errc::result_out_of_range) return kPastTheGrid;
+    if (error != std::errc() || value < 1) return 1;
+    return std::min(value, kPastTheGrid);
 }
 
 bool parseDouble(const char* text, double& value) {

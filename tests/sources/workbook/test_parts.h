@@ -12,7 +12,9 @@
 #include "tests/support/workbook_builder.h"
 
 // Failures show texts as text, not as arrays of UTF-16 units.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << text.toStdString();
+}
 
 namespace velista::test {
 
@@ -52,18 +54,20 @@ inline QByteArray MinimalXlsx(const XlsxParts& p) {
         {QStringLiteral("xl/worksheets/sheet1.xml"), p.sheet},
     };
     if (!p.sharedStrings.isNull()) {
-        rels += "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/"
-                "officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>";
-        entries.emplace_back(QStringLiteral("xl/sharedStrings.xml"),
-                             QByteArray("<sst xmlns=\"") + kMainNs + "\">" + p.sharedStrings +
-                                 "</sst>");
+        rels +=
+            "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/"
+            "officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>";
+        entries.emplace_back(
+            QStringLiteral("xl/sharedStrings.xml"),
+            QByteArray("<sst xmlns=\"") + kMainNs + "\">" + p.sharedStrings + "</sst>");
     }
     if (!p.styles.isNull()) {
-        rels += "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/"
-                "officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>";
-        entries.emplace_back(QStringLiteral("xl/styles.xml"), QByteArray("<styleSheet xmlns=\"") +
-                                                                  kMainNs + "\">" + p.styles +
-                                                                  "</styleSheet>");
+        rels +=
+            "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/"
+            "officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>";
+        entries.emplace_back(
+            QStringLiteral("xl/styles.xml"),
+            QByteArray("<styleSheet xmlns=\"") + kMainNs + "\">" + p.styles + "</styleSheet>");
     }
     entries.emplace_back(QStringLiteral("xl/_rels/workbook.xml.rels"), rels + "</Relationships>");
     return ZipArchive(entries);
@@ -100,7 +104,8 @@ inline QByteArray MinimalOds(const QByteArray& content, const QByteArray& manife
          "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
          "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\""
          "application/vnd.oasis.opendocument.spreadsheet\"/>"
-         "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\">" +
+         "<manifest:file-entry manifest:full-path=\"content.xml\" "
+         "manifest:media-type=\"text/xml\">" +
              manifestExtra + "</manifest:file-entry></manifest:manifest>"},
     });
 }

@@ -53,8 +53,9 @@ TEST(OpenWorkbook, MissingFileIsNamedInTheDescription) {
 
 TEST(OpenWorkbook, FormatComesFromContentNotExtension) {
     QTemporaryDir dir;
-    const QByteArray xlsx = test::MinimalXlsx(QByteArray("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\">"
-                                                         "<is><t>есть</t></is></c></row>"));
+    const QByteArray xlsx =
+        test::MinimalXlsx(QByteArray("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\">"
+                                     "<is><t>есть</t></is></c></row>"));
     const QString disguised = writeFile(dir, QStringLiteral("book.ods"), xlsx);
     auto opened = OpenWorkbook(disguised);
     ASSERT_TRUE(opened) << opened.error().description.toStdString();
@@ -72,8 +73,9 @@ TEST(OpenWorkbook, FormatComesFromContentNotExtension) {
         {"binary noise", QByteArray("\x01\x02\x03\xff\xfe\x00garbage", 14), 1010},
         {"zip of something else", test::ZipArchive({{QStringLiteral("readme.txt"), "hello"}}),
          1010},
-        {"opendocument text", test::ZipArchive({{QStringLiteral("mimetype"),
-                                                 "application/vnd.oasis.opendocument.text"}}),
+        {"opendocument text",
+         test::ZipArchive(
+             {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text"}}),
          1013},
     };
     for (const Case& c : cases) {
@@ -101,8 +103,9 @@ TEST(OpenWorkbook, FileAboveSizeLimitIsRefusedUnread) {
 TEST(Workbook, SheetByNameIgnoresCaseAndIsParsedOnce) {
     test::XlsxParts parts;
     parts.sheetName = QStringLiteral("Банки");
-    parts.sheet = test::WorksheetXml("<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>x</t></is>"
-                                     "</c></row>");
+    parts.sheet = test::WorksheetXml(
+        "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>x</t></is>"
+        "</c></row>");
     auto opened = OpenWorkbookBytes(test::MinimalXlsx(parts), QStringLiteral("b.xlsx"));
     ASSERT_TRUE(opened);
     Workbook& workbook = *opened.value();
@@ -116,8 +119,7 @@ TEST(Workbook, SheetByNameIgnoresCaseAndIsParsedOnce) {
     auto missing = workbook.sheet(QStringLiteral("regions"));
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().number, 1024);
-    EXPECT_EQ(missing.error().description,
-              QStringLiteral("в книге «b.xlsx» нет листа «regions»"));
+    EXPECT_EQ(missing.error().description, QStringLiteral("в книге «b.xlsx» нет листа «regions»"));
 }
 
 }  // namespace

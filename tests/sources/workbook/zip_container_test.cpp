@@ -63,14 +63,12 @@ TEST(ZipContainer, DamagedArchivesAreRefusedWithTheirFault) {
     const Case cases[] = {
         {"truncated to half", good.left(good.size() / 2), 1020,
          QStringLiteral("файл «книга.xlsx» повреждён: это не zip-архив или архив оборван")},
-        {"zip signature then noise", QByteArray("PK\x03\x04", 4) + QByteArray(300, 'x'), 1020,
-         {}},
+        {"zip signature then noise", QByteArray("PK\x03\x04", 4) + QByteArray(300, 'x'), 1020, {}},
         {"two entries of one name",
          test::RawZip({test::StoredEntry("[Content_Types].xml", kContentTypes),
                        test::StoredEntry("xl/workbook.xml", "<a/>"),
                        test::StoredEntry("xl/workbook.xml", "<b/>")}),
-         1020,
-         QStringLiteral("файл «книга.xlsx» повреждён: в архиве две части под одним именем")},
+         1020, QStringLiteral("файл «книга.xlsx» повреждён: в архиве две части под одним именем")},
         {"name climbing out",
          test::RawZip({test::StoredEntry("xl/workbook.xml", "<a/>"),
                        test::StoredEntry("xl/../../etc/passwd", "x")}),
@@ -78,16 +76,18 @@ TEST(ZipContainer, DamagedArchivesAreRefusedWithTheirFault) {
          QStringLiteral("файл «книга.xlsx» повреждён: часть «xl/../../etc/passwd» указывает за "
                         "пределы архива")},
         {"absolute name",
-         test::RawZip({test::StoredEntry("xl/workbook.xml", "<a/>"),
-                       test::StoredEntry("/tmp/x", "x")}),
-         1020, {}},
+         test::RawZip(
+             {test::StoredEntry("xl/workbook.xml", "<a/>"), test::StoredEntry("/tmp/x", "x")}),
+         1020,
+         {}},
         {"central directory disagrees with local header",
          [] {
              QByteArray z = test::RawZip({test::StoredEntry("xl/workbook.xml", "<a/>")});
              z[18] = char(z[18] + 1);  // local compressed size
              return z;
          }(),
-         1020, {}},
+         1020,
+         {}},
         {"checksum does not match", test::RawZip(rawXlsx(lyingSheet)), 1020,
          QStringLiteral("файл «книга.xlsx» повреждён: часть xl/worksheets/sheet1.xml: "
                         "контрольная сумма части архива не сходится")},
@@ -146,10 +146,9 @@ TEST(ZipContainer, MissingPartsAreNamed) {
          QStringLiteral("в книге «книга.xlsx» нет обязательной части: xl/worksheets/gone.xml "
                         "(лист «Лист1»)")},
         {"ods without content",
-         test::ZipArchive({{QStringLiteral("mimetype"),
-                            "application/vnd.oasis.opendocument.spreadsheet"}}),
-         1023,
-         QStringLiteral("в книге «книга.xlsx» нет обязательной части: content.xml")},
+         test::ZipArchive(
+             {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"}}),
+         1023, QStringLiteral("в книге «книга.xlsx» нет обязательной части: content.xml")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -29,7 +29,9 @@ Result<const SheetCells*> readSheet(const QByteArray& xlsx, std::unique_ptr<Work
     return keep->sheet(keep->sheetNames().value(0));
 }
 
-bool rendererFormatsNumbers() { return !numfmt::NumberFormat::parse(u"0.00").isGeneral(); }
+bool rendererFormatsNumbers() {
+    return !numfmt::NumberFormat::parse(u"0.00").isGeneral();
+}
 
 struct Expected {
     int row;
@@ -66,12 +68,9 @@ const Expected kFormulaResults[] = {
 
 // Texts as LibreOffice shows them under the C locale.
 const Expected kFormattedTexts[] = {
-    {4, 2, QStringLiteral("2.5")},
-    {5, 2, QStringLiteral("3.14")},
-    {6, 2, QStringLiteral("1,234,568")},
-    {7, 2, QStringLiteral("26%")},
-    {8, 2, QStringLiteral("12.50%")},
-    {9, 2, QStringLiteral("15.03.2024")},
+    {4, 2, QStringLiteral("2.5")},         {5, 2, QStringLiteral("3.14")},
+    {6, 2, QStringLiteral("1,234,568")},   {7, 2, QStringLiteral("26%")},
+    {8, 2, QStringLiteral("12.50%")},      {9, 2, QStringLiteral("15.03.2024")},
     {10, 2, QStringLiteral("2001-12-31")},
 };
 
@@ -132,14 +131,14 @@ TEST(XlsxReader, WindowKeepsOnlyTheColumnsAskedFor) {
 
 TEST(XlsxReader, RowsAndCellsWithoutReferencesOrOutOfOrder) {
     std::unique_ptr<Workbook> keep;
-    auto cells = readSheet(test::MinimalXlsx(
-                               "<row><c t=\"inlineStr\"><is><t>a1</t></is></c>"
-                               "<c t=\"inlineStr\"><is><t>b1</t></is></c></row>"
-                               "<row r=\"5\"><c r=\"C5\"><v>3</v></c><c><v>4</v></c></row>"
-                               "<row r=\"3\"><c r=\"B3\" t=\"inlineStr\"><is><t>b3</t></is></c>"
-                               "<c r=\"A3\"><v>1</v></c></row>"
-                               "<row><c><v>7</v></c></row>"),
-                           keep);
+    auto cells = readSheet(
+        test::MinimalXlsx("<row><c t=\"inlineStr\"><is><t>a1</t></is></c>"
+                          "<c t=\"inlineStr\"><is><t>b1</t></is></c></row>"
+                          "<row r=\"5\"><c r=\"C5\"><v>3</v></c><c><v>4</v></c></row>"
+                          "<row r=\"3\"><c r=\"B3\" t=\"inlineStr\"><is><t>b3</t></is></c>"
+                          "<c r=\"A3\"><v>1</v></c></row>"
+                          "<row><c><v>7</v></c></row>"),
+        keep);
     ASSERT_TRUE(cells) << cells.error().description.toStdString();
     const SheetCells& s = *cells.value();
     const Expected expected[] = {
@@ -202,7 +201,8 @@ TEST(XlsxReader, Date1904AndAbsoluteTargets) {
     test::XlsxParts parts;
     parts.workbookPr = "date1904=\"1\"";
     parts.sheetTarget = QStringLiteral("/xl/worksheets/sheet1.xml");
-    parts.sheet = test::WorksheetXml("<row r=\"1\"><c r=\"A1\" t=\"d\"><v>2024-03-15</v></c></row>");
+    parts.sheet =
+        test::WorksheetXml("<row r=\"1\"><c r=\"A1\" t=\"d\"><v>2024-03-15</v></c></row>");
     std::unique_ptr<Workbook> keep;
     auto cells = readSheet(test::MinimalXlsx(parts), keep);
     ASSERT_TRUE(cells) << cells.error().description.toStdString();
@@ -262,8 +262,8 @@ TEST(XlsxReader, HostileAndDamagedPartsGiveNumberedErrors) {
         "<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
         "<sheetData><row><c t=\"inlineStr\"><is><t>&x;</t></is></c></row></sheetData></worksheet>";
-    const QByteArray longText = "<row><c t=\"inlineStr\"><is><t>" +
-                                QByteArray((1 << 20) + 1, 'x') + "</t></is></c></row>";
+    const QByteArray longText =
+        "<row><c t=\"inlineStr\"><is><t>" + QByteArray((1 << 20) + 1, 'x') + "</t></is></c></row>";
     struct Case {
         const char* name;
         QByteArray sheet;
@@ -289,10 +289,14 @@ TEST(XlsxReader, HostileAndDamagedPartsGiveNumberedErrors) {
          test::WorksheetXml("<row><c t=\"s\"><v>0</v></c></row>"), 1021,
          QStringLiteral("книга «t.xlsx» повреждена: лист «Лист1», часть xl/worksheets/sheet1.xml, "
                         "строка 1: нет общей строки с номером «0»")},
-        {"reference without column", test::WorksheetXml("<row><c r=\"12\"><v>1</v></c></row>"),
-         1021, {}},
-        {"column past the grid", test::WorksheetXml("<row><c r=\"XFE1\"><v>1</v></c></row>"),
-         1021, {}},
+        {"reference without column",
+         test::WorksheetXml("<row><c r=\"12\"><v>1</v></c></row>"),
+         1021,
+         {}},
+        {"column past the grid",
+         test::WorksheetXml("<row><c r=\"XFE1\"><v>1</v></c></row>"),
+         1021,
+         {}},
         {"row zero", test::WorksheetXml("<row r=\"0\"><c><v>1</v></c></row>"), 1021, {}},
         {"number that is none", test::WorksheetXml("<row><c><v>12abc</v></c></row>"), 1021, {}},
         {"unclosed element", test::WorksheetXml("<row><c><v>1</v></row>"), 1021, {}},
