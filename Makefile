@@ -10,9 +10,10 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 	qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
 	libzip-dev zlib1g-dev libexpat1-dev \
 	libgtest-dev libgmock-dev \
+	dpkg-dev file desktop-file-utils \
 	fonts-dejavu-core xvfb xauth
 
-.PHONY: build run test deps configure clean
+.PHONY: build run test deps configure clean package
 
 deps:
 	@PACKAGES="$(PACKAGES)" ./tools/ensure-packages
@@ -31,12 +32,30 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# The Debian package and the tarball of the program folder, in $(BUILD_DIR)/packages/.
+package: build
+	cmake --build $(BUILD_DIR) --target package
+
 clean:
 	rm -rf $(BUILD_DIR)
 
 .PHONY: bench-data
 bench-data:
 	bench/make_workbooks $(BUILD_DIR)/bench-data
+
+# Benchmarks: the packages they and bench/peers.sh need, a build with VELISTA_BENCH=ON, the
+# workbooks, then every benchmark binary (results in $(BUILD_DIR)/bench/results/).
+BENCH_PACKAGES := libbenchmark-dev hyperfine time unzip python3-xlwt python3-xlsxwriter \
+	python3-xlrd python3-openpyxl gnumeric libreoffice-calc-nogui nodejs
+
+.PHONY: bench
+bench: deps
+	@PACKAGES="$(BENCH_PACKAGES)" ./tools/ensure-packages
+	@command -v npm >/dev/null || PACKAGES=npm ./tools/ensure-packages
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVELISTA_BENCH=ON $(CMAKE_ARGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	bench/make_workbooks $(BUILD_DIR)/bench-data
+	bench/run_benchmarks $(BUILD_DIR)
 
 # Sanitizer build: clang with AddressSanitizer and UndefinedBehaviorSanitizer serves both the
 # whole test suite and the libFuzzer targets (fuzz/).
