@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "sources/workbook/numfmt/number_format.h"
 #include "sources/workbook/ods/data_styles.h"
 #include "sources/workbook/workbook.h"
 #include "sources/workbook/xml/xml_parser.h"
@@ -187,8 +186,6 @@ TEST(OdsReader, StoredTextCoveredCellsAndValuesWithoutText) {
 }
 
 TEST(OdsReader, ValuesWithoutTextGoThroughTheirNumberStyle) {
-    if (numfmt::NumberFormat::parse(u"0.00").isGeneral())
-        GTEST_SKIP() << "number formats render as General";
     const QByteArray styles =
         "<number:number-style style:name=\"N2\"><number:number number:decimal-places=\"2\" "
         "number:min-integer-digits=\"1\"/></number:number-style>"

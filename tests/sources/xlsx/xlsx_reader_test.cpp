@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "sources/workbook/numfmt/number_format.h"
 #include "sources/workbook/workbook.h"
 #include "tests/sources/workbook/test_parts.h"
 
@@ -27,10 +26,6 @@ Result<const SheetCells*> readSheet(const QByteArray& xlsx, std::unique_ptr<Work
     if (!opened) return opened.error();
     keep = std::move(opened).value();
     return keep->sheet(keep->sheetNames().value(0));
-}
-
-bool rendererFormatsNumbers() {
-    return !numfmt::NumberFormat::parse(u"0.00").isGeneral();
 }
 
 struct Expected {
@@ -104,7 +99,6 @@ TEST(XlsxReader, FixturesOfEveryWriterReadAsShown) {
 }
 
 TEST(XlsxReader, FixturesShowNumbersThroughTheirFormats) {
-    if (!rendererFormatsNumbers()) GTEST_SKIP() << "number formats render as General";
     for (const char* name : kWriters) {
         SCOPED_TRACE(name);
         auto workbook = openFixture(name);
@@ -210,7 +204,6 @@ TEST(XlsxReader, Date1904AndAbsoluteTargets) {
 }
 
 TEST(XlsxReader, StylesGiveEachCellItsFormat) {
-    if (!rendererFormatsNumbers()) GTEST_SKIP() << "number formats render as General";
     test::XlsxParts parts;
     parts.styles =
         "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"0.000\"/></numFmts>"
