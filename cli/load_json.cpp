@@ -1,6 +1,7 @@
 #include "cli/load_json.h"
 
 #include <string>
+#include <string_view>
 
 #include "cli/workbook_problems.h"
 
@@ -9,14 +10,16 @@ namespace {
 
 class JsonWriter {
 public:
-    explicit JsonWriter(std::FILE* out) : m_out(out) { m_buffer.reserve(kFlushAt + 1024); }
+    explicit JsonWriter(std::FILE* out) : m_out(out) {}
     ~JsonWriter() { flush(); }
     JsonWriter(const JsonWriter&) = delete;
     JsonWriter& operator=(const JsonWriter&) = delete;
 
     void raw(std::string_view text) {
-        m_buffer.append(text);
-        if (m_buffer.size() >= kFlushAt) flush();
+        for (const char c : text) {
+            room();
+            m_buffer[m_used++] = c;
+        }
     }
     void number(qint64 value) { raw(std::to_string(value)); }
     void boolean(bool value) { raw(value ? "true" : "false"); }
@@ -24,89 +27,97 @@ public:
     // As QJsonDocument escapes: ", \ and C0 controls escaped, the rest UTF-8; a surrogate
     // without its partner becomes \uXXXX.
     void string(const QString& text) {
-        m_buffer.push_back('"');
+        room();
+        put('"');
         const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
         const char16_t* const end = p + text.size();
         while (p != end) {
+            room();
             const char16_t u = *p++;
             if (u < 0x80) {
                 if (u >= 0x20 && u != '"' && u != '\\') {
-                    m_buffer.push_back(char(u));
+                    put(char(u));
                     continue;
                 }
-                m_buffer.push_back('\\');
+                put('\\');
                 switch (u) {
                     case '"':
-                        m_buffer.push_back('"');
+                        put('"');
                         break;
                     case '\\':
-                        m_buffer.push_back('\\');
+                        put('\\');
                         break;
                     case '\b':
-                        m_buffer.push_back('b');
+                        put('b');
                         break;
                     case '\f':
-                        m_buffer.push_back('f');
+                        put('f');
                         break;
                     case '\n':
-                        m_buffer.push_back('n');
+                        put('n');
                         break;
                     case '\r':
-                        m_buffer.push_back('r');
+                        put('r');
                         break;
                     case '\t':
-                        m_buffer.push_back('t');
+                        put('t');
                         break;
                     default:
                         unicodeEscape(u);
                         break;
                 }
             } else if (u < 0x800) {
-                m_buffer.push_back(char(0xC0 | (u >> 6)));
-                m_buffer.push_back(char(0x80 | (u & 0x3F)));
+                put(char(0xC0 | (u >> 6)));
+                put(char(0x80 | (u & 0x3F)));
             } else if (u < 0xD800 || u > 0xDFFF) {
-                m_buffer.push_back(char(0xE0 | (u >> 12)));
-                m_buffer.push_back(char(0x80 | ((u >> 6) & 0x3F)));
-                m_buffer.push_back(char(0x80 | (u & 0x3F)));
+                put(char(0xE0 | (u >> 12)));
+                put(char(0x80 | ((u >> 6) & 0x3F)));
+                put(char(0x80 | (u & 0x3F)));
             } else if (u < 0xDC00 && p != end && *p >= 0xDC00 && *p <= 0xDFFF) {
                 const char32_t c = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (*p++ - 0xDC00);
-                m_buffer.push_back(char(0xF0 | (c >> 18)));
-                m_buffer.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-                m_buffer.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-                m_buffer.push_back(char(0x80 | (c & 0x3F)));
+                put(char(0xF0 | (c >> 18)));
+                put(char(0x80 | ((c >> 12) & 0x3F)));
+                put(char(0x80 | ((c >> 6) & 0x3F)));
+                put(char(0x80 | (c & 0x3F)));
             } else {
-                m_buffer.push_back('\\');
+                put('\\');
                 unicodeEscape(u);
             }
         }
-        m_buffer.push_back('"');
-        if (m_buffer.size() >= kFlushAt) flush();
+        room();
+        put('"');
     }
 
-    // "key": with the key's own escapes.
+    // "name": for a key that needs no escapes.
     void key(const char* name) {
-        m_buffer.push_back('"');
-        m_buffer.append(name);
-        m_buffer.append("\":");
+        raw("\"");
+        raw(name);
+        raw("\":");
     }
 
     void flush() {
-        if (m_buffer.empty()) return;
-        std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out);
-        m_buffer.clear();
+        if (m_used == 0) return;
+        std::fwrite(m_buffer, 1, m_used, m_out);
+        m_used = 0;
     }
 
 private:
-    static constexpr std::size_t kFlushAt = 64 * 1024;
+    // Room for one UTF-16 unit's worst case, six bytes (\uXXXX).
+    static constexpr std::size_t kRoom = 6;
 
+    void room() {
+        if (m_used > sizeof m_buffer - kRoom) flush();
+    }
+    void put(char c) { m_buffer[m_used++] = c; }
     void unicodeEscape(char16_t u) {
         static const char digits[] = "0123456789abcdef";
-        m_buffer.push_back('u');
-        for (int shift = 12; shift >= 0; shift -= 4) m_buffer.push_back(digits[(u >> shift) & 0xF]);
+        put('u');
+        for (int shift = 12; shift >= 0; shift -= 4) put(digits[(u >> shift) & 0xF]);
     }
 
     std::FILE* m_out;
-    std::string m_buffer;
+    char m_buffer[64 * 1024];
+    std::size_t m_used = 0;
 };
 
 }  // namespace
