@@ -43,6 +43,20 @@ clean:
 bench-data:
 	bench/make_workbooks $(BUILD_DIR)/bench-data
 
+# Benchmarks: the packages they and bench/peers.sh need, a build with VELISTA_BENCH=ON, the
+# workbooks, then every benchmark binary (results in $(BUILD_DIR)/bench/results/).
+BENCH_PACKAGES := libbenchmark-dev hyperfine time unzip python3-xlwt python3-xlsxwriter \
+	python3-xlrd python3-openpyxl gnumeric libreoffice-calc-nogui nodejs
+
+.PHONY: bench
+bench: deps
+	@PACKAGES="$(BENCH_PACKAGES)" ./tools/ensure-packages
+	@command -v npm >/dev/null || PACKAGES=npm ./tools/ensure-packages
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVELISTA_BENCH=ON $(CMAKE_ARGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	bench/make_workbooks $(BUILD_DIR)/bench-data
+	bench/run_benchmarks $(BUILD_DIR)
+
 # Sanitizer build: clang with AddressSanitizer and UndefinedBehaviorSanitizer serves both the
 # whole test suite and the libFuzzer targets (fuzz/).
 SAN_BUILD_DIR ?= build-asan

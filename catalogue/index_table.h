@@ -14,9 +14,7 @@ public:
     // Highest index; 0 for a table that holds no elements.
     int upperBound() const { return m_items.empty() ? 0 : static_cast<int>(m_items.size()) - 1; }
     bool isEmpty() const { return m_items.empty(); }
-    bool holdsIndex(int k) const {
-        return k >= 0 && static_cast<std::size_t>(k) < m_items.size();
-    }
+    bool holdsIndex(int k) const { return k >= 0 && static_cast<std::size_t>(k) < m_items.size(); }
 
     // nullptr when the table does not hold index k: the caller decides what that failure means.
     const T* elementAt(int k) const { return holdsIndex(k) ? &m_items[std::size_t(k)] : nullptr; }

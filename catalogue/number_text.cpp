@@ -8,7 +8,9 @@
 namespace velista {
 namespace {
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x00A0); }
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == QChar(0x00A0);
+}
 
 }  // namespace
 

@@ -1,12 +1,228 @@
 #include "ui/main_window.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QTranslator>
+
+#include "sources/settings/database_path.h"
+#include "ui/list_combo_box.h"
+#include "ui/picture_button.h"
+
 namespace velista {
 
-MainWindow::MainWindow(Catalogue& catalogue, QWidget* parent)
-    : QWidget(parent), m_catalogue(catalogue) {
+namespace {
+
+// Positions and sizes are given in twips; 15 twips make one device-independent pixel, which
+// Qt maps to the display's pixels.
+constexpr int Twips(int twips) {
+    return twips / 15;
+}
+
+QRect TwipsRect(int left, int top, int width, int height) {
+    return {Twips(left), Twips(top), Twips(width), Twips(height)};
+}
+
+// Where the default font needs more height than given, the control grows downward just
+// enough to show its text whole; left, top and width stay.
+void PlaceGrowingDown(QWidget* widget, QRect rect) {
+    rect.setHeight(qMax(rect.height(), widget->sizeHint().height()));
+    widget->setGeometry(rect);
+}
+
+// A label sizes itself to its caption from its top-left corner.
+void PlaceAutoSized(QLabel* label, int left, int top) {
+    label->move(Twips(left), Twips(top));
+    label->adjustSize();
+}
+
+QMessageBox::Icon BoxIcon(MessageIcon icon) {
+    return icon == MessageIcon::Information ? QMessageBox::Information : QMessageBox::Warning;
+}
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, MessageIcon icon,
+                                              const QString& text) {
+    // The caption is set here rather than through an application display name, which would
+    // also be appended to the main window's title.
+    auto box = std::make_unique<QMessageBox>(BoxIcon(icon), QStringLiteral("Велиста"), text,
+                                             QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    // Lets the operator copy the bank names.
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->setWindowModality(Qt::ApplicationModal);
+    return box;
+}
+
+void ShowMessageBox(QWidget* parent, MessageIcon icon, const QString& text) {
+    CreateMessageBox(parent, icon, text)->exec();
+}
+
+void InstallQtRussianTranslations() {
+    // The interface is Russian whatever the system locale, so Qt's own texts are too.
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_ru"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+    } else {
+        delete translator;
+    }
+}
+
+WaitPointer::WaitPointer() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+WaitPointer::~WaitPointer() {
+    QApplication::restoreOverrideCursor();
+}
+
+MainWindow::MainWindow(Catalogue& catalogue, MessagePresenter presenter, QWidget* parent)
+    : QWidget(parent), m_catalogue(catalogue), m_presenter(std::move(presenter)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("main"));
-    resize(529, 281);
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/velista_32.png"));
+    icon.addFile(QStringLiteral(":/velista_64.png"));
+    setWindowIcon(icon);
+    resize(Twips(7935), Twips(4215));
+
+    cmdLoad = new PictureButton(QPixmap(QStringLiteral(":/load_data.jpg")),
+                                QStringLiteral("Загрузить данные"), this);
+    cmdLoad->setObjectName(QStringLiteral("cmdLoad"));
+    cmdLoad->setGeometry(TwipsRect(6030, 90, 1425, 1485));
+
+    cmdDoCheck = new PictureButton(QPixmap(QStringLiteral(":/do_check.jpg")),
+                                   QStringLiteral("проверить"), this);
+    cmdDoCheck->setObjectName(QStringLiteral("cmdDoCheck"));
+    cmdDoCheck->setGeometry(TwipsRect(5730, 1740, 1995, 2355));
+
+    for (PictureButton* button : {cmdLoad, cmdDoCheck}) {
+        // Neither button reacts to Enter or Esc.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    frmQuestions = new QGroupBox(QStringLiteral("Выбор характеристик клиента"), this);
+    frmQuestions->setObjectName(QStringLiteral("frmQuestions"));
+    frmQuestions->setGeometry(TwipsRect(150, 240, 5385, 3855));
+
+    cmbBanks = new ListComboBox(QStringLiteral("banks"), frmQuestions);
+    cmbBanks->setObjectName(QStringLiteral("cmbBanks"));
+    cmbBanks->setGeometry(TwipsRect(540, 2340, 2775, 315));
+    cmbBanks->setEnabled(false);
+
+    cmbRegion = new ListComboBox(QStringLiteral("Regions"), frmQuestions);
+    cmbRegion->setObjectName(QStringLiteral("cmbRegion"));
+    cmbRegion->setGeometry(TwipsRect(510, 1620, 4395, 315));
+
+    cmbAge = new ListComboBox(QStringLiteral("Возраст"), frmQuestions);
+    cmbAge->setObjectName(QStringLiteral("cmbAge"));
+    cmbAge->setGeometry(TwipsRect(510, 750, 2955, 315));
+
+    lblAge = new QLabel(QStringLiteral("Выберите возраст"), frmQuestions);
+    lblAge->setObjectName(QStringLiteral("lblAge"));
+    PlaceAutoSized(lblAge, 540, 480);
+
+    lblRegion = new QLabel(QStringLiteral("Выберите регион"), frmQuestions);
+    lblRegion->setObjectName(QStringLiteral("lblRegion"));
+    PlaceAutoSized(lblRegion, 480, 1230);
+
+    chkNdfl = new QCheckBox(QStringLiteral("есть 2НДФЛ"), frmQuestions);
+    chkNdfl->setObjectName(QStringLiteral("chkNdfl"));
+    PlaceGrowingDown(chkNdfl, TwipsRect(570, 3000, 1785, 195));
+
+    // The disabled bank list stays in the chain; Qt skips it as it takes no focus.
+    setTabOrder(cmdLoad, cmdDoCheck);
+    setTabOrder(cmdDoCheck, cmbBanks);
+    setTabOrder(cmbBanks, cmbRegion);
+    setTabOrder(cmbRegion, cmbAge);
+    setTabOrder(cmbAge, chkNdfl);
+    cmdLoad->setFocus();
+
+    connect(cmdLoad, &QPushButton::clicked, this, &MainWindow::cmdLoadClick);
+    connect(cmdDoCheck, &QPushButton::clicked, this, &MainWindow::cmdDoCheckClick);
+
+    formLoad();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::formLoad() {
+    InitDatabasePath(m_catalogue);
+    for (qint16 age = 1; age <= 150; ++age) cmbAge->appendItem(QString::number(age));
+}
+
+// The loader lets events run after every row; a click on either button that arrives then is
+// ignored, so a second load never interleaves with the first and no check sees half-rebuilt
+// tables. Nothing is disabled, so the focus stays where it is.
+void MainWindow::cmdLoadClick() {
+    if (LoadCommandRunning()) return;
+    RunLoadCommand(m_catalogue, *this);
+    m_waitPointer.reset();
+    if (m_closeRequested) close();
+}
+
+void MainWindow::cmdDoCheckClick() {
+    if (LoadCommandRunning()) return;
+    const int ageIndex = cmbAge->currentIndex();
+    const CheckInputs inputs{ageIndex, ageIndex >= 0 ? cmbAge->itemText(ageIndex) : QString(),
+                             cmbRegion->currentIndex(), chkNdfl->isChecked()};
+    const CheckOutcome outcome = RunCheckCommand(m_catalogue, inputs);
+    showMessage(outcome.icon, outcome.text);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (LoadCommandRunning()) {
+        // Closed while the loader runs inside this window's event processing: the window and
+        // the application end once the loader has returned.
+        m_closeRequested = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void MainWindow::setWaitPointer(bool wait) {
+    if (wait) {
+        if (!m_waitPointer) m_waitPointer.emplace();
+    } else {
+        m_waitPointer.reset();
+    }
+}
+
+void MainWindow::processPendingEvents() {
+    QCoreApplication::processEvents();
+}
+
+// Removing the items leaves a typed or initial text in the field; the lists' own "remove all"
+// empties it as well.
+void MainWindow::clearRegions() {
+    cmbRegion->clear();
+    cmbRegion->clearEditText();
+}
+
+void MainWindow::addRegion(const QString& name) {
+    cmbRegion->appendItem(name);
+}
+
+void MainWindow::clearBanks() {
+    cmbBanks->clear();
+    cmbBanks->clearEditText();
+}
+
+void MainWindow::addBank(const QString& name) {
+    cmbBanks->appendItem(name);
+}
+
+void MainWindow::showMessage(MessageIcon icon, const QString& text) {
+    // Once the window has been asked to close, the outcome of the load is not shown.
+    if (m_closeRequested) return;
+    m_presenter(this, icon, text);
 }
 
 }  // namespace velista

@@ -1,17 +1,85 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "catalogue/catalogue.h"
+#include "ui/commands.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QMessageBox;
 
 namespace velista {
 
-class MainWindow : public QWidget {
+class ListComboBox;
+class PictureButton;
+
+// Shows one message to the user and returns once it has been closed. Tests replace the
+// message box with a recorder.
+using MessagePresenter =
+    std::function<void(QWidget* parent, MessageIcon icon, const QString& text)>;
+
+// The message box of both commands: caption "Велиста", OK only, the text selectable.
+std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, MessageIcon icon,
+                                              const QString& text);
+// The presenter the program uses: the message box above, modal.
+void ShowMessageBox(QWidget* parent, MessageIcon icon, const QString& text);
+
+// Loads Qt's own Russian texts (standard buttons, context menus) into the application.
+void InstallQtRussianTranslations();
+
+// Sets the wait pointer for as long as it lives.
+class WaitPointer {
 public:
-    explicit MainWindow(Catalogue& catalogue, QWidget* parent = nullptr);
+    WaitPointer();
+    ~WaitPointer();
+    WaitPointer(const WaitPointer&) = delete;
+    WaitPointer& operator=(const WaitPointer&) = delete;
+};
+
+// The one window. Construction builds the controls and runs the start-up step: the workbook
+// path is resolved and the age list filled before the window is first shown.
+class MainWindow : public QWidget, private CommandView {
+public:
+    explicit MainWindow(Catalogue& catalogue, MessagePresenter presenter = ShowMessageBox,
+                        QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void formLoad();
+    void cmdLoadClick();
+    void cmdDoCheckClick();
+
+    // CommandView
+    void setWaitPointer(bool wait) override;
+    void processPendingEvents() override;
+    void clearRegions() override;
+    void addRegion(const QString& name) override;
+    void clearBanks() override;
+    void addBank(const QString& name) override;
+    void showMessage(MessageIcon icon, const QString& text) override;
+
     Catalogue& m_catalogue;
+    MessagePresenter m_presenter;
+    std::optional<WaitPointer> m_waitPointer;
+    bool m_closeRequested = false;
+
+    PictureButton* cmdLoad;
+    PictureButton* cmdDoCheck;
+    QGroupBox* frmQuestions;
+    ListComboBox* cmbBanks;
+    ListComboBox* cmbRegion;
+    ListComboBox* cmbAge;
+    QLabel* lblAge;
+    QLabel* lblRegion;
+    QCheckBox* chkNdfl;
 };
 
 }  // namespace velista

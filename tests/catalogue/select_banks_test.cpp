@@ -7,8 +7,8 @@ namespace {
 
 BankRecord bank(const char* name, const char* minAge, const char* maxAge, const char* regionIds,
                 bool needsNdfl = false) {
-    return BankRecord{QString::fromUtf8(name), QString::fromUtf8(minAge),
-                      QString::fromUtf8(maxAge), QString::fromUtf8(regionIds), needsNdfl};
+    return BankRecord{QString::fromUtf8(name), QString::fromUtf8(minAge), QString::fromUtf8(maxAge),
+                      QString::fromUtf8(regionIds), needsNdfl};
 }
 
 Catalogue catalogueOf(int regionCount, const std::vector<BankRecord>& banks) {
@@ -44,9 +44,9 @@ TEST(SelectBanks, AgeLimitsAreInclusive) {
 }
 
 TEST(SelectBanks, AgeLimitThatIsNoNumberOnlyExcludesItsBank) {
-    const Catalogue catalogue = catalogueOf(
-        2, {bank("empty", "", "65", "1"), bank("word", "18", "много", "1"),
-            bank("decimal", "17.5", "30.0", "1"), bank("blanks", " 18 ", "65 ", "1")});
+    const Catalogue catalogue =
+        catalogueOf(2, {bank("empty", "", "65", "1"), bank("word", "18", "много", "1"),
+                        bank("decimal", "17.5", "30.0", "1"), bank("blanks", " 18 ", "65 ", "1")});
     EXPECT_EQ(SelectBanks(catalogue, 18, 1, false, QLocale::c()), (Banks{3, 4}));
 }
 
@@ -91,8 +91,8 @@ TEST(SelectBanks, RegionListRules) {
 
 TEST(SelectBanks, BadElementFailsEveryCheckWhereverItStands) {
     // The bad bank fails the age test, and the client's region stands before the bad element.
-    const Catalogue catalogue = catalogueOf(
-        3, {bank("good", "18", "65", "1"), bank("old only", "90", "99", "1,2,")});
+    const Catalogue catalogue =
+        catalogueOf(3, {bank("good", "18", "65", "1"), bank("old only", "90", "99", "1,2,")});
     EXPECT_EQ(SelectBanks(catalogue, 30, 1, false, QLocale::c()), std::nullopt);
     EXPECT_EQ(SelectBanks(catalogue, 30, 1, true, QLocale::c()), std::nullopt);
 }

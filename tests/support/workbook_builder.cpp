@@ -8,9 +8,10 @@
 namespace velista::test {
 namespace {
 
-// XML text content; control characters XML cannot hold go as the spreadsheet escape
-// _xHHHH_, CR and tab as references so no parser normalises them.
-QByteArray xmlText(const QString& text) {
+// XML text content; CR and tab as references so no parser normalises them. Control
+// characters XML cannot hold go as the .xlsx escape _xHHHH_ when `xlsxEscapes`; .ods has no
+// way to hold them.
+QByteArray xmlText(const QString& text, bool xlsxEscapes = true) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -37,8 +38,9 @@ QByteArray xmlText(const QString& text) {
                 out += u"&#10;";
                 break;
             default:
-                if (c.unicode() < 0x20)
-                    out += QStringLiteral("_x%1_").arg(c.unicode(), 4, 16, QChar(u'0')).toUpper();
+                if (c.unicode() < 0x20 && xlsxEscapes)
+                    out += QStringLiteral("_x%1_").arg(
+                        QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
                 else
                     out += c;
         }
@@ -57,7 +59,7 @@ QByteArray odsParagraphs(const QString& text) {
         else if (c == u'\n')
             out += "</text:p><text:p>";
         else
-            out += xmlText(QString(c));
+            out += xmlText(QString(c), false);
     }
     out += "</text:p>";
     return out;

@@ -1,0 +1,239 @@
+#include "bench/floors.h"
+
+#include <expat.h>
+#include <zip.h>
+
+#include <QFile>
+#include <cstring>
+#include <memory>
+#include <set>
+
+namespace velista::bench {
+namespace {
+
+std::uint16_t le16(const char* p) {
+    return std::uint16_t(std::uint8_t(p[0]) | std::uint8_t(p[1]) << 8);
+}
+
+std::uint32_t le32(const char* p) {
+    return std::uint32_t(le16(p)) | std::uint32_t(le16(p + 2)) << 16;
+}
+
+constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
+
+// Just enough of [MS-CFB] for files we wrote ourselves: FAT from the header's DIFAT and its
+// chain, the directory, and one stream in the regular sector chain.
+class CompoundFile {
+public:
+    explicit CompoundFile(const QByteArray& file) : m_file(file) {}
+
+    bool open(std::string& error) {
+        if (m_file.size() < 512 || std::memcmp(m_file.constData(), "\xD0\xCF\x11\xE0", 4) != 0) {
+            error = "not a compound file";
+            return false;
+        }
+        const char* header = m_file.constData();
+        m_sectorSize = 1u << le16(header + 0x1E);
+        if (m_sectorSize != 512 && m_sectorSize != 4096) {
+            error = "unexpected sector size";
+            return false;
+        }
+        std::vector<std::uint32_t> fatSectors;
+        for (int i = 0; i < 109; ++i) fatSectors.push_back(le32(header + 0x4C + 4 * i));
+        std::uint32_t difat = le32(header + 0x44);
+        std::set<std::uint32_t> seen;
+        while (difat < kEndOfChain - 1 && seen.insert(difat).second) {
+            const char* sector = sectorData(difat);
+            if (!sector) break;
+            const std::uint32_t perSector = m_sectorSize / 4 - 1;
+            for (std::uint32_t i = 0; i < perSector; ++i) fatSectors.push_back(le32(sector + 4 * i));
+            difat = le32(sector + 4 * perSector);
+        }
+        const std::uint32_t fatCount = le32(header + 0x2C);
+        for (std::uint32_t i = 0; i < fatCount && i < fatSectors.size(); ++i) {
+            const char* sector = sectorData(fatSectors[i]);
+            if (!sector) {
+                error = "FAT sector past the end";
+                return false;
+            }
+            for (std::uint32_t j = 0; j < m_sectorSize / 4; ++j) m_fat.push_back(le32(sector + 4 * j));
+        }
+        m_firstDirectorySector = le32(header + 0x30);
+        return true;
+    }
+
+    bool readStream(const char16_t* name, QByteArray& out, std::string& error) const {
+        QByteArray directory;
+        if (!readChain(m_firstDirectorySector, -1, directory)) {
+            error = "damaged directory chain";
+            return false;
+        }
+        const std::size_t nameBytes = std::char_traits<char16_t>::length(name) * 2 + 2;
+        for (qsizetype at = 0; at + 128 <= directory.size(); at += 128) {
+            const char* entry = directory.constData() + at;
+            if (entry[0x42] != 2 || le16(entry + 0x40) != nameBytes) continue;
+            if (std::memcmp(entry, name, nameBytes - 2) != 0) continue;
+            const std::int64_t size = le32(entry + 0x78);
+            if (size < 4096) {
+                error = "stream in the mini stream";
+                return false;
+            }
+            if (!readChain(le32(entry + 0x74), size, out)) {
+                error = "damaged stream chain";
+                return false;
+            }
+            return true;
+        }
+        error = "no such stream";
+        return false;
+    }
+
+private:
+    const char* sectorData(std::uint32_t sector) const {
+        const std::int64_t offset = (std::int64_t(sector) + 1) * m_sectorSize;
+        if (offset + m_sectorSize > m_file.size()) return nullptr;
+        return m_file.constData() + offset;
+    }
+
+    // The sectors of a chain in order; `size` < 0 reads the chain to its end.
+    bool readChain(std::uint32_t sector, std::int64_t size, QByteArray& out) const {
+        out.clear();
+        out.reserve(size >= 0 ? qsizetype(size) : 0);
+        std::size_t steps = 0;
+        while (sector != kEndOfChain) {
+            const char* data = sectorData(sector);
+            if (!data || sector >= m_fat.size() || ++steps > m_fat.size()) return false;
+            out.append(data, m_sectorSize);
+            sector = m_fat[sector];
+        }
+        if (size >= 0) {
+            if (out.size() < size) return false;
+            out.truncate(qsizetype(size));
+        }
+        return true;
+    }
+
+    const QByteArray& m_file;
+    std::uint32_t m_sectorSize = 512;
+    std::vector<std::uint32_t> m_fat;
+    std::uint32_t m_firstDirectorySector = kEndOfChain;
+};
+
+struct ZipCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct ZipFileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+struct ParserFree {
+    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+
+std::unique_ptr<zip_t, ZipCloser> openArchive(const QByteArray& file, std::string& error) {
+    zip_error_t zipError;
+    zip_error_init(&zipError);
+    zip_source_t* source =
+        zip_source_buffer_create(file.constData(), zip_uint64_t(file.size()), 0, &zipError);
+    if (!source) {
+        error = zip_error_strerror(&zipError);
+        zip_error_fini(&zipError);
+        return nullptr;
+    }
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zipError);
+    if (!archive) {
+        error = zip_error_strerror(&zipError);
+        zip_source_free(source);
+    }
+    zip_error_fini(&zipError);
+    return std::unique_ptr<zip_t, ZipCloser>(archive);
+}
+
+void XMLCALL countStart(void* data, const XML_Char*, const XML_Char**) {
+    ++*static_cast<std::int64_t*>(data);
+}
+void XMLCALL ignoreEnd(void*, const XML_Char*) {}
+void XMLCALL ignoreText(void*, const XML_Char*, int) {}
+
+}  // namespace
+
+QByteArray ReadFileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+bool ExtractWorkbookStream(const QByteArray& file, QByteArray& stream, std::string& error) {
+    CompoundFile compound(file);
+    if (!compound.open(error)) return false;
+    if (compound.readStream(u"Workbook", stream, error)) return true;
+    return compound.readStream(u"Book", stream, error);
+}
+
+std::int64_t WalkBiffRecords(const QByteArray& stream) {
+    std::int64_t records = 0;
+    qsizetype at = 0;
+    const char* data = stream.constData();
+    while (at + 4 <= stream.size()) {
+        at += 4 + le16(data + at + 2);
+        ++records;
+    }
+    return records;
+}
+
+bool NeededZipParts(const QByteArray& file, std::vector<std::string>& parts, std::string& error) {
+    auto archive = openArchive(file, error);
+    if (!archive) return false;
+    parts.clear();
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    bool ods = false;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const std::string name = zip_get_name(archive.get(), zip_uint64_t(i), 0);
+        if (name == "mimetype") ods = true;
+        const bool xlsxPart = name == "xl/workbook.xml" || name == "xl/_rels/workbook.xml.rels" ||
+                              name == "xl/styles.xml" || name == "xl/sharedStrings.xml" ||
+                              (name.starts_with("xl/worksheets/sheet") && name.ends_with(".xml"));
+        const bool odsPart = name == "mimetype" || name == "content.xml" || name == "styles.xml";
+        if (xlsxPart || odsPart) parts.push_back(name);
+    }
+    if (ods) std::erase_if(parts, [](const std::string& n) { return n.starts_with("xl/"); });
+    if (parts.empty()) error = "no workbook parts";
+    return !parts.empty();
+}
+
+bool InflateParts(const QByteArray& file, const std::vector<std::string>& parts, bool parseXml,
+                  ZipPassTotals& totals, std::string& error) {
+    auto archive = openArchive(file, error);
+    if (!archive) return false;
+    static char buffer[64 * 1024];
+    for (const std::string& name : parts) {
+        std::unique_ptr<zip_file_t, ZipFileCloser> part(zip_fopen(archive.get(), name.c_str(), 0));
+        if (!part) {
+            error = "cannot open " + name;
+            return false;
+        }
+        const bool xml = parseXml && name != "mimetype";
+        std::unique_ptr<XML_ParserStruct, ParserFree> parser(xml ? XML_ParserCreate(nullptr)
+                                                                 : nullptr);
+        if (parser) {
+            XML_SetUserData(parser.get(), &totals.elements);
+            XML_SetElementHandler(parser.get(), countStart, ignoreEnd);
+            XML_SetCharacterDataHandler(parser.get(), ignoreText);
+        }
+        while (true) {
+            const zip_int64_t n = zip_fread(part.get(), buffer, sizeof buffer);
+            if (n < 0) {
+                error = "inflate failed in " + name;
+                return false;
+            }
+            totals.inflatedBytes += n;
+            if (parser && XML_Parse(parser.get(), buffer, int(n), n == 0) != XML_STATUS_OK) {
+                error = "XML error in " + name;
+                return false;
+            }
+            if (n == 0) break;
+        }
+    }
+    return true;
+}
+
+}  // namespace velista::bench

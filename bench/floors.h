@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The floors of the load: the least work any reader of this design must do on the same file.
+// They trust the benchmark workbooks and check only enough not to read out of bounds; each
+// returns false with `error` set when the file is not what it expects.
+namespace velista::bench {
+
+// The whole file into memory, as the readers get it.
+QByteArray ReadFileBytes(const QString& path);
+
+// The workbook stream ("Workbook", or "Book" for BIFF5) of a compound file, its sectors
+// copied in chain order into one buffer.
+bool ExtractWorkbookStream(const QByteArray& file, QByteArray& stream, std::string& error);
+
+// Walks the BIFF records of a stream by their headers; returns how many there are.
+std::int64_t WalkBiffRecords(const QByteArray& stream);
+
+// Names of the archive entries that a load of this workbook inflates: for .xlsx its workbook,
+// relationships, styles, shared strings and worksheets; for .ods its mimetype, styles and
+// content.
+bool NeededZipParts(const QByteArray& file, std::vector<std::string>& parts, std::string& error);
+
+struct ZipPassTotals {
+    std::int64_t inflatedBytes = 0;
+    std::int64_t elements = 0;  // counted only by the expat pass
+};
+
+// Opens the archive with the readers' consistency checks and inflates `parts` in 64 KiB
+// chunks; with `parseXml`, feeds each chunk to one expat parser per part whose handlers do
+// nothing but count elements.
+bool InflateParts(const QByteArray& file, const std::vector<std::string>& parts, bool parseXml,
+                  ZipPassTotals& totals, std::string& error);
+
+}  // namespace velista::bench

@@ -1,0 +1,132 @@
+// The readers of one format (VELISTA_BENCH_FORMAT: xls, xlsx or ods) on each benchmark
+// workbook, beside the floors of the same file: its bytes, and for .xls the workbook stream
+// with its records walked, for .xlsx and .ods the needed parts inflated and parsed by expat
+// with empty handlers.
+#include <benchmark/benchmark.h>
+
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "bench/floors.h"
+#include "catalogue/catalogue.h"
+#include "sources/load_workbook.h"
+#include "sources/workbook/workbook.h"
+
+namespace velista::bench {
+namespace {
+
+const QString kFormat = QStringLiteral(VELISTA_BENCH_FORMAT);
+const bool kIsXls = kFormat == u"xls";
+
+void fileBytes(benchmark::State& state, QString path, int) {
+    for (auto _ : state) {
+        QByteArray bytes = ReadFileBytes(path);
+        if (bytes.isEmpty()) return state.SkipWithError("cannot read the file");
+        benchmark::DoNotOptimize(bytes.data());
+        state.SetBytesProcessed(state.bytes_processed() + bytes.size());
+    }
+}
+
+void streamAndRecords(benchmark::State& state, QString path, int) {
+    std::int64_t records = 0;
+    for (auto _ : state) {
+        const QByteArray bytes = ReadFileBytes(path);
+        QByteArray stream;
+        std::string error;
+        if (!ExtractWorkbookStream(bytes, stream, error)) return state.SkipWithError(error.c_str());
+        records = WalkBiffRecords(stream);
+        benchmark::DoNotOptimize(records);
+    }
+    state.counters["records"] = double(records);
+}
+
+void inflate(benchmark::State& state, QString path, bool parseXml) {
+    ZipPassTotals totals;
+    for (auto _ : state) {
+        const QByteArray bytes = ReadFileBytes(path);
+        std::vector<std::string> parts;
+        std::string error;
+        totals = {};
+        if (!NeededZipParts(bytes, parts, error) ||
+            !InflateParts(bytes, parts, parseXml, totals, error))
+            return state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(totals);
+    }
+    state.counters["inflated_MiB"] = double(totals.inflatedBytes) / (1 << 20);
+    if (parseXml) state.counters["elements"] = double(totals.elements);
+}
+
+// The reading layer alone: open the file and parse both sheets inside the loader's columns.
+void readSheets(benchmark::State& state, QString path, int rows) {
+    const CellWindow window{2, 6, 32767};
+    auto once = [&]() -> bool {
+        auto workbook = OpenWorkbook(path, window);
+        if (!workbook) return false;
+        for (const char* name : {"regions", "banks"}) {
+            auto sheet = workbook.value()->sheet(QString::fromLatin1(name));
+            if (!sheet) return false;
+            benchmark::DoNotOptimize(sheet.value());
+        }
+        return true;
+    };
+    for (auto _ : state) {
+        if (!once()) return state.SkipWithError("the workbook does not open");
+    }
+    ReportRows(state, rows);
+    ReportPeakMemory(state, once);
+}
+
+void loadWorkbook(benchmark::State& state, QString path, int rows) {
+    Catalogue catalogue;
+    QString errorText;
+    qint32 errorNumber = 0;
+    for (auto _ : state) {
+        if (!LoadWorkbook(catalogue, path, errorText, errorNumber)) {
+            const std::string message = QStringLiteral("error %1: %2")
+                                            .arg(errorNumber)
+                                            .arg(errorText)
+                                            .toStdString();
+            return state.SkipWithError(message.c_str());
+        }
+    }
+    ReportRows(state, rows);
+    // A load replaces the tables of the one before, so the peak is that of a repeated load.
+    ReportPeakMemory(state, [&] { LoadWorkbook(catalogue, path, errorText, errorNumber); });
+    state.counters["file_MiB"] = double(ReadFileBytes(path).size()) / (1 << 20);
+}
+
+void registerAll() {
+    for (const WorkbookSize& size : kSizes) {
+        const QString file = QString::fromLatin1(size.name) + u'.' + kFormat;
+        const std::string name = file.toStdString();
+        const QString path = BenchFile(file);
+        const int rows = size.storedRows;
+        auto add = [&](const std::string& label, auto function, auto arg) {
+            benchmark::RegisterBenchmark((label + "/" + name).c_str(), function, path, arg)
+                ->Unit(benchmark::kMillisecond);
+        };
+        add("Floor/FileBytes", fileBytes, rows);
+        if (kIsXls) {
+            add("Floor/StreamAndRecords", streamAndRecords, rows);
+        } else {
+            add("Floor/Inflate", inflate, false);
+            add("Floor/InflateAndExpat", inflate, true);
+        }
+        add("ReadSheets", readSheets, rows);
+        add("LoadWorkbook", loadWorkbook, rows);
+    }
+}
+
+}  // namespace
+}  // namespace velista::bench
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    velista::bench::registerAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,63 @@
+#!/bin/bash
+# Whole-process comparison with other readers of the same workbooks, one hyperfine run per
+# file: velista-cli against xlrd, openpyxl (read-only), SheetJS, ssconvert and LibreOffice's
+# CSV export, each reading the cells the load reads (scripts in peers/), and `unzip -p` of
+# the parts the load inflates; then the peak memory of each from /usr/bin/time -v.
+# Writes the table into bench/README.md.   peers.sh [SIZE ...]   (default: max)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+data=$build/bench-data
+cli=$build/bin/velista-cli
+py=/usr/bin/python3
+sizes=${*:-max}
+
+[ -x "$cli" ] || make -C "$root" build
+"$here/make_workbooks" "$data" >/dev/null
+(cd "$here" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/results" "$work/lo" "$work/ss"
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+
+# The archive entries a load inflates, as bench/floors.cpp chooses them.
+zip_parts() {
+    unzip -Z1 "$1" | grep -E '^(mimetype|content\.xml|styles\.xml)$' && return
+    unzip -Z1 "$1" | grep -E '^xl/(workbook\.xml|_rels/workbook\.xml\.rels|styles\.xml|sharedStrings\.xml|worksheets/sheet[^/]*\.xml)$'
+}
+
+for size in $sizes; do
+    for ext in xls xlsx ods; do
+        file=$data/$size.$ext
+        names=() commands=()
+        add() { names+=("$1"); commands+=("$2"); }
+        add velista-cli "'$cli' load '$file' --json >/dev/null"
+        if [ "$ext" != xls ]; then
+            add "unzip -p" "unzip -p '$file' $(zip_parts "$file" | tr '\n' ' ') >/dev/null"
+        fi
+        [ "$ext" = xls ] && add xlrd "$py '$here/peers/xlrd_load.py' '$file' >/dev/null"
+        [ "$ext" = xlsx ] && add "openpyxl read-only" \
+            "$py '$here/peers/openpyxl_load.py' '$file' >/dev/null"
+        add SheetJS "node '$here/peers/sheetjs_load.js' '$file' >/dev/null"
+        add ssconvert "ssconvert -S -T Gnumeric_stf:stf_csv '$file' '$work/ss/%n.csv' >/dev/null 2>&1"
+        add "LibreOffice CSV" "soffice -env:UserInstallation=file://$work/lo-profile --headless \
+--convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1' \
+--outdir '$work/lo' '$file' >/dev/null 2>&1"
+
+        echo "== $size.$ext"
+        args=()
+        for i in "${!names[@]}"; do args+=(-n "${names[$i]}" "${commands[$i]}"); done
+        hyperfine --warmup 1 --min-runs 5 --style basic \
+            --export-json "$work/results/$size.$ext.json" "${args[@]}"
+        : >"$work/results/$size.$ext.mem"
+        for i in "${!names[@]}"; do
+            /usr/bin/time -v -o "$work/time.txt" sh -c "${commands[$i]}"
+            kib=$(sed -n 's/^\s*Maximum resident set size (kbytes): //p' "$work/time.txt")
+            printf '%s\t%s\n' "${names[$i]}" "$kib" >>"$work/results/$size.$ext.mem"
+        done
+        stat -c %s "$file" >"$work/results/$size.$ext.size"
+    done
+done
+$py "$here/peers_report.py" "$work/results" --readme "$here/README.md"

@@ -1,0 +1,143 @@
+"""Reads the JSON results of bench/run_benchmarks, prints the in-process figures and how each
+target stands; with --readme FILE, also writes them between the in-process markers of FILE.
+
+summarize.py RESULTS_DIR [--readme bench/README.md]
+"""
+
+import datetime
+import glob
+import json
+import os
+import sys
+
+BEGIN, END = "<!-- in-process:begin -->", "<!-- in-process:end -->"
+
+
+def medians(results_dir):
+    """Benchmark name -> its entry (median of the repetitions, or the single run)."""
+    found, context = {}, {}
+    for path in sorted(glob.glob(os.path.join(results_dir, "*.json"))):
+        with open(path) as f:
+            data = json.load(f)
+        context = data.get("context", context)
+        for b in data["benchmarks"]:
+            name = b.get("run_name", b["name"])
+            if b.get("error_occurred"):
+                found[name] = {"error": b.get("error_message", "error")}
+            elif b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+                continue
+            elif name not in found or b.get("aggregate_name") == "median":
+                found[name] = b
+    return found, context
+
+
+def ms(entry):
+    if not entry or "error" in entry:
+        return None
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[entry.get("time_unit", "ns")]
+    return entry["real_time"] * scale
+
+
+def fmt(value, digits=2):
+    return "—" if value is None else f"{value:.{digits}f}"
+
+
+def targets(found):
+    rows = []
+
+    def ratio(label, what, base, bound, base_extra=None):
+        a, b = ms(found.get(what)), ms(found.get(base))
+        extra = ms(found.get(base_extra[0])) * base_extra[1] if base_extra and ms(
+            found.get(base_extra[0])) is not None else None
+        if a is None or b is None or (base_extra and extra is None):
+            rows.append((label, fmt(a), fmt(b), f"≤ {bound}", "—", "not measured"))
+            return
+        if base_extra:
+            # within base + factor × extra: the ratio is what the load adds over the headless
+            # one, in units of the bare event loops
+            allowed = b + extra
+            r = (a - b) / (extra / base_extra[1]) if extra else float("inf")
+            rows.append((label, fmt(a), f"{fmt(b)} + {base_extra[1]} × {fmt(extra / base_extra[1])}",
+                         f"≤ {bound} × bare", f"{r:.2f} ×",
+                         "met" if a <= allowed else "missed"))
+            return
+        r = a / b
+        rows.append((label, fmt(a), fmt(b), f"≤ {bound} ×", f"{r:.2f} ×",
+                     "met" if r <= bound else "missed"))
+
+    ratio("LoadWorkbook max.xlsx / inflate + empty expat", "LoadWorkbook/max.xlsx",
+          "Floor/InflateAndExpat/max.xlsx", 1.5)
+    ratio("LoadWorkbook max.ods / inflate + empty expat", "LoadWorkbook/max.ods",
+          "Floor/InflateAndExpat/max.ods", 1.5)
+    ratio("LoadWorkbook max.xls / stream + record walk", "LoadWorkbook/max.xls",
+          "Floor/StreamAndRecords/max.xls", 5)
+    ratio("SelectBanks max / one read of every RegionIds", "SelectBanks/max",
+          "Floor/ReadRegionIds/max", 2)
+    for fmt_ in ("xls", "xlsx", "ods"):
+        ratio(f"window load max.{fmt_} / headless + 1.5 × bare processEvents",
+              f"Window/LoadWorkbook/max.{fmt_}", f"Window/Headless/max.{fmt_}", 1.5,
+              ("Floor/BareProcessEvents/max", 1.5))
+    return rows
+
+
+def table(header, rows):
+    out = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    out += ["| " + " | ".join(str(c) for c in r) + " |" for r in rows]
+    return "\n".join(out)
+
+
+def render(found, context):
+    lines = []
+    when = context.get("date", datetime.datetime.now().isoformat())
+    lines.append(f"Measured {when[:16].replace('T', ' ')} on {context.get('num_cpus', os.cpu_count())} "
+                 f"cores at {context.get('mhz_per_cpu', '?')} MHz, "
+                 f"{context.get('library_build_type', '?')} Google Benchmark, "
+                 "median of 3 repetitions, wall time.")
+    lines.append("")
+    lines.append("Targets (in process):")
+    lines.append("")
+    lines.append(table(["target", "ours, ms", "floor, ms", "bound", "ratio", ""], targets(found)))
+    lines.append("")
+    lines.append("Every benchmark:")
+    lines.append("")
+    rows = []
+    for name, entry in found.items():
+        if "error" in entry:
+            rows.append((name, "—", "—", "—", entry["error"]))
+            continue
+        rps = entry.get("rows_per_s")
+        peak = entry.get("peak_MiB")
+        run_peak = entry.get("run_peak_MiB")
+        extra = []
+        for key in ("inflated_MiB", "records", "elements", "process_events_calls", "matched"):
+            if key in entry:
+                extra.append(f"{key}={entry[key]:.6g}")
+        rows.append((name, fmt(ms(entry), 3),
+                     "—" if rps is None else f"{rps / 1e6:.2f} M",
+                     "—" if peak is None else f"{peak:.1f} / {run_peak:.1f}",
+                     " ".join(extra)))
+    lines.append(table(["benchmark", "ms", "rows/s", "peak / run peak MiB", "notes"], rows))
+    return "\n".join(lines)
+
+
+def main(argv):
+    found, context = medians(argv[1])
+    text = render(found, context)
+    print(text)
+    if "--readme" in argv:
+        path = argv[argv.index("--readme") + 1]
+        with open(path) as f:
+            readme = f.read()
+        if BEGIN in readme and END in readme:
+            head, rest = readme.split(BEGIN, 1)
+            _, tail = rest.split(END, 1)
+            readme = head + BEGIN + "\n" + text + "\n" + END + tail
+        else:
+            readme += f"\n{BEGIN}\n{text}\n{END}\n"
+        with open(path, "w") as f:
+            f.write(readme)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,44 @@
+#include "cli/terminal_text.h"
+
+#include <cstdio>
+
+namespace velista::cli {
+namespace {
+
+void write(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+QString ReadableText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+        if (c != u'\n' && c.category() == QChar::Other_Control) {
+            out += QStringLiteral("\\x%1").arg(
+                QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0'));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString WithFinalNewline(QString text) {
+    if (!text.endsWith(u'\n')) text += u'\n';
+    return text;
+}
+
+void WriteOut(const QString& text) {
+    write(stdout, text);
+}
+void WriteErr(const QString& text) {
+    write(stderr, text);
+}
+
+}  // namespace velista::cli
