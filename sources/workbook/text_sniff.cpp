@@ -52,7 +52,8 @@ bool everyLineHas(const QStringList& lines, QChar separator) {
 }  // namespace
 
 std::optional<QString> DescribeTextFile(const QByteArray& bytes) {
-    if (bytes.isEmpty()) return QStringLiteral("пустой файл");
+    // An empty file is no text of any kind: it stays an unknown format.
+    if (bytes.isEmpty()) return std::nullopt;
     const std::optional<QString> text = beginningAsText(bytes);
     if (!text) return std::nullopt;
     const QString start = text->left(4096).trimmed().toLower();
