@@ -52,8 +52,7 @@ bool everyLineHas(const QStringList& lines, QChar separator) {
 }  // namespace
 
 std::optional<QString> DescribeTextFile(const QByteArray& bytes) {
-    // An empty file is no text of any kind: it stays an unknown format.
-    if (bytes.isEmpty()) return std::nullopt;
+    if (bytes.isEmpty()) return QStringLiteral("пустой файл");
     const std::optional<QString> text = beginningAsText(bytes);
     if (!text) return std::nullopt;
     const QString start = text->left(4096).trimmed().toLower();

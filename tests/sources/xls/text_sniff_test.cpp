@@ -40,7 +40,7 @@ TEST(TextSniff, SaysWhatTheFileIs) {
                     10),
          "текст с разделителями-табуляциями (TSV)"},
         {"plain text", "Список банков\nобновлён вчера\n", "текстовый файл"},
-        {"empty file", "", nullptr},
+        {"empty file", "", "пустой файл"},
         {"binary", QByteArray("\x00\x01\x02garbage", 10), nullptr},
         {"ELF",
          "\x7f"
