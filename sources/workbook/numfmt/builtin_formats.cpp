@@ -1,5 +1,6 @@
 #include <QStringList>
 
+#include "sources/workbook/numfmt/format_code.h"
 #include "sources/workbook/numfmt/number_format.h"
 
 namespace velista::numfmt {
@@ -11,38 +12,81 @@ bool usesEnglishForms(const QLocale& locale) {
            (locale.language() == QLocale::English && locale.territory() == QLocale::UnitedStates);
 }
 
-// The locale's short date as a format code: d, M and y of Qt's pattern become d, m and y;
-// a two-digit year widens to four, as the built-in format shows it.
-QString shortDateCode(const QLocale& locale) {
-    if (usesEnglishForms(locale)) return QStringLiteral("m/d/yyyy");
-    const QString pattern = locale.dateFormat(QLocale::ShortFormat);
+// A Qt date or time pattern as a format code: d, M, y, h, H, m, s and AP become their
+// format-code letters, quoted text stays quoted, the time zone is left out.
+QString codeFromPattern(const QString& pattern, bool fourDigitYear) {
     QString code;
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar c = pattern[i];
         qsizetype j = i;
         while (j < pattern.size() && pattern[j] == c) ++j;
         const qsizetype run = j - i;
-        if (c == u'd') {
-            code += QString(std::min<qsizetype>(run, 2), u'd');
-        } else if (c == u'M') {
-            code += QString(std::min<qsizetype>(run, 2), u'm');
-        } else if (c == u'y') {
-            code += QStringLiteral("yyyy");
-        } else if (c == u'\'') {
-            // Qt quotes literal text the way format codes do with double quotes.
-            const qsizetype close = pattern.indexOf(u'\'', i + 1);
-            const qsizetype end = close < 0 ? pattern.size() : close;
-            code += u'"' + pattern.mid(i + 1, end - i - 1) + u'"';
-            j = end + 1;
-        } else if (c.isLetter()) {
-            code += u'"' + pattern.mid(i, run) + u'"';
-        } else {
-            code += pattern.mid(i, run);
+        switch (c.unicode()) {
+            case u'd':
+                code += QString(std::min<qsizetype>(run, 4), u'd');
+                break;
+            case u'M':
+                code += QString(std::min<qsizetype>(run, 4), u'm');
+                break;
+            case u'y':
+                code += fourDigitYear || run > 2 ? u"yyyy" : u"yy";
+                break;
+            case u'h':
+            case u'H':
+                code += QString(std::min<qsizetype>(run, 2), u'h');
+                break;
+            case u'm':
+                code += QString(std::min<qsizetype>(run, 2), u'm');
+                break;
+            case u's':
+                code += QString(std::min<qsizetype>(run, 2), u's');
+                break;
+            case u'A':
+            case u'a':
+                if (j < pattern.size() && pattern[j].toUpper() == u'P') ++j;
+                code += u"AM/PM";
+                break;
+            case u't':
+                while (code.endsWith(u' ')) code.chop(1);
+                break;
+            case u'\'': {
+                // Qt quotes literal text the way format codes do with double quotes.
+                const qsizetype close = pattern.indexOf(u'\'', i + 1);
+                const qsizetype end = close < 0 ? pattern.size() : close;
+                code += u'"' + pattern.mid(i + 1, end - i - 1) + u'"';
+                j = end + 1;
+                break;
+            }
+            default:
+                if (c.isLetter()) {
+                    code += u'"' + pattern.mid(i, run) + u'"';
+                } else {
+                    code += pattern.mid(i, run);
+                }
         }
         i = j;
     }
     return code;
 }
+
+// The locale's short date, a two-digit year widened to four as the built-in format shows it.
+QString shortDateCode(const QLocale& locale) {
+    if (usesEnglishForms(locale)) return QStringLiteral("m/d/yyyy");
+    return codeFromPattern(locale.dateFormat(QLocale::ShortFormat), true);
+}
+
+}  // namespace
+
+QString SystemFormatCode(SystemFormat format, const QLocale& locale) {
+    if (format == SystemFormat::LongDate) {
+        if (usesEnglishForms(locale)) return QStringLiteral("dddd, mmmm d, yyyy");
+        return codeFromPattern(locale.dateFormat(QLocale::LongFormat), false);
+    }
+    if (usesEnglishForms(locale)) return QStringLiteral("h:mm:ss AM/PM");
+    return codeFromPattern(locale.timeFormat(QLocale::LongFormat), false);
+}
+
+namespace {
 
 QString currencyCode(int id, const QLocale& locale) {
     if (usesEnglishForms(locale)) {

@@ -1,7 +1,7 @@
 #include "sources/workbook/numfmt/decimal.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace velista::numfmt {
@@ -9,9 +9,11 @@ namespace velista::numfmt {
 Decimal Decimal::fromDouble(double absValue) {
     Decimal d;
     if (!(absValue > 0) || !std::isfinite(absValue)) return d;
-    char buf[32];
-    // d.dddddddddddddde±X: 15 significant digits, correctly rounded by the C library.
-    std::snprintf(buf, sizeof buf, "%.14e", absValue);
+    char buf[40];
+    // d.dddddddddddddde±X: 15 significant digits, correctly rounded.
+    const auto result =
+        std::to_chars(buf, buf + sizeof buf - 1, absValue, std::chars_format::scientific, 14);
+    *result.ptr = 0;
     int n = 0;
     const char* p = buf;
     for (; *p && *p != 'e'; ++p) {
@@ -22,6 +24,15 @@ Decimal Decimal::fromDouble(double absValue) {
     d.count = n;
     d.point = exponent + 1;
     return d;
+}
+
+double RoundToSignificant15(double value) {
+    if (!std::isfinite(value) || value == 0) return value;
+    char buf[40];
+    const auto end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    double rounded = value;
+    std::from_chars(buf, end.ptr, rounded);
+    return rounded;
 }
 
 void Decimal::roundToDecimals(int decimals) {

@@ -24,4 +24,7 @@ struct Decimal {
     }
 };
 
+// The double nearest to `value` rounded to 15 significant digits.
+double RoundToSignificant15(double value);
+
 }  // namespace velista::numfmt

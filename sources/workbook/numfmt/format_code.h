@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringView>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,9 @@ struct Token {
     QString text;              // Literal text; ExpMark sign ("+" or "-"); AP letters
 };
 
+// [$-F800] and [$-F400]: the system's long date and long time, whatever the code says.
+enum class SystemFormat : unsigned char { None, LongDate, LongTime };
+
 enum class SectionKind : unsigned char { Number, Date, Text };
 
 enum class ConditionOp : unsigned char {
@@ -83,12 +87,18 @@ struct Section {
     bool genitiveMonths = false;         // a day number beside the month name
     int secondDigits = 0;                // digits of the fraction of seconds shown
     std::optional<QLocale> namesLocale;  // from a [$-LCID] tag
+    SystemFormat system = SystemFormat::None;
 };
 
 struct NumberFormat::Impl {
     bool general = false;
     std::vector<Section> numberSections;  // up to three
     std::optional<Section> textSection;
+
+    // The system format of the last locale rendered, parsed once; the readers render on one
+    // thread.
+    mutable QString systemLocaleName;
+    mutable std::shared_ptr<const Impl> systemFormat;
 };
 
 // Parsing, in format_parser.cpp: nullopt when the code cannot be parsed.
@@ -99,5 +109,8 @@ QString RenderNumber(const NumberFormat::Impl& format, double value, const Rende
 QString RenderText(const NumberFormat::Impl& format, const QString& text,
                    const RenderContext& context);
 QString RenderGeneral(double value, const QLocale& locale);
+
+// The code of a system date or time format in the locale, in builtin_formats.cpp.
+QString SystemFormatCode(SystemFormat format, const QLocale& locale);
 
 }  // namespace velista::numfmt

@@ -304,11 +304,14 @@ void renderFraction(QString& out, const Section& s, double absValue, bool& nonZe
     const bool hasInteger = s.intDigits > 0;
     double whole = hasInteger ? std::floor(a) : 0.0;
     double frac = a - whole;
-    long long num = 0;
+    double num = 0;
     long long den = 1;
-    if (s.fixedDenominator > 0) {
+    if (a >= 1e15) {
+        // No fraction survives at this size; the numerator is the number itself.
+        num = hasInteger ? 0 : std::round(a);
+    } else if (s.fixedDenominator > 0) {
         den = s.fixedDenominator;
-        num = std::llround(frac * den);
+        num = std::round(frac * double(den));
     } else {
         const int maxDen = int(std::pow(10, s.denDigits)) - 1;
         double best = 2.0 + frac;
@@ -317,13 +320,13 @@ void renderFraction(QString& out, const Section& s, double absValue, bool& nonZe
             const double err = std::fabs(frac - p / q);
             if (err < best - 1e-12) {
                 best = err;
-                num = static_cast<long long>(p);
+                num = p;
                 den = q;
                 if (err == 0) break;
             }
         }
     }
-    if (hasInteger && num == den) {
+    if (hasInteger && num == double(den)) {
         whole += 1;
         num = 0;
     }
@@ -343,7 +346,9 @@ void renderFraction(QString& out, const Section& s, double absValue, bool& nonZe
         if (t.kind == TokenKind::NumDigit) numPlaceholders.push_back(t.placeholder);
         if (t.kind == TokenKind::DenDigit) denPlaceholders.push_back(t.placeholder);
     }
-    const QString numText = QString::number(num);
+    char numBuf[400];
+    std::snprintf(numBuf, sizeof numBuf, "%.0f", num);
+    const QString numText = QString::fromLatin1(numBuf);
     const QString denText = QString::number(den);
     int intIndex = 0;
     bool numDone = false;
@@ -451,11 +456,7 @@ void renderDate(QString& out, const Section& s, double value, const RenderContex
     // Clock times cut to the whole second and round its fraction without carrying into the
     // seconds (59.9996 shows 59.999); elapsed times round to the unit shown. Both after
     // rounding to 15 significant digits, so a time typed as 13:00 does not show 12:59:59.
-    const auto approx = [](double v) {
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "%.14e", v);
-        return std::strtod(buf, nullptr);
-    };
+    const auto approx = RoundToSignificant15;
     std::int64_t wholeSeconds;
     std::int64_t fraction = 0;
     if (s.hasElapsed) {
@@ -621,8 +622,8 @@ Choice choose(const NumberFormat::Impl& f, double v) {
         }
         if (!match) continue;
         // A section meant for negative numbers shows them without their sign.
-        const bool negativeSection = (c.op == ConditionOp::Less && c.limit <= 0) ||
-                                     (c.op == ConditionOp::LessEqual && c.limit < 0);
+        const bool negativeSection =
+            (c.op == ConditionOp::Less || c.op == ConditionOp::LessEqual) && c.limit == 0;
         return {&s[i], v < 0 && i == 0 && !negativeSection};
     }
     return {};
@@ -652,7 +653,19 @@ QString RenderNumber(const NumberFormat::Impl& format, double value, const Rende
     if (s.kind == SectionKind::Date) {
         if (value < kMinDateSerial || value >= kMaxDateSerial)
             return RenderGeneral(value, context.locale);
-        renderDate(out, s, value, context);
+        const Section* shown = &s;
+        if (s.system != SystemFormat::None) {
+            if (!format.systemFormat || format.systemLocaleName != context.locale.bcp47Name()) {
+                auto parsed = ParseFormatCode(SystemFormatCode(s.system, context.locale));
+                if (parsed && !parsed->numberSections.empty() &&
+                    parsed->numberSections.front().kind == SectionKind::Date) {
+                    format.systemFormat = std::make_shared<const NumberFormat::Impl>(*parsed);
+                    format.systemLocaleName = context.locale.bcp47Name();
+                }
+            }
+            if (format.systemFormat) shown = &format.systemFormat->numberSections.front();
+        }
+        renderDate(out, *shown, value, context);
         return out;
     }
     const Separators seps = separatorsOf(context.locale);
@@ -665,9 +678,15 @@ QString RenderNumber(const NumberFormat::Impl& format, double value, const Rende
     } else {
         renderFixed(out, s, absValue, nonZero, seps, context.locale);
     }
+    // A section without digits shows no sign either.
+    bool showsDigits = false;
     for (const Token& t : s.tokens) {
         if (t.kind == TokenKind::General) nonZero = absValue != 0;
+        showsDigits = showsDigits || t.kind == TokenKind::General ||
+                      t.kind == TokenKind::IntDigit || t.kind == TokenKind::FracDigit ||
+                      t.kind == TokenKind::NumDigit;
     }
+    nonZero = nonZero && showsDigits;
     if (choice.minus && nonZero) out.prepend(u'-');
     return out;
 }

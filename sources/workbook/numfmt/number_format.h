@@ -14,7 +14,9 @@ struct RenderContext {
     bool date1904 = false;
 };
 
-// A number format code (up to four sections), parsed once and rendered many times.
+// A number format code (up to four sections), parsed once and rendered many times. Copies
+// share the parsed code; render one format from one thread at a time (a system date format,
+// [$-F800], keeps its form for the last locale rendered).
 class NumberFormat {
 public:
     // A code that cannot be parsed renders as General.

@@ -118,7 +118,8 @@ const std::vector<Difference>& differences() {
          [](const Row& r, const RenderContext& c) {
              const NumberFormat f = NumberFormat::parse(codeOf(r, c.locale));
              const bool general = f.isGeneral() || f.isText() || r.code.contains(u"General");
-             return general && (r.value == u"1e-07" || r.value == u"3.14159265358979");
+             return general &&
+                    (r.value == u"1e-07" || r.value == u"3.14159265358979" || r.value == u"1e+20");
          }},
         {"a boolean shows TRUE or FALSE whatever its format; LibreOffice shows it as a number",
          [](const Row& r, const RenderContext&) {
@@ -138,6 +139,22 @@ const std::vector<Difference>& differences() {
          [](const Row& r, const RenderContext& c) {
              return c.locale.language() == QLocale::Russian &&
                     (r.code == u"#15" || r.code == u"#16" || r.code == u"#17");
+         }},
+        {"a fraction of 1E+20 shows its digits; LibreOffice shows the error text #FMT",
+         [](const Row& r, const RenderContext&) {
+             return r.value == u"1e+20" && r.expected == u"#FMT";
+         }},
+        {"y is the two-digit year and yyy the four-digit one, as the codes define them; "
+         "LibreOffice shows a lone y as a letter",
+         [](const Row& r, const RenderContext&) { return r.code == u"y" || r.code == u"yyy"; }},
+        {"[$-F400] is the locale's long time; LibreOffice's en-US form pads the hour (01:02:12)",
+         [](const Row& r, const RenderContext& c) {
+             return r.code.startsWith(u"[$-F400]") && c.locale.language() != QLocale::Russian;
+         }},
+        {"[$-F800] is the locale's long date (15 января 2024 г.); LibreOffice's Russian form "
+         "differs",
+         [](const Row& r, const RenderContext& c) {
+             return r.code.startsWith(u"[$-F800]") && c.locale.language() == QLocale::Russian;
          }},
     };
     return list;
