@@ -23,6 +23,8 @@ inline constexpr std::int64_t kMaxInflatedTotalBytes = 1LL << 30;
 // Cells kept for one sheet inside the caller's window; the loader keeps at most 5 × 32,768,
 // `cells` of a large sheet a few million, each costing some 50 bytes.
 inline constexpr std::int64_t kMaxCellsPerSheet = 4'000'000;
+// Cells kept for all sheets of one .ods together: its one content part is read whole, at open.
+inline constexpr std::int64_t kMaxCellsPerWorkbook = 2 * kMaxCellsPerSheet;
 
 // Characters of one text; spreadsheet applications stop a cell at 32,767, other texts (shared
 // strings of notes, sheet names) stay far below this.
