@@ -20,8 +20,12 @@ enum EntryType : std::uint8_t { kStorage = 1, kStream = 2, kRoot = 5 };
 std::uint16_t u16(const char* p) {
     return std::uint16_t(std::uint8_t(p[0]) | std::uint8_t(p[1]) << 8);
 }
-std::uint32_t u32(const char* p) { return std::uint32_t(u16(p)) | std::uint32_t(u16(p + 2)) << 16; }
-std::uint64_t u64(const char* p) { return std::uint64_t(u32(p)) | std::uint64_t(u32(p + 4)) << 32; }
+std::uint32_t u32(const char* p) {
+    return std::uint32_t(u16(p)) | std::uint32_t(u16(p + 2)) << 16;
+}
+std::uint64_t u64(const char* p) {
+    return std::uint64_t(u32(p)) | std::uint64_t(u32(p + 4)) << 32;
+}
 
 // Entries of a sector of 32-bit little-endian numbers.
 void appendEntries(std::vector<std::uint32_t>& out, const QByteArray& bytes) {
@@ -140,8 +144,7 @@ Result<QByteArray> CompoundFile::readChain(std::uint32_t start, std::uint64_t si
     while (std::uint64_t(out.size()) < size && sector <= kMaxRegularSector) {
         if (sector >= m_sectorCount) {
             return damaged(QStringLiteral("%1: сектор %2 за концом файла (в файле %3 секторов)")
-                               .arg(what, QString::number(sector),
-                                    QString::number(m_sectorCount)));
+                               .arg(what, QString::number(sector), QString::number(m_sectorCount)));
         }
         if (visited[sector])
             return damaged(QStringLiteral("%1: цикл в цепочке секторов").arg(what));
@@ -155,7 +158,8 @@ Result<QByteArray> CompoundFile::readChain(std::uint32_t start, std::uint64_t si
 
 // Directory entries, [MS-CFB] 2.6.
 Status CompoundFile::readDirectory() {
-    Result<QByteArray> chain = readChain(m_firstDirectorySector, kWholeChain, QStringLiteral("каталог"));
+    Result<QByteArray> chain =
+        readChain(m_firstDirectorySector, kWholeChain, QStringLiteral("каталог"));
     if (!chain) return chain.error();
     const QByteArray& bytes = chain.value();
     const qsizetype count = bytes.size() / kEntrySize;
@@ -215,9 +219,11 @@ bool CompoundFile::hasStream(const QString& name) const {
 // Mini stream and mini FAT, [MS-CFB] 2.4.
 Result<QByteArray> CompoundFile::readMiniChain(std::uint32_t start, std::uint64_t size) const {
     if (!m_miniLoaded) {
-        Result<QByteArray> stream = readChain(m_entries[0].start, m_entries[0].size, QStringLiteral("мини-поток"));
+        Result<QByteArray> stream =
+            readChain(m_entries[0].start, m_entries[0].size, QStringLiteral("мини-поток"));
         if (!stream) return stream.error();
-        Result<QByteArray> fat = readChain(m_firstMiniFatSector, kWholeChain, QStringLiteral("мини-FAT"));
+        Result<QByteArray> fat =
+            readChain(m_firstMiniFatSector, kWholeChain, QStringLiteral("мини-FAT"));
         if (!fat) return fat.error();
         m_miniStream = std::move(stream).value();
         m_miniFat.clear();
@@ -240,9 +246,9 @@ Result<QByteArray> CompoundFile::readMiniChain(std::uint32_t start, std::uint64_
         if (visited[sector]) return damaged(QStringLiteral("цикл в цепочке мини-секторов"));
         visited[sector] = true;
         const qsizetype offset = qsizetype(sector) * kMiniSectorSize;
-        const qsizetype take = qsizetype(std::min<std::uint64_t>(
-            {size - std::uint64_t(out.size()), kMiniSectorSize,
-             std::uint64_t(m_miniStream.size() - offset)}));
+        const qsizetype take =
+            qsizetype(std::min<std::uint64_t>({size - std::uint64_t(out.size()), kMiniSectorSize,
+                                               std::uint64_t(m_miniStream.size() - offset)}));
         out.append(m_miniStream.constData() + offset, take);
         sector = sector < m_miniFat.size() ? m_miniFat[sector] : kEndOfChain;
     }

@@ -36,7 +36,8 @@ private:
         std::uint64_t size = 0;
     };
 
-    CompoundFile(QByteArray bytes, QString fileName) : m_bytes(std::move(bytes)), m_fileName(std::move(fileName)) {}
+    CompoundFile(QByteArray bytes, QString fileName)
+        : m_bytes(std::move(bytes)), m_fileName(std::move(fileName)) {}
 
     Status readHeader();
     Status readFat();

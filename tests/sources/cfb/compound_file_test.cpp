@@ -125,8 +125,8 @@ TEST(CompoundFile, DamagedFilesGiveDamagedContainer) {
              CfbBuilder::setU32(f, b.sectorOffset(b.miniFatSector()) + 4 * start, 9999);
          },
          "мини-сектор 9999 за концом мини-потока"},
-        {"unknown sector size",
-         [](CfbBuilder&, QByteArray& f) { f[30] = 10; }, "недопустимый размер сектора"},
+        {"unknown sector size", [](CfbBuilder&, QByteArray& f) { f[30] = 10; },
+         "недопустимый размер сектора"},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,7 +208,8 @@ TEST(CompoundFile, WorkbookLevelErrorsNameTheFile) {
     CfbBuilder broken;
     broken.addStream(QStringLiteral("Workbook"), stream + QByteArray(5000, '\0'));
     QByteArray brokenFile = broken.build();
-    CfbBuilder::setU32(brokenFile, broken.fatEntryOffset(broken.streamStart(QStringLiteral("Workbook"))),
+    CfbBuilder::setU32(brokenFile,
+                       broken.fatEntryOffset(broken.streamStart(QStringLiteral("Workbook"))),
                        broken.streamStart(QStringLiteral("Workbook")));
     const Case cases[] = {
         {"no Workbook stream", word.build(), 1023,
