@@ -203,8 +203,9 @@ bool BoundedText::append(std::string_view piece) {
     std::int64_t units = 0;
     for (const char c : piece) {
         const auto b = static_cast<unsigned char>(c);
-        // A lead byte starts one UTF-16 unit, a four-byte sequence two.
-        if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;
+        // A lead byte starts one UTF-16 unit, a four-byte sequence two; branch-free, as
+        // Cyrillic text mixes one- and two-byte characters.
+        units += int((b & 0xC0) != 0x80) + int(b >= 0xF0);
     }
     if (m_units + units > limits::kMaxStringChars) return false;
     m_bytes.append(piece);
