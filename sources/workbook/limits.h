@@ -37,6 +37,10 @@ inline constexpr int kMaxXmlDepth = 256;
 // stream of empty records from costing more than a fraction of a second.
 inline constexpr std::int64_t kMaxRecordsPerStream = 16'000'000;
 
+// Directory entries of a compound file; an .xls has a handful, one with many embedded objects
+// a few thousand. Each costs a name in memory.
+inline constexpr int kMaxCompoundEntries = 65'536;
+
 // Entries of a zip archive; a workbook has a few dozen.
 inline constexpr int kMaxZipEntries = 10'000;
 

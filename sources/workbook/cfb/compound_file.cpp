@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "sources/workbook/limits.h"
+
 namespace velista::cfb {
 namespace {
 
@@ -164,6 +166,13 @@ Status CompoundFile::readDirectory() {
     const QByteArray& bytes = chain.value();
     const qsizetype count = bytes.size() / kEntrySize;
     if (count == 0) return damaged(QStringLiteral("каталог пуст"));
+    if (count > limits::kMaxCompoundEntries) {
+        return MakeReadError(ReadErrorCode::TooManyEntries, m_fileName,
+                             QStringLiteral("записей в каталоге составного файла %1, допустимо "
+                                            "не больше %2")
+                                 .arg(count)
+                                 .arg(limits::kMaxCompoundEntries));
+    }
     m_entries.reserve(std::size_t(count));
     for (qsizetype i = 0; i < count; ++i) {
         const char* p = bytes.constData() + i * kEntrySize;
