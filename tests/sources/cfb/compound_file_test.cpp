@@ -80,6 +80,11 @@ TEST(CompoundFile, DamagedFilesGiveDamagedContainer) {
              f.truncate(b.sectorOffset(b.streamStart(QStringLiteral("Workbook")) + 2));
          },
          "за концом файла"},
+        {"truncated inside a sector the stream needs",
+         [](CfbBuilder& b, QByteArray& f) {
+             f.truncate(b.sectorOffset(b.streamStart(QStringLiteral("Workbook")) + 2) + 100);
+         },
+         "поток «Workbook»: файл обрывается внутри сектора"},
         {"FAT cycle",
          [](CfbBuilder& b, QByteArray& f) {
              const std::uint32_t start = b.streamStart(QStringLiteral("Workbook"));
@@ -156,6 +161,9 @@ TEST(CompoundFile, ToleratesWhatSpreadsheetApplicationsOpen) {
          [](CfbBuilder& b, QByteArray& f) {
              CfbBuilder::setU32(f, b.directoryEntryOffset(2) + 124, 0xFFFFFFFF);
          },
+         ""},
+        // The stream is last in the file and its last sector holds 296 bytes of it.
+        {"last sector cut after the stream's end", [](CfbBuilder&, QByteArray& f) { f.chop(100); },
          ""},
         {"junk in unused FAT entries",
          [](CfbBuilder& b, QByteArray& f) {
