@@ -1,6 +1,7 @@
 #include "sources/workbook/xls/xls_workbook.h"
 
 #include <QLocale>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -52,7 +53,7 @@ QString errorText(std::uint8_t code) {
             return QStringLiteral("#N/A");
         case 0x2B:
             return QStringLiteral("#GETTING_DATA");
-        default:
+        default:  // a code no spreadsheet writes: the value is not available
             return QStringLiteral("#N/A");
     }
 }
