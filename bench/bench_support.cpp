@@ -31,7 +31,9 @@ void ResetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void ReleaseFreeHeap() { malloc_trim(0); }
+void ReleaseFreeHeap() {
+    malloc_trim(0);
+}
 
 void ReportRows(benchmark::State& state, int rows) {
     state.counters["rows_per_s"] =

@@ -46,7 +46,8 @@ public:
             const char* sector = sectorData(difat);
             if (!sector) break;
             const std::uint32_t perSector = m_sectorSize / 4 - 1;
-            for (std::uint32_t i = 0; i < perSector; ++i) fatSectors.push_back(le32(sector + 4 * i));
+            for (std::uint32_t i = 0; i < perSector; ++i)
+                fatSectors.push_back(le32(sector + 4 * i));
             difat = le32(sector + 4 * perSector);
         }
         const std::uint32_t fatCount = le32(header + 0x2C);
@@ -56,7 +57,8 @@ public:
                 error = "FAT sector past the end";
                 return false;
             }
-            for (std::uint32_t j = 0; j < m_sectorSize / 4; ++j) m_fat.push_back(le32(sector + 4 * j));
+            for (std::uint32_t j = 0; j < m_sectorSize / 4; ++j)
+                m_fat.push_back(le32(sector + 4 * j));
         }
         m_firstDirectorySector = le32(header + 0x30);
         return true;

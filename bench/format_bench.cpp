@@ -84,10 +84,8 @@ void loadWorkbook(benchmark::State& state, QString path, int rows) {
     qint32 errorNumber = 0;
     for (auto _ : state) {
         if (!LoadWorkbook(catalogue, path, errorText, errorNumber)) {
-            const std::string message = QStringLiteral("error %1: %2")
-                                            .arg(errorNumber)
-                                            .arg(errorText)
-                                            .toStdString();
+            const std::string message =
+                QStringLiteral("error %1: %2").arg(errorNumber).arg(errorText).toStdString();
             return state.SkipWithError(message.c_str());
         }
     }

@@ -68,13 +68,12 @@ void registerAll() {
             benchmark::RegisterBenchmark(("Window/LoadWorkbook/" + name).c_str(), load,
                                          BenchFile(file), true)
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("Window/Headless/" + name).c_str(), load,
-                                         BenchFile(file), false)
+            benchmark::RegisterBenchmark(("Window/Headless/" + name).c_str(), load, BenchFile(file),
+                                         false)
                 ->Unit(benchmark::kMillisecond);
         }
-        benchmark::RegisterBenchmark(
-            (std::string("Floor/BareProcessEvents/") + size.name).c_str(), bareProcessEvents,
-            size.storedRows)
+        benchmark::RegisterBenchmark((std::string("Floor/BareProcessEvents/") + size.name).c_str(),
+                                     bareProcessEvents, size.storedRows)
             ->Unit(benchmark::kMillisecond);
     }
 }

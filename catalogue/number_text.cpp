@@ -21,7 +21,6 @@ std::optional<double> ReadNumber(QStringView text, const QLocale& locale) {
     while (end > begin && isBlank(text[end - 1])) --end;
     if (begin == end) return std::nullopt;
 
-    const QString localePoint = locale.decimalPoint();
     std::string ascii;
     ascii.reserve(std::size_t(end - begin) + 1);
     qsizetype i = begin;
@@ -46,10 +45,13 @@ std::optional<double> ReadNumber(QStringView text, const QLocale& locale) {
         if (seenPoint) return std::nullopt;
         if (c == u'.') {
             i += 1;
-        } else if (!localePoint.isEmpty() && text.sliced(i).startsWith(localePoint)) {
-            i += localePoint.size();
         } else {
-            return std::nullopt;
+            // Looked up here only, at most once a number: the lookup costs more than reading
+            // a plain integer does.
+            const QString localePoint = locale.decimalPoint();
+            if (localePoint.isEmpty() || !text.sliced(i).startsWith(localePoint))
+                return std::nullopt;
+            i += localePoint.size();
         }
         seenPoint = true;
         ascii.push_back('.');

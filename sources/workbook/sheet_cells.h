@@ -43,6 +43,8 @@ public:
     int lastRow() const { return m_lastRow; }
     // Highest column of `row` holding a non-empty text; 0 for an empty row.
     int lastColumn(int row) const;
+    // The texts of columns 1 to lastColumn(row), blanks included.
+    std::vector<QString> rowTexts(int row) const;
     std::int64_t cellCount() const { return std::int64_t(m_cells.size()); }
 
 private:

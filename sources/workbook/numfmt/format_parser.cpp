@@ -42,24 +42,24 @@ bool isDigitToken(TokenKind kind) {
            kind == TokenKind::DenDigit;
 }
 
-// Languages of [$-LCID] tags whose month and day names the code asks for.
+// Languages of [$-LCID] tags whose month and day names the code asks for, by the primary
+// language of the LCID: 0x419 and FC19 (Russian with genitive month names) are both Russian.
 std::optional<QLocale> localeFromLcid(unsigned lcid) {
-    switch (lcid & 0xFFFF) {
-        case 0x0419:
+    switch (lcid & 0x3FF) {
+        case 0x19:
             return QLocale(QLocale::Russian, QLocale::Russia);
-        case 0x0409:
-            return QLocale(QLocale::English, QLocale::UnitedStates);
-        case 0x0809:
-            return QLocale(QLocale::English, QLocale::UnitedKingdom);
-        case 0x0422:
+        case 0x09:
+            return (lcid & 0xFFFF) == 0x0809 ? QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                             : QLocale(QLocale::English, QLocale::UnitedStates);
+        case 0x22:
             return QLocale(QLocale::Ukrainian, QLocale::Ukraine);
-        case 0x0423:
+        case 0x23:
             return QLocale(QLocale::Belarusian, QLocale::Belarus);
-        case 0x043F:
+        case 0x3F:
             return QLocale(QLocale::Kazakh, QLocale::Kazakhstan);
-        case 0x0407:
+        case 0x07:
             return QLocale(QLocale::German, QLocale::Germany);
-        case 0x040C:
+        case 0x0C:
             return QLocale(QLocale::French, QLocale::France);
         default:
             return std::nullopt;
@@ -115,8 +115,13 @@ bool SectionParser::parseBracket(QStringView content, Section& section) {
         const qsizetype dash = rest.indexOf(u'-');
         addLiteral(dash < 0 ? rest : rest.left(dash));
         if (dash >= 0) {
+            const QStringView tag = rest.mid(dash + 1);
+            if (tag.compare(u"x-sysdate", Qt::CaseInsensitive) == 0)
+                section.system = SystemFormat::LongDate;
+            if (tag.compare(u"x-systime", Qt::CaseInsensitive) == 0)
+                section.system = SystemFormat::LongTime;
             bool ok = false;
-            const unsigned lcid = rest.mid(dash + 1).toUInt(&ok, 16);
+            const unsigned lcid = tag.toUInt(&ok, 16);
             if (ok) {
                 if (auto locale = localeFromLcid(lcid)) section.namesLocale = locale;
                 if (lcid == 0xF800) section.system = SystemFormat::LongDate;

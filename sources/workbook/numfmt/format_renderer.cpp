@@ -97,7 +97,6 @@ public:
 
     void emitDigit(QString& out, QChar c, int position) {
         out += c;
-        m_started = true;
         if (m_grouping && position > 0 && position % 3 == 0) out += m_seps.group;
     }
 
@@ -129,7 +128,6 @@ private:
     int m_placeholders;
     bool m_grouping;
     const Separators& m_seps;
-    bool m_started = false;
 };
 
 QString integerDigits(const Decimal& d) {
@@ -165,7 +163,7 @@ QString fractionText(const Section& s, const Decimal& d, int firstIndex) {
 }
 
 void renderFixed(QString& out, const Section& s, double absValue, bool& nonZero,
-                 const Separators& seps, const QLocale& locale) {
+                 const Separators& seps) {
     Decimal d = Decimal::fromDouble(absValue);
     d.scale(s.scale);
     d.roundToDecimals(s.fracDigits);
@@ -200,7 +198,6 @@ void renderFixed(QString& out, const Section& s, double absValue, bool& nonZero,
                 break;
         }
     }
-    (void)locale;
 }
 
 int floorDiv(int a, int b) {
@@ -353,7 +350,6 @@ void renderFraction(QString& out, const Section& s, double absValue, bool& nonZe
     int intIndex = 0;
     bool numDone = false;
     bool denDone = false;
-    bool afterInteger = false;
     for (const Token& t : s.tokens) {
         switch (t.kind) {
             case TokenKind::Literal:
@@ -361,7 +357,6 @@ void renderFraction(QString& out, const Section& s, double absValue, bool& nonZe
                 break;
             case TokenKind::IntDigit:
                 filler.fill(out, t.placeholder, intIndex++);
-                afterInteger = true;
                 break;
             case TokenKind::NumDigit:
                 if (numDone) break;
@@ -394,7 +389,6 @@ void renderFraction(QString& out, const Section& s, double absValue, bool& nonZe
                 break;
         }
     }
-    (void)afterInteger;
 }
 
 // A calendar date as a spreadsheet counts it, with the 1900 system's fictitious
@@ -676,7 +670,7 @@ QString RenderNumber(const NumberFormat::Impl& format, double value, const Rende
     } else if (s.fraction) {
         renderFraction(out, s, absValue, nonZero, seps);
     } else {
-        renderFixed(out, s, absValue, nonZero, seps, context.locale);
+        renderFixed(out, s, absValue, nonZero, seps);
     }
     // A section without digits shows no sign either.
     bool showsDigits = false;

@@ -79,6 +79,36 @@ TEST(NumberFormatGeneral, NonFiniteValuesDoNotCrash) {
     EXPECT_EQ(show("yyyy-mm-dd", 1e300), QStringLiteral("1E+300"));
 }
 
+TEST(NumberFormatGeneral, ExtremeValuesStayBounded) {
+    struct Case {
+        const char* code;
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"0", 1e308, nullptr},
+        {"#,##0.00", -1e300, nullptr},
+        {"0.00E+00", 1e-308, "1.00E-308"},
+        {"0.00E+00", 1.7976931348623157e308, "1.80E+308"},
+        {"?/?", 1.7976931348623157e308, nullptr},
+        {"# ????????\?/?????????", 0.1234567891, nullptr},
+        {"[h]:mm", 2e6, "48000000:00"},
+        {"0", -0.0, "0"},
+        {"0%", 0.0, "0%"},
+        {"0,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,", 5, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString text = show(c.code, c.value);
+        if (c.expected) {
+            EXPECT_EQ(text, QString::fromUtf8(c.expected));
+        } else {
+            EXPECT_FALSE(text.isEmpty());
+            EXPECT_LT(text.size(), 500);
+        }
+    }
+}
+
 TEST(NumberFormatLocale, RussianSeparatorsAndNames) {
     struct Case {
         const char* code;
@@ -105,7 +135,14 @@ TEST(NumberFormatLocale, RussianSeparatorsAndNames) {
 
 TEST(NumberFormatLocale, LocaleTagNamesMonthsButNotSeparators) {
     EXPECT_EQ(show("[$-419]d mmmm yyyy", 45306), QStringLiteral("15 января 2024"));
+    EXPECT_EQ(show("[$-FC19]dd mmmm yyyy", 45306), QStringLiteral("15 января 2024"));
     EXPECT_EQ(show("[$-419]#,##0.00", 1234.5), QStringLiteral("1,234.50"));
+    // The system's long date and time: the user's locale decides, not the written code.
+    EXPECT_EQ(show("[$-x-sysdate]dddd, mmmm dd, yyyy", 45306.5432, kRussian),
+              QStringLiteral("понедельник, 15 января 2024 г."));
+    EXPECT_EQ(show("[$-F800]dddd, mmmm dd, yyyy", 45306.5432),
+              QStringLiteral("Monday, January 15, 2024"));
+    EXPECT_EQ(show("[$-F400]h:mm:ss AM/PM", 45306.5432, kRussian), QStringLiteral("13:02:12"));
     EXPECT_EQ(show("[$₽-419]#,##0", 1234.5, kRussian), QStringLiteral("₽1\u00A0235"));
 }
 

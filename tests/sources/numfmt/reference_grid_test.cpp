@@ -156,6 +156,12 @@ const std::vector<Difference>& differences() {
          [](const Row& r, const RenderContext& c) {
              return r.code.startsWith(u"[$-F800]") && c.locale.language() == QLocale::Russian;
          }},
+        {"_x leaves one blank whatever x is; LibreOffice leaves two for a wide x such as р",
+         [](const Row& r, const RenderContext&) { return r.code.contains(u"_р"); }},
+        {"[$-FC19] is Russian (genitive month names); LibreOffice does not know the tag",
+         [](const Row& r, const RenderContext&) { return r.code.startsWith(u"[$-FC19]"); }},
+        {"[$-x-sysdate] is the locale's long date; LibreOffice does not know the tag",
+         [](const Row& r, const RenderContext&) { return r.code.startsWith(u"[$-x-sysdate]"); }},
     };
     return list;
 }
