@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <map>
 
 #include "fuzz/fuzz_support.h"
 #include "sources/workbook/xls/code_page.h"
@@ -18,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size >= 2) {
         static const int kCodePages[] = {1251, 1252, 1200, 437, 866, 932, 936, 949, 950, 10000,
                                          10007, 20866, 1250, 65001, 0, 12345};
-        const xls::CodePage codePage(kCodePages[data[0] % std::size(kCodePages)]);
+        // Built once: a code page's table costs far more than one decode.
+        static std::map<int, xls::CodePage> built;
+        const int id = kCodePages[data[0] % std::size(kCodePages)];
+        const xls::CodePage& codePage = built.try_emplace(id, id).first->second;
         const std::size_t slice = std::min<std::size_t>(size - 1, 64);
         (void)codePage.decode(reinterpret_cast<const char*>(data) + 1, qsizetype(slice));
     }
