@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "cli/cli_commands.h"
+#include "cli/load_json.h"
 #include "cli/terminal_text.h"
 #include "cli/workbook_problems.h"
 #include "sources/settings/database_path.h"
@@ -67,41 +68,6 @@ QStringList regionNames(const Catalogue& catalogue) {
 
 QString jsonLine(const QJsonObject& object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n';
-}
-
-QJsonObject loadJson(const Catalogue& catalogue, const LoadOutcome& outcome,
-                     const RecordingView& view) {
-    QJsonObject object;
-    object[u"regions"] = QJsonArray::fromStringList(regionNames(catalogue));
-    QJsonArray banks;
-    if (outcome.status != LoadStatus::Loaded) {
-        object[u"ok"] = false;
-        object[u"errorNumber"] = outcome.errorNumber;
-        object[u"errorText"] = outcome.errorText;
-        object[u"message"] = view.message;
-        object[u"banks"] = banks;
-        return object;
-    }
-    object[u"ok"] = true;
-    for (int n = 1; n <= catalogue.Banks.upperBound(); ++n) {
-        const BankRecord& bank = *catalogue.Banks.elementAt(n);
-        banks.append(QJsonObject{{QStringLiteral("name"), bank.Name},
-                                 {QStringLiteral("minAge"), bank.MinAge},
-                                 {QStringLiteral("maxAge"), bank.MaxAge},
-                                 {QStringLiteral("regionIds"), bank.RegionIds},
-                                 {QStringLiteral("needsNdfl"), bank.NeedsNdfl}});
-    }
-    object[u"banks"] = banks;
-    QJsonArray problems;
-    for (const WorkbookProblem& problem : FindWorkbookProblems(catalogue)) {
-        problems.append(QJsonObject{{QStringLiteral("sheet"), QStringLiteral("banks")},
-                                    {QStringLiteral("row"), problem.row},
-                                    {QStringLiteral("column"), QString(problem.column)},
-                                    {QStringLiteral("text"), problem.text},
-                                    {QStringLiteral("reason"), problem.reason}});
-    }
-    object[u"problems"] = problems;
-    return object;
 }
 
 // Layout in tabs and line feeds; every text from the workbook or the loader escaped.
@@ -174,7 +140,9 @@ int runLoad(const QStringList& args) {
     RecordingView view;
     const LoadOutcome outcome = loadInto(catalogue, view, file);
     if (json)
-        WriteOut(jsonLine(loadJson(catalogue, outcome, view)));
+        WriteLoadJson(stdout, catalogue,
+                      LoadReport{outcome.status == LoadStatus::Loaded, outcome.errorNumber,
+                                 outcome.errorText, view.message});
     else
         WriteOut(loadTable(catalogue, outcome, view));
     return outcome.status == LoadStatus::Loaded ? 0 : 1;

@@ -36,27 +36,10 @@ if(EXISTS ${velista_sample})
             COMPONENT program)
 endif()
 
-# The window's icon, in the sizes desktops look for.
-set(velista_icon_sizes 16 32 48 64 128 256)
-set(velista_icon_source ${PROJECT_SOURCE_DIR}/ui/resources/velista.png)
-set(velista_icons)
-if(EXISTS ${velista_icon_source})
-    add_executable(velista_scale_icon ${velista_packaging}/scale_icon.cpp)
-    target_link_libraries(velista_scale_icon PRIVATE Qt6::Gui)
-    set_target_properties(velista_scale_icon PROPERTIES RUNTIME_OUTPUT_DIRECTORY
-                                                        ${velista_staging})
-    foreach(size ${velista_icon_sizes})
-        list(APPEND velista_icons ${velista_staging}/hicolor/${size}x${size}/apps/velista.png)
-    endforeach()
-    add_custom_command(OUTPUT ${velista_icons}
-        COMMAND velista_scale_icon ${velista_icon_source} ${velista_staging}/hicolor
-                ${velista_icon_sizes}
-        DEPENDS velista_scale_icon ${velista_icon_source} VERBATIM)
-    add_custom_target(velista_icons ALL DEPENDS ${velista_icons})
-    install(DIRECTORY ${velista_staging}/hicolor DESTINATION share/icons COMPONENT menu)
-    install(DIRECTORY ${velista_staging}/hicolor DESTINATION /usr/share/icons COMPONENT system
-            EXCLUDE_FROM_ALL)
-endif()
+# The window's icon in the hicolor theme's sizes, drawn by make_icons.py.
+install(DIRECTORY ${velista_packaging}/icons/hicolor DESTINATION share/icons COMPONENT menu)
+install(DIRECTORY ${velista_packaging}/icons/hicolor DESTINATION /usr/share/icons
+        COMPONENT system EXCLUDE_FROM_ALL)
 
 # The entry inside the folder names the folder it is installed into, and its icon by path, so
 # it works without registering the icon in a theme. CPack stages the tarball under a

@@ -6,9 +6,15 @@
 
 namespace velista::test {
 
-QByteArray U8(int value) { return QByteArray(1, char(value & 0xFF)); }
-QByteArray U16(int value) { return U8(value) + U8(value >> 8); }
-QByteArray U32(std::uint32_t value) { return U16(int(value & 0xFFFF)) + U16(int(value >> 16)); }
+QByteArray U8(int value) {
+    return QByteArray(1, char(value & 0xFF));
+}
+QByteArray U16(int value) {
+    return U8(value) + U8(value >> 8);
+}
+QByteArray U32(std::uint32_t value) {
+    return U16(int(value & 0xFFFF)) + U16(int(value >> 16));
+}
 QByteArray F64(double value) {
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -40,7 +46,9 @@ QByteArray characters(const QString& text) {
 
 }  // namespace
 
-QByteArray XlString(const QString& text) { return U16(int(text.size())) + characters(text); }
+QByteArray XlString(const QString& text) {
+    return U16(int(text.size())) + characters(text);
+}
 
 QByteArray Number(int row, int column, double value, int xf) {
     return BiffRecord(0x0203, U16(row) + U16(column) + U16(xf) + F64(value));
@@ -50,7 +58,8 @@ QByteArray LabelSst(int row, int column, std::uint32_t index, int xf) {
     return BiffRecord(0x00FD, U16(row) + U16(column) + U16(xf) + U32(index));
 }
 
-QByteArray BiffStream(int version, const QByteArray& globals, const std::vector<BiffSheet>& sheets) {
+QByteArray BiffStream(int version, const QByteArray& globals,
+                      const std::vector<BiffSheet>& sheets) {
     const bool biff8 = version == 8;
     auto bof = [&](int kind) {
         QByteArray body = U16(biff8 ? 0x0600 : 0x0500) + U16(kind);

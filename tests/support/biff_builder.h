@@ -28,8 +28,8 @@ QByteArray LabelSst(int row, int column, std::uint32_t index, int xf = 0);
 struct BiffSheet {
     // BIFF8: the name as text; BIFF5: its bytes in the workbook's code page (Latin-1 here).
     QByteArray name;
-    QByteArray records;      // between the sheet's BOF and EOF
-    std::uint8_t type = 0;   // BOUNDSHEET type: 0 worksheet, 1 macro sheet, 2 chart
+    QByteArray records;     // between the sheet's BOF and EOF
+    std::uint8_t type = 0;  // BOUNDSHEET type: 0 worksheet, 1 macro sheet, 2 chart
 };
 
 // A workbook stream of BIFF `version` (5 or 8): BOF, `globals`, one BOUNDSHEET per sheet with
@@ -38,6 +38,7 @@ struct BiffSheet {
 QByteArray BiffStream(int version, const QByteArray& globals, const std::vector<BiffSheet>& sheets);
 
 // The stream wrapped in a compound file under `streamName`.
-QByteArray XlsFile(const QByteArray& stream, const QString& streamName = QStringLiteral("Workbook"));
+QByteArray XlsFile(const QByteArray& stream,
+                   const QString& streamName = QStringLiteral("Workbook"));
 
 }  // namespace velista::test

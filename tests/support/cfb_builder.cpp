@@ -37,7 +37,7 @@ QByteArray directoryEntry(const QString& name, std::uint8_t type, std::uint32_t 
     QByteArray tail;
     appendU16(tail, std::uint16_t((std::min<qsizetype>(name.size(), 31) + 1) * 2));
     tail.append(char(type));
-    tail.append(char(1));  // black
+    tail.append(char(1));    // black
     appendU32(tail, kFree);  // left
     appendU32(tail, right);
     appendU32(tail, child);
@@ -95,10 +95,11 @@ QByteArray CfbBuilder::build() {
 
     std::uint32_t fatSectors = 1, difatSectors = 0;
     while (true) {
-        const std::uint32_t total = fatSectors + difatSectors + directorySectors +
-                                    miniFatSectors + miniStreamSectors + dataSectors;
+        const std::uint32_t total = fatSectors + difatSectors + directorySectors + miniFatSectors +
+                                    miniStreamSectors + dataSectors;
         const std::uint32_t needFat = sectorsFor(total, perSector);
-        const std::uint32_t needDifat = needFat > 109 ? sectorsFor(needFat - 109, perSector - 1) : 0;
+        const std::uint32_t needDifat =
+            needFat > 109 ? sectorsFor(needFat - 109, perSector - 1) : 0;
         if (needFat == fatSectors && needDifat == difatSectors) break;
         fatSectors = needFat;
         difatSectors = needDifat;
@@ -147,7 +148,8 @@ QByteArray CfbBuilder::build() {
     appendU32(header, miniFatSectors);
     appendU32(header, difatSectors ? firstDifat : kEndOfChain);
     appendU32(header, difatSectors);
-    for (std::uint32_t i = 0; i < 109; ++i) appendU32(header, i < fatSectors ? m_firstFatSector + i : kFree);
+    for (std::uint32_t i = 0; i < 109; ++i)
+        appendU32(header, i < fatSectors ? m_firstFatSector + i : kFree);
     header.append(QByteArray(qsizetype(size) - header.size(), '\0'));
 
     QByteArray body;
@@ -161,9 +163,9 @@ QByteArray CfbBuilder::build() {
         appendU32(sector, d + 1 < difatSectors ? firstDifat + d + 1 : kEndOfChain);
         body.append(sector);
     }
-    QByteArray directory = directoryEntry(QStringLiteral("Root Entry"), 5, kFree,
-                                          m_streams.empty() ? kFree : 1, firstMiniStream,
-                                          std::uint64_t(mini.size()));
+    QByteArray directory =
+        directoryEntry(QStringLiteral("Root Entry"), 5, kFree, m_streams.empty() ? kFree : 1,
+                       firstMiniStream, std::uint64_t(mini.size()));
     for (std::size_t i = 0; i < m_streams.size(); ++i) {
         const std::uint32_t right = i + 1 < m_streams.size() ? std::uint32_t(i + 2) : kFree;
         directory.append(directoryEntry(m_streams[i].name, 2, right, kFree,
@@ -182,7 +184,8 @@ QByteArray CfbBuilder::build() {
     for (std::size_t i = 0; i < m_streams.size(); ++i) {
         if (!regularSectors[i]) continue;
         body.append(m_streams[i].data);
-        body.append(QByteArray(qsizetype(regularSectors[i]) * size - m_streams[i].data.size(), '\0'));
+        body.append(
+            QByteArray(qsizetype(regularSectors[i]) * size - m_streams[i].data.size(), '\0'));
     }
     return header + body;
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "sources/workbook/limits.h"
+
 namespace velista::cfb {
 namespace {
 
@@ -13,6 +15,8 @@ constexpr std::uint32_t kNoStream = 0xFFFFFFFF;
 constexpr std::uint32_t kHeaderDifatEntries = 109;
 constexpr std::uint32_t kEntrySize = 128;
 constexpr std::uint32_t kMiniSectorSize = 64;
+// A FAT or DIFAT sector cut short by the file's end reads as free entries.
+constexpr char kFreePad = '\xFF';
 constexpr std::uint64_t kWholeChain = std::numeric_limits<std::uint64_t>::max();
 
 enum EntryType : std::uint8_t { kStorage = 1, kStream = 2, kRoot = 5 };
@@ -20,8 +24,12 @@ enum EntryType : std::uint8_t { kStorage = 1, kStream = 2, kRoot = 5 };
 std::uint16_t u16(const char* p) {
     return std::uint16_t(std::uint8_t(p[0]) | std::uint8_t(p[1]) << 8);
 }
-std::uint32_t u32(const char* p) { return std::uint32_t(u16(p)) | std::uint32_t(u16(p + 2)) << 16; }
-std::uint64_t u64(const char* p) { return std::uint64_t(u32(p)) | std::uint64_t(u32(p + 4)) << 32; }
+std::uint32_t u32(const char* p) {
+    return std::uint32_t(u16(p)) | std::uint32_t(u16(p + 2)) << 16;
+}
+std::uint64_t u64(const char* p) {
+    return std::uint64_t(u32(p)) | std::uint64_t(u32(p + 4)) << 32;
+}
 
 // Entries of a sector of 32-bit little-endian numbers.
 void appendEntries(std::vector<std::uint32_t>& out, const QByteArray& bytes) {
@@ -73,11 +81,13 @@ Status CompoundFile::readHeader() {
     return Ok();
 }
 
-void CompoundFile::appendSector(QByteArray& out, std::uint32_t index, std::uint32_t count) const {
+bool CompoundFile::appendSector(QByteArray& out, std::uint32_t index, std::uint32_t count,
+                                char pad) const {
     const std::int64_t offset = (std::int64_t(index) + 1) * m_sectorSize;
     const std::int64_t available = std::clamp<std::int64_t>(m_bytes.size() - offset, 0, count);
     out.append(m_bytes.constData() + offset, qsizetype(available));
-    if (available < count) out.append(qsizetype(count - available), '\0');
+    if (available < count) out.append(qsizetype(count - available), pad);
+    return available == count;
 }
 
 // FAT sectors through the header's DIFAT and the DIFAT chain, [MS-CFB] 2.5 and 2.6.
@@ -107,7 +117,7 @@ Status CompoundFile::readFat() {
         if (visited[difat]) return damaged(QStringLiteral("цикл в цепочке секторов DIFAT"));
         visited[difat] = true;
         QByteArray sector;
-        appendSector(sector, difat, m_sectorSize);
+        appendSector(sector, difat, m_sectorSize, kFreePad);
         const char* p = sector.constData();
         for (std::uint32_t i = 0; i < perDifat && fatSectors.size() < m_fatSectorCount; ++i) {
             const std::uint32_t entry = u32(p + 4 * i);
@@ -120,7 +130,7 @@ Status CompoundFile::readFat() {
         if (sector >= m_sectorCount)
             return damaged(QStringLiteral("сектор FAT %1 за концом файла").arg(sector));
         QByteArray bytes;
-        appendSector(bytes, sector, m_sectorSize);
+        appendSector(bytes, sector, m_sectorSize, kFreePad);
         appendEntries(m_fat, bytes);
     }
     return Ok();
@@ -140,14 +150,17 @@ Result<QByteArray> CompoundFile::readChain(std::uint32_t start, std::uint64_t si
     while (std::uint64_t(out.size()) < size && sector <= kMaxRegularSector) {
         if (sector >= m_sectorCount) {
             return damaged(QStringLiteral("%1: сектор %2 за концом файла (в файле %3 секторов)")
-                               .arg(what, QString::number(sector),
-                                    QString::number(m_sectorCount)));
+                               .arg(what, QString::number(sector), QString::number(m_sectorCount)));
         }
         if (visited[sector])
             return damaged(QStringLiteral("%1: цикл в цепочке секторов").arg(what));
         visited[sector] = true;
         const std::uint64_t left = size - std::uint64_t(out.size());
-        appendSector(out, sector, std::uint32_t(std::min<std::uint64_t>(left, m_sectorSize)));
+        if (!appendSector(out, sector, std::uint32_t(std::min<std::uint64_t>(left, m_sectorSize)),
+                          '\0')) {
+            return damaged(QStringLiteral("%1: файл обрывается внутри сектора %2")
+                               .arg(what, QString::number(sector)));
+        }
         sector = sector < m_fat.size() ? m_fat[sector] : kEndOfChain;
     }
     return out;
@@ -155,11 +168,19 @@ Result<QByteArray> CompoundFile::readChain(std::uint32_t start, std::uint64_t si
 
 // Directory entries, [MS-CFB] 2.6.
 Status CompoundFile::readDirectory() {
-    Result<QByteArray> chain = readChain(m_firstDirectorySector, kWholeChain, QStringLiteral("каталог"));
+    Result<QByteArray> chain =
+        readChain(m_firstDirectorySector, kWholeChain, QStringLiteral("каталог"));
     if (!chain) return chain.error();
     const QByteArray& bytes = chain.value();
     const qsizetype count = bytes.size() / kEntrySize;
     if (count == 0) return damaged(QStringLiteral("каталог пуст"));
+    if (count > limits::kMaxCompoundEntries) {
+        return MakeReadError(ReadErrorCode::TooManyEntries, m_fileName,
+                             QStringLiteral("записей в каталоге составного файла %1, допустимо "
+                                            "не больше %2")
+                                 .arg(count)
+                                 .arg(limits::kMaxCompoundEntries));
+    }
     m_entries.reserve(std::size_t(count));
     for (qsizetype i = 0; i < count; ++i) {
         const char* p = bytes.constData() + i * kEntrySize;
@@ -215,9 +236,11 @@ bool CompoundFile::hasStream(const QString& name) const {
 // Mini stream and mini FAT, [MS-CFB] 2.4.
 Result<QByteArray> CompoundFile::readMiniChain(std::uint32_t start, std::uint64_t size) const {
     if (!m_miniLoaded) {
-        Result<QByteArray> stream = readChain(m_entries[0].start, m_entries[0].size, QStringLiteral("мини-поток"));
+        Result<QByteArray> stream =
+            readChain(m_entries[0].start, m_entries[0].size, QStringLiteral("мини-поток"));
         if (!stream) return stream.error();
-        Result<QByteArray> fat = readChain(m_firstMiniFatSector, kWholeChain, QStringLiteral("мини-FAT"));
+        Result<QByteArray> fat =
+            readChain(m_firstMiniFatSector, kWholeChain, QStringLiteral("мини-FAT"));
         if (!fat) return fat.error();
         m_miniStream = std::move(stream).value();
         m_miniFat.clear();
@@ -240,9 +263,9 @@ Result<QByteArray> CompoundFile::readMiniChain(std::uint32_t start, std::uint64_
         if (visited[sector]) return damaged(QStringLiteral("цикл в цепочке мини-секторов"));
         visited[sector] = true;
         const qsizetype offset = qsizetype(sector) * kMiniSectorSize;
-        const qsizetype take = qsizetype(std::min<std::uint64_t>(
-            {size - std::uint64_t(out.size()), kMiniSectorSize,
-             std::uint64_t(m_miniStream.size() - offset)}));
+        const qsizetype take =
+            qsizetype(std::min<std::uint64_t>({size - std::uint64_t(out.size()), kMiniSectorSize,
+                                               std::uint64_t(m_miniStream.size() - offset)}));
         out.append(m_miniStream.constData() + offset, take);
         sector = sector < m_miniFat.size() ? m_miniFat[sector] : kEndOfChain;
     }

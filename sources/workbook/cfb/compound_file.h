@@ -36,7 +36,8 @@ private:
         std::uint64_t size = 0;
     };
 
-    CompoundFile(QByteArray bytes, QString fileName) : m_bytes(std::move(bytes)), m_fileName(std::move(fileName)) {}
+    CompoundFile(QByteArray bytes, QString fileName)
+        : m_bytes(std::move(bytes)), m_fileName(std::move(fileName)) {}
 
     Status readHeader();
     Status readFat();
@@ -46,9 +47,9 @@ private:
                                  const QString& what) const;
     Result<QByteArray> readMiniChain(std::uint32_t start, std::uint64_t size) const;
     ReadError damaged(const QString& detail) const;
-    // Bytes of regular sector `index`; a last sector cut short by the file's end reads as if
-    // padded with zeros.
-    void appendSector(QByteArray& out, std::uint32_t index, std::uint32_t count) const;
+    // Appends `count` bytes of regular sector `index`, those past the file's end as `pad`;
+    // false when any were past it.
+    bool appendSector(QByteArray& out, std::uint32_t index, std::uint32_t count, char pad) const;
 
     QByteArray m_bytes;
     QString m_fileName;

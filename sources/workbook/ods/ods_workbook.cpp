@@ -118,71 +118,20 @@ struct StylesHandler : xml::Handler {
     }
 };
 
-// office:document-content read once at open for its automatic styles, the null date and the
-// names of the tables, [ODF 1.2] Part 1, 9.1 and 9.4.
-struct ContentScanHandler : StylesHandler {
-    QStringList names;
-    QDate nullDate{1899, 12, 30};
-    int automaticDepth = 0;
-    bool inSpreadsheet = false;
-    int tableDepth = 0;
-
-    using StylesHandler::StylesHandler;
-
-    void startElement(const xml::Name& name, const xml::Attributes& attributes) override {
-        if (automaticDepth > 0) {
-            ++automaticDepth;
-            styles.startElement(name, attributes);
-            return;
-        }
-        if (name.is(kOfficeNs, "automatic-styles")) {
-            automaticDepth = 1;
-        } else if (name.is(kOfficeNs, "spreadsheet")) {
-            inSpreadsheet = true;
-        } else if (inSpreadsheet && name.is(kTableNs, "table")) {
-            if (tableDepth++ > 0) return;
-            if (names.size() >= limits::kMaxSheets) {
-                fail(MakeReadError(ReadErrorCode::TooManyEntries, file,
-                                   QStringLiteral("листов больше %1").arg(limits::kMaxSheets)));
-                return;
-            }
-            const char* tableName = attributes.value(kTableNs, "name");
-            names << (tableName ? QString::fromUtf8(tableName) : QString());
-        } else if (inSpreadsheet && tableDepth == 0 && name.is(kTableNs, "null-date")) {
-            if (const char* d = attributes.value(kTableNs, "date-value")) {
-                const QDate date = QDate::fromString(QString::fromLatin1(d).left(10), Qt::ISODate);
-                if (date.isValid()) nullDate = date;
-            }
-        }
-    }
-    void endElement(const xml::Name& name) override {
-        if (automaticDepth > 0) {
-            if (--automaticDepth > 0) styles.endElement(name);
-            return;
-        }
-        if (name.is(kOfficeNs, "spreadsheet"))
-            inSpreadsheet = false;
-        else if (inSpreadsheet && name.is(kTableNs, "table"))
-            --tableDepth;
-    }
-    void characters(std::string_view text) override {
-        if (automaticDepth > 0) StylesHandler::characters(text);
-    }
-};
-
-struct SheetSetup {
-    int tableIndex;
-    QString sheetName;
-    DataStyles& styles;
-    numfmt::RenderContext render;
-    QDate nullDate;
-};
-
-// One table of office:spreadsheet, [ODF 1.2] Part 1, 9.1: its rows, cells and their texts.
-class TableHandler : public xml::Handler {
+// office:document-content, [ODF 1.2] Part 1, 3.1.3.2 and 9.1, in one pass: its automatic
+// styles, the null date, and the rows, cells and texts of every table. content.xml holds all
+// tables, so reading it once for all of them costs less than once for each.
+class ContentHandler : public StylesHandler {
 public:
-    TableHandler(SheetSetup& setup, SheetCells& cells, QString file)
-        : m_setup(setup), m_cells(cells), m_window(cells.window()), m_file(std::move(file)) {}
+    ContentHandler(DataStyles& styles, QString file, CellWindow window)
+        : StylesHandler(styles, file, QStringLiteral("content.xml")),
+          m_window(window),
+          m_file(std::move(file)) {
+        m_render.locale = QLocale();
+    }
+
+    QStringList names;
+    std::vector<SheetCells> tables;
 
     void startElement(const xml::Name& name, const xml::Attributes& attributes) override {
         if (m_inCell) {
@@ -204,18 +153,23 @@ public:
             }
             return;
         }
-        // Other tables are passed over; only their nesting is followed.
-        if (m_otherTableDepth > 0) {
-            if (name.is(kTableNs, "table")) ++m_otherTableDepth;
+        if (m_automaticDepth > 0) {
+            ++m_automaticDepth;
+            styles.startElement(name, attributes);
             return;
         }
-        if (name.is(kOfficeNs, "spreadsheet")) {
+        if (name.is(kOfficeNs, "automatic-styles")) {
+            m_automaticDepth = 1;
+        } else if (name.is(kOfficeNs, "spreadsheet")) {
             m_inSpreadsheet = true;
         } else if (m_inSpreadsheet && name.is(kTableNs, "table")) {
-            if (m_tableSeen++ == m_setup.tableIndex)
-                m_tableDepth = 1;
-            else
-                m_otherTableDepth = 1;
+            startTable(attributes);
+        } else if (m_inSpreadsheet && name.is(kTableNs, "null-date")) {
+            if (const char* d = attributes.value(kTableNs, "date-value")) {
+                const QDate date = QDate::fromString(QString::fromLatin1(d).left(10), Qt::ISODate);
+                if (date.isValid()) m_nullDate = date;
+                m_render.date1904 = m_nullDate == QDate(1904, 1, 1);
+            }
         }
     }
 
@@ -227,28 +181,48 @@ public:
         if (m_tableDepth > 0) {
             if (name.ns != kTableNs) return;
             if (name.local == "table") {
-                --m_tableDepth;
+                if (--m_tableDepth == 0) m_current->finish();
             } else if (m_tableDepth == 1 && name.local == "table-row") {
                 endRow();
             }
             return;
         }
-        if (m_otherTableDepth > 0) {
-            if (name.is(kTableNs, "table")) --m_otherTableDepth;
+        if (m_automaticDepth > 0) {
+            if (--m_automaticDepth > 0) styles.endElement(name);
             return;
         }
         if (name.is(kOfficeNs, "spreadsheet")) m_inSpreadsheet = false;
     }
 
     void characters(std::string_view text) override {
-        if (m_inCell && m_keep && m_paragraphDepth > 0 && m_ignoreDepth == 0) append(text);
+        if (m_inCell) {
+            if (m_keep && m_paragraphDepth > 0 && m_ignoreDepth == 0) append(text);
+        } else if (m_automaticDepth > 0) {
+            StylesHandler::characters(text);
+        }
     }
 
 private:
+    void startTable(const xml::Attributes& attributes) {
+        if (names.size() >= limits::kMaxSheets) {
+            fail(MakeReadError(ReadErrorCode::TooManyEntries, m_file,
+                               QStringLiteral("листов больше %1").arg(limits::kMaxSheets)));
+            return;
+        }
+        const char* tableName = attributes.value(kTableNs, "name");
+        names << (tableName ? QString::fromUtf8(tableName) : QString());
+        tables.emplace_back(m_window);
+        m_current = &tables.back();
+        m_tableDepth = 1;
+        m_row = 0;
+        m_columnStart = 0;
+        m_columnStyles.clear();
+    }
+
     void damaged(const QString& what) {
         fail(MakeReadError(ReadErrorCode::DamagedXml, m_file,
                            QStringLiteral("лист «%1», часть content.xml, строка %2: %3")
-                               .arg(m_setup.sheetName)
+                               .arg(names.value(names.size() - 1))
                                .arg(parser() ? parser()->line() : 0)
                                .arg(what)));
     }
@@ -280,8 +254,10 @@ private:
         const std::int64_t last = std::min<std::int64_t>(m_row + m_rowRepeat, m_window.lastRow);
         for (std::int64_t r = first; r <= last && !m_rowCells.empty(); ++r) {
             for (const auto& [column, text] : m_rowCells) {
-                if (!m_cells.put(int(r), column, text)) {
-                    fail(MakeReadError(ReadErrorCode::TooManyCells, m_file, m_setup.sheetName));
+                if (++m_keptCells > limits::kMaxCellsPerWorkbook ||
+                    !m_current->put(int(r), column, text)) {
+                    fail(MakeReadError(ReadErrorCode::TooManyCells, m_file,
+                                       names.value(names.size() - 1)));
                     return;
                 }
             }
@@ -331,7 +307,7 @@ private:
         if (type == "boolean") {
             const char* b = attributes.value(kOfficeNs, "boolean-value");
             if (!b) return {};
-            return numfmt::FormatBoolean(std::string_view(b) == "true", m_setup.render.locale);
+            return numfmt::FormatBoolean(std::string_view(b) == "true", m_render.locale);
         }
         double value = 0;
         if (type == "date") {
@@ -346,7 +322,7 @@ private:
                 damaged(QStringLiteral("неверная дата «%1»").arg(iso));
                 return {};
             }
-            value = double(m_setup.nullDate.daysTo(date)) +
+            value = double(m_nullDate.daysTo(date)) +
                     double(time.msecsSinceStartOfDay()) / 86'400'000.0;
         } else if (type == "time") {
             if (!parseDuration(attributes.value(kOfficeNs, "time-value"), value)) {
@@ -363,9 +339,8 @@ private:
         } else {
             return {};
         }
-        if (m_setup.styles.isBoolean(m_style))
-            return numfmt::FormatBoolean(value != 0, m_setup.render.locale);
-        return m_setup.styles.format(m_style).format(value, m_setup.render);
+        if (styles.isBoolean(m_style)) return numfmt::FormatBoolean(value != 0, m_render.locale);
+        return styles.format(m_style).format(value, m_render);
     }
 
     void startInCell(const xml::Name& name, const xml::Attributes& attributes) {
@@ -425,15 +400,16 @@ private:
         std::string style;
     };
 
-    SheetSetup& m_setup;
-    SheetCells& m_cells;
     CellWindow m_window;
     QString m_file;
+    numfmt::RenderContext m_render;
+    QDate m_nullDate{1899, 12, 30};
+    int m_automaticDepth = 0;
 
     bool m_inSpreadsheet = false;
-    int m_tableSeen = 0;
-    int m_tableDepth = 0;       // inside the table read, counting tables nested in it
-    int m_otherTableDepth = 0;  // inside another table
+    int m_tableDepth = 0;  // inside a table, counting tables nested in it
+    SheetCells* m_current = nullptr;
+    std::int64_t m_keptCells = 0;  // of all tables together
     std::int64_t m_columnStart = 0;
     std::vector<ColumnStyle> m_columnStyles;
 
@@ -478,32 +454,26 @@ public:
         if (!m_zip->find(kContentPart))
             return MakeReadError(ReadErrorCode::MissingPart, fileName(),
                                  QStringLiteral("content.xml"));
-        ContentScanHandler scan(m_styles, fileName(), QStringLiteral("content.xml"));
-        if (Status s = m_zip->parseXml(kContentPart, scan); !s) return s;
-        m_names = scan.names;
-        m_nullDate = scan.nullDate;
+        ContentHandler content(m_styles, fileName(), window());
+        if (Status s = m_zip->parseXml(kContentPart, content); !s) return s;
+        m_names = std::move(content.names);
+        m_tables = std::move(content.tables);
         return Ok();
     }
 
     QStringList sheetNames() const override { return m_names; }
 
 protected:
+    // Every table was read with content.xml at open; a sheet is handed over once.
     Result<SheetCells> parseSheet(int index) override {
-        SheetCells cells(window());
-        const bool date1904 = m_nullDate == QDate(1904, 1, 1);
-        SheetSetup setup{index, m_names[index], m_styles,
-                         numfmt::RenderContext{QLocale(), date1904}, m_nullDate};
-        TableHandler handler(setup, cells, fileName());
-        if (Status s = m_zip->parseXml(kContentPart, handler); !s) return s.error();
-        cells.finish();
-        return cells;
+        return std::move(m_tables[std::size_t(index)]);
     }
 
 private:
     std::unique_ptr<ZipArchive> m_zip;
     DataStyles m_styles;
     QStringList m_names;
-    QDate m_nullDate{1899, 12, 30};
+    std::vector<SheetCells> m_tables;
 };
 
 }  // namespace

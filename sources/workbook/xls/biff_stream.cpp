@@ -40,7 +40,9 @@ QByteArray ContinuedReader::joined() const {
     return out;
 }
 
-bool ContinuedReader::atEnd() { return !ensure(); }
+bool ContinuedReader::atEnd() {
+    return !ensure();
+}
 
 std::uint8_t ContinuedReader::u8() {
     if (!ensure()) {
@@ -66,7 +68,8 @@ void ContinuedReader::skip(std::int64_t bytes) {
             m_failed = true;
             return;
         }
-        const qsizetype step = qsizetype(std::min<std::int64_t>(bytes, m_segments[m_index].size - m_pos));
+        const qsizetype step =
+            qsizetype(std::min<std::int64_t>(bytes, m_segments[m_index].size - m_pos));
         m_pos += step;
         bytes -= step;
     }

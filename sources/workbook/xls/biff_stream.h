@@ -69,9 +69,7 @@ public:
     // End when fewer bytes than a record header remain; Cut when a body runs past the stream.
     Step next(Record& out);
     // The type of the record next() would give, or -1 when there is none.
-    int peekType() const {
-        return m_size - m_pos >= 4 ? int(u16At(m_data + m_pos)) : -1;
-    }
+    int peekType() const { return m_size - m_pos >= 4 ? int(u16At(m_data + m_pos)) : -1; }
     qsizetype offset() const { return m_pos; }
     std::int64_t count() const { return m_count; }
 

@@ -27,12 +27,13 @@ std::string iconvNameOf(int id) {
     }
 }
 
-bool isDoubleByte(int id) { return id == 932 || id == 936 || id == 949 || id == 950 || id == 1361; }
+bool isDoubleByte(int id) {
+    return id == 932 || id == 936 || id == 949 || id == 950 || id == 1361;
+}
 
 class Converter {
 public:
-    explicit Converter(const std::string& from)
-        : m_cd(iconv_open("UTF-16LE", from.c_str())) {}
+    explicit Converter(const std::string& from) : m_cd(iconv_open("UTF-16LE", from.c_str())) {}
     ~Converter() {
         if (valid()) iconv_close(m_cd);
     }
@@ -52,8 +53,7 @@ public:
             char* outPtr = reinterpret_cast<char*>(buffer.data());
             std::size_t outLeft = buffer.size() * sizeof(char16_t);
             const std::size_t rc = iconv(m_cd, &in, &inLeft, &outPtr, &outLeft);
-            const qsizetype produced =
-                qsizetype(buffer.size() - outLeft / sizeof(char16_t));
+            const qsizetype produced = qsizetype(buffer.size() - outLeft / sizeof(char16_t));
             out.append(reinterpret_cast<const QChar*>(buffer.data()), produced);
             if (rc == std::size_t(-1) && inLeft > 0 && produced == 0) {
                 out.append(QChar(0xFFFD));
@@ -111,7 +111,8 @@ QString CodePage::decode(const char* bytes, qsizetype size) const {
         QString out(size / 2, Qt::Uninitialized);
         QChar* p = out.data();
         for (qsizetype i = 0; i + 1 < size; i += 2)
-            p[i / 2] = QChar(std::uint16_t(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8));
+            p[i / 2] =
+                QChar(std::uint16_t(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8));
         return out;
     }
     if (m_id == kUtf16) return QString::fromLatin1(bytes, size);

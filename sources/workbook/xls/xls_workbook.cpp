@@ -30,8 +30,7 @@ struct SheetEntry {
 };
 
 QString hex(std::uint32_t value, int width) {
-    return QStringLiteral("0x%1").arg(value, width, 16, QChar(u'0')).toUpper().replace(
-        QStringLiteral("0X"), QStringLiteral("0x"));
+    return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(width, u'0');
 }
 
 // Error codes of BOOLERR and FORMULA, [MS-XLS] 2.5.10 BErr.
@@ -110,8 +109,7 @@ private:
         return MakeReadError(ReadErrorCode::DamagedRecords, fileName(),
                              where.isEmpty() ? detail : where + QStringLiteral(": ") + detail);
     }
-    ReadError stepError(RecordReader::Step step, const Record& record,
-                        const QString& where) const;
+    ReadError stepError(RecordReader::Step step, const Record& record, const QString& where) const;
     ReadError shortRecord(const Record& record, const QString& where) const {
         return damaged(where, QStringLiteral("запись %1 по смещению %2 короче, чем требует её "
                                              "тип (%3 байт)")
@@ -155,17 +153,17 @@ private:
 ReadError XlsWorkbook::stepError(RecordReader::Step step, const Record& record,
                                  const QString& where) const {
     if (step == RecordReader::Step::TooMany) {
-        return MakeReadError(ReadErrorCode::TooManyRecords, fileName(),
-                             QStringLiteral("больше %1 в одном потоке")
-                                 .arg(limits::kMaxRecordsPerStream));
+        return MakeReadError(
+            ReadErrorCode::TooManyRecords, fileName(),
+            QStringLiteral("больше %1 в одном потоке").arg(limits::kMaxRecordsPerStream));
     }
     return damaged(where, QStringLiteral("запись %1 по смещению %2 выходит за конец потока")
                               .arg(hex(record.type, 4))
                               .arg(record.offset));
 }
 
-Status XlsWorkbook::withContinues(RecordReader& reader, const Record& first,
-                                  ContinuedReader& out, const QString& where) const {
+Status XlsWorkbook::withContinues(RecordReader& reader, const Record& first, ContinuedReader& out,
+                                  const QString& where) const {
     out.addSegment(first.data, first.size);
     while (reader.peekType() == rec::kContinue) {
         Record next;
@@ -204,8 +202,8 @@ Status XlsWorkbook::readSharedStrings(RecordReader& reader, const Record& sst) {
         in.skip(std::int64_t(runs) * 4);
         in.skip(extra);
         if (in.failed()) {
-            return damaged(where, QStringLiteral("строка %1 из %2 обрывается").arg(i + 1).arg(
-                                      unique));
+            return damaged(where,
+                           QStringLiteral("строка %1 из %2 обрывается").arg(i + 1).arg(unique));
         }
         m_sst.push_back(std::move(text));
     }
@@ -218,14 +216,13 @@ Status XlsWorkbook::readGlobals() {
     RecordReader reader(m_stream, 0);
     Record record;
     RecordReader::Step step = reader.next(record);
-    if (step == RecordReader::Step::End)
-        return damaged(where, QStringLiteral("поток книги пуст"));
+    if (step == RecordReader::Step::End) return damaged(where, QStringLiteral("поток книги пуст"));
     if (step != RecordReader::Step::Record) return stepError(step, record, where);
     if (const char* old = unsupportedBiff(record.type)) {
-        return MakeReadError(ReadErrorCode::UnsupportedFormat, fileName(),
-                             QString::fromUtf8(old) +
-                                 QStringLiteral("; сохраните её в формате Excel 97–2003 "
-                                                "(.xls) или .xlsx"));
+        return MakeReadError(
+            ReadErrorCode::UnsupportedFormat, fileName(),
+            QString::fromUtf8(old) + QStringLiteral("; сохраните её в формате Excel 97–2003 "
+                                                    "(.xls) или .xlsx"));
     }
     if (record.type != rec::kBof || record.size < 4)
         return damaged(where, QStringLiteral("поток книги не начинается с записи BOF"));
@@ -233,7 +230,7 @@ Status XlsWorkbook::readGlobals() {
     // stream's name, Workbook being BIFF8's.
     const std::uint16_t version = u16At(record.data);
     const std::uint16_t kind = u16At(record.data + 2);
-    m_biff = version == 0x0600 ? Biff::V8
+    m_biff = version == 0x0600   ? Biff::V8
              : version == 0x0500 ? Biff::V5
              : m_namedWorkbook   ? Biff::V8
                                  : Biff::V5;
@@ -295,8 +292,9 @@ Status XlsWorkbook::readGlobals() {
                 const std::uint8_t type = std::uint8_t(record.data[5]);
                 const int count = std::uint8_t(record.data[6]);
                 if (m_sheets.size() + rawSheets.size() >= std::size_t(limits::kMaxSheets)) {
-                    return MakeReadError(ReadErrorCode::TooManyEntries, fileName(),
-                                         QStringLiteral("листов больше %1").arg(limits::kMaxSheets));
+                    return MakeReadError(
+                        ReadErrorCode::TooManyEntries, fileName(),
+                        QStringLiteral("листов больше %1").arg(limits::kMaxSheets));
                 }
                 if (m_biff == Biff::V8) {
                     const bool high = record.data[7] & 0x01;
@@ -307,7 +305,8 @@ Status XlsWorkbook::readGlobals() {
                     if (type == 0) m_sheets.push_back({std::move(name), offset});
                 } else {
                     if (record.size < 7 + count) return shortRecord(record, where);
-                    if (type == 0) rawSheets.push_back({offset, QByteArray(record.data + 7, count)});
+                    if (type == 0)
+                        rawSheets.push_back({offset, QByteArray(record.data + 7, count)});
                 }
                 break;
             }
@@ -335,7 +334,8 @@ Result<QString> XlsWorkbook::cellString(RecordReader& reader, const Record& reco
     if (record.size < skip + 2) return shortRecord(record, where);
     const std::uint16_t count = u16At(record.data + skip);
     if (m_biff == Biff::V5) {
-        if (record.size >= skip + 2 + count) return m_codePage.decode(record.data + skip + 2, count);
+        if (record.size >= skip + 2 + count)
+            return m_codePage.decode(record.data + skip + 2, count);
         // A longer text goes on in CONTINUE records, byte for byte.
         ContinuedReader in;
         Record body = record;
@@ -410,8 +410,8 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
     const SheetEntry& sheet = m_sheets[std::size_t(index)];
     const QString where = QStringLiteral("лист «%1»").arg(sheet.name);
     if (sheet.offset >= std::uint64_t(m_stream.size())) {
-        return damaged(where, QStringLiteral("начало листа (смещение %1) за концом потока")
-                                  .arg(sheet.offset));
+        return damaged(
+            where, QStringLiteral("начало листа (смещение %1) за концом потока").arg(sheet.offset));
     }
     RecordReader reader(m_stream, qsizetype(sheet.offset));
     Record record;
@@ -490,7 +490,8 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
                     const int column = first + i;
                     if (!win.containsColumn(column)) continue;
                     const char* pair = d + 4 + 6 * i;
-                    if (Status s = put(row, column, numberText(u16At(pair), rkValue(u32At(pair + 2))));
+                    if (Status s =
+                            put(row, column, numberText(u16At(pair), rkValue(u32At(pair + 2))));
                         !s)
                         return s.error();
                 }
@@ -503,12 +504,13 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
                 if (!win.contains(row, column)) break;
                 const std::uint32_t index = u32At(d + 6);
                 if (index >= m_sst.size()) {
-                    return damaged(where, QStringLiteral("ячейка в строке %1, столбце %2 ссылается "
-                                                         "на строку %3 таблицы SST, а в ней %4 строк")
-                                              .arg(row)
-                                              .arg(column)
-                                              .arg(index)
-                                              .arg(m_sst.size()));
+                    return damaged(where,
+                                   QStringLiteral("ячейка в строке %1, столбце %2 ссылается "
+                                                  "на строку %3 таблицы SST, а в ней %4 строк")
+                                       .arg(row)
+                                       .arg(column)
+                                       .arg(index)
+                                       .arg(m_sst.size()));
                 }
                 if (Status s = put(row, column, textText(u16At(d + 4), m_sst[index])); !s)
                     return s.error();
@@ -533,8 +535,8 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
                 const int row = u16At(d) + 1, column = u16At(d + 2) + 1;
                 if (!win.contains(row, column)) break;
                 const std::uint8_t value = std::uint8_t(d[6]);
-                const QString text = d[7] ? errorText(value)
-                                          : numfmt::FormatBoolean(value != 0, m_context.locale);
+                const QString text =
+                    d[7] ? errorText(value) : numfmt::FormatBoolean(value != 0, m_context.locale);
                 if (Status s = put(row, column, text); !s) return s.error();
                 break;
             }
@@ -623,7 +625,8 @@ Result<std::unique_ptr<Workbook>> OpenXlsWorkbook(QByteArray bytes, const QStrin
         // A bare BIFF stream, as BIFF2 to BIFF4 are stored.
         stream = std::move(bytes);
     }
-    auto workbook = std::make_unique<XlsWorkbook>(std::move(stream), namedWorkbook, fileName, window);
+    auto workbook =
+        std::make_unique<XlsWorkbook>(std::move(stream), namedWorkbook, fileName, window);
     if (Status s = workbook->readGlobals(); !s) return s.error();
     return std::unique_ptr<Workbook>(std::move(workbook));
 }

@@ -80,6 +80,11 @@ TEST(CompoundFile, DamagedFilesGiveDamagedContainer) {
              f.truncate(b.sectorOffset(b.streamStart(QStringLiteral("Workbook")) + 2));
          },
          "за концом файла"},
+        {"truncated inside a sector the stream needs",
+         [](CfbBuilder& b, QByteArray& f) {
+             f.truncate(b.sectorOffset(b.streamStart(QStringLiteral("Workbook")) + 2) + 100);
+         },
+         "поток «Workbook»: файл обрывается внутри сектора"},
         {"FAT cycle",
          [](CfbBuilder& b, QByteArray& f) {
              const std::uint32_t start = b.streamStart(QStringLiteral("Workbook"));
@@ -110,7 +115,7 @@ TEST(CompoundFile, DamagedFilesGiveDamagedContainer) {
          "сектор FAT 70000 за концом файла"},
         {"directory chain loops",
          [](CfbBuilder& b, QByteArray& f) {
-             CfbBuilder::setU32(f, b.fatEntryOffset(1), 1);  // directory is sector 1
+             CfbBuilder::setU32(f, b.fatEntryOffset(b.directorySector()), b.directorySector());
          },
          "каталог: цикл"},
         {"mini chain cycle",
@@ -125,8 +130,8 @@ TEST(CompoundFile, DamagedFilesGiveDamagedContainer) {
              CfbBuilder::setU32(f, b.sectorOffset(b.miniFatSector()) + 4 * start, 9999);
          },
          "мини-сектор 9999 за концом мини-потока"},
-        {"unknown sector size",
-         [](CfbBuilder&, QByteArray& f) { f[30] = 10; }, "недопустимый размер сектора"},
+        {"unknown sector size", [](CfbBuilder&, QByteArray& f) { f[30] = 10; },
+         "недопустимый размер сектора"},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +161,9 @@ TEST(CompoundFile, ToleratesWhatSpreadsheetApplicationsOpen) {
          [](CfbBuilder& b, QByteArray& f) {
              CfbBuilder::setU32(f, b.directoryEntryOffset(2) + 124, 0xFFFFFFFF);
          },
+         ""},
+        // The stream is last in the file and its last sector holds 296 bytes of it.
+        {"last sector cut after the stream's end", [](CfbBuilder&, QByteArray& f) { f.chop(100); },
          ""},
         {"junk in unused FAT entries",
          [](CfbBuilder& b, QByteArray& f) {
@@ -192,6 +200,21 @@ TEST(CompoundFile, ChainEndingEarlyGivesTheSectorsItHas) {
     }
 }
 
+TEST(CompoundFile, DirectoryOfTooManyEntriesIsRefused) {
+    CfbBuilder builder;
+    builder.addStream(QStringLiteral("Workbook"), pattern(9'000'000));
+    QByteArray file = builder.build();
+    // The directory's one sector chains on into the 9 MB stream: some 70,000 entries.
+    CfbBuilder::setU32(file, builder.fatEntryOffset(builder.directorySector()),
+                       builder.streamStart(QStringLiteral("Workbook")));
+    Result<QByteArray> read = readBack(file, QStringLiteral("Workbook"));
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().number, 1037);
+    EXPECT_EQ(read.error().description,
+              QStringLiteral("книга «x.xls»: слишком много элементов (записей в каталоге "
+                             "составного файла 70320, допустимо не больше 65536)"));
+}
+
 TEST(CompoundFile, WorkbookLevelErrorsNameTheFile) {
     struct Case {
         const char* name;
@@ -208,7 +231,8 @@ TEST(CompoundFile, WorkbookLevelErrorsNameTheFile) {
     CfbBuilder broken;
     broken.addStream(QStringLiteral("Workbook"), stream + QByteArray(5000, '\0'));
     QByteArray brokenFile = broken.build();
-    CfbBuilder::setU32(brokenFile, broken.fatEntryOffset(broken.streamStart(QStringLiteral("Workbook"))),
+    CfbBuilder::setU32(brokenFile,
+                       broken.fatEntryOffset(broken.streamStart(QStringLiteral("Workbook"))),
                        broken.streamStart(QStringLiteral("Workbook")));
     const Case cases[] = {
         {"no Workbook stream", word.build(), 1023,

@@ -69,7 +69,7 @@ TEST(OpenWorkbook, FormatComesFromContentNotExtension) {
         int number;
     };
     const Case cases[] = {
-        {"empty file", QByteArray(), 1010},
+        {"empty file", QByteArray(), 1011},
         {"binary noise", QByteArray("\x01\x02\x03\xff\xfe\x00garbage", 14), 1010},
         {"zip of something else", test::ZipArchive({{QStringLiteral("readme.txt"), "hello"}}),
          1010},
@@ -83,11 +83,11 @@ TEST(OpenWorkbook, FormatComesFromContentNotExtension) {
         const QString path = writeFile(dir, QString::fromLatin1(c.name), c.bytes);
         EXPECT_EQ(openNumber(path), c.number);
     }
-    const auto unknown = OpenWorkbook(dir.filePath(QStringLiteral("empty file")));
+    const auto unknown = OpenWorkbook(dir.filePath(QStringLiteral("binary noise")));
     ASSERT_FALSE(unknown);
     EXPECT_EQ(unknown.error().description,
               QStringLiteral("файл «%1» не является книгой .xls, .xlsx или .ods")
-                  .arg(dir.filePath(QStringLiteral("empty file"))));
+                  .arg(dir.filePath(QStringLiteral("binary noise"))));
 }
 
 TEST(OpenWorkbook, FileAboveSizeLimitIsRefusedUnread) {

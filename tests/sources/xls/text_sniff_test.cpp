@@ -34,12 +34,18 @@ TEST(TextSniff, SaysWhatTheFileIs) {
         {"CSV in Windows-1251", "\xc1\xe0\xed\xea,18,65\n\xd1\xe5\xe2\xe5\xf0,20,70\n",
          "таблица CSV (текст с разделителями)"},
         {"TSV", "a\tb\tc\n1\t2\t3\n", "текст с разделителями-табуляциями (TSV)"},
-        {"UTF-16 tab-separated text", QByteArray("\xFF\xFE" "a\0\t\0b\0\n\0", 10),
+        {"UTF-16 tab-separated text",
+         QByteArray("\xFF\xFE"
+                    "a\0\t\0b\0\n\0",
+                    10),
          "текст с разделителями-табуляциями (TSV)"},
         {"plain text", "Список банков\nобновлён вчера\n", "текстовый файл"},
         {"empty file", "", "пустой файл"},
         {"binary", QByteArray("\x00\x01\x02garbage", 10), nullptr},
-        {"ELF", "\x7f" "ELF\x02\x01\x01", nullptr},
+        {"ELF",
+         "\x7f"
+         "ELF\x02\x01\x01",
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -103,7 +103,8 @@ TEST(XlsRealWriters, CellsReadAsTheSpreadsheetShowsThem) {
 TEST(XlsRealWriters, SheetNamesInWorkbookOrder) {
     auto workbook = open(fixture("gnumeric_biff5_codepage_1200.xls"));
     ASSERT_TRUE(workbook);
-    EXPECT_EQ(workbook->sheetNames(), QStringList({QStringLiteral("Лист1"), QStringLiteral("Второй")}));
+    EXPECT_EQ(workbook->sheetNames(),
+              QStringList({QStringLiteral("Лист1"), QStringLiteral("Второй")}));
 }
 
 TEST(XlsRealWriters, FormulaResultsIncludingLongStrings) {
@@ -122,8 +123,8 @@ TEST(XlsRealWriters, FormulaResultsIncludingLongStrings) {
                           QStringLiteral("long cyrillic string\t") + QString(5000, u'?') +
                           QStringLiteral("\nlong ascii string\t") +
                           QStringLiteral("ab").repeated(4500) + u'\n' + tail;
-    for (const auto& [file, expected] :
-         {std::pair{"gnumeric_biff8_formulas.xls", biff8}, std::pair{"gnumeric_biff5_formulas.xls", biff5}}) {
+    for (const auto& [file, expected] : {std::pair{"gnumeric_biff8_formulas.xls", biff8},
+                                         std::pair{"gnumeric_biff5_formulas.xls", biff5}}) {
         SCOPED_TRACE(file);
         auto workbook = open(fixture(file));
         ASSERT_TRUE(workbook);
