@@ -1,6 +1,7 @@
 #include "sources/workbook/xls/xls_workbook.h"
 
 #include <QLocale>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -52,7 +53,7 @@ QString errorText(std::uint8_t code) {
             return QStringLiteral("#N/A");
         case 0x2B:
             return QStringLiteral("#GETTING_DATA");
-        default:
+        default:  // a code no spreadsheet writes: the value is not available
             return QStringLiteral("#N/A");
     }
 }
@@ -138,7 +139,7 @@ private:
     QByteArray m_stream;
     bool m_namedWorkbook;
     Biff m_biff = Biff::V8;
-    xls::CodePage m_codePage;
+    std::optional<xls::CodePage> m_codePage;  // BIFF5 only: BIFF8 strings are Unicode
     numfmt::RenderContext m_context;
     std::vector<SheetEntry> m_sheets;
     std::vector<QString> m_sst;
@@ -246,7 +247,8 @@ Status XlsWorkbook::readGlobals() {
     };
     std::vector<RawSheet> rawSheets;
     std::vector<std::pair<int, QByteArray>> rawFormats;
-    bool codePageSeen = false;
+    // The code page is built once, after the records: a stream may repeat CODEPAGE.
+    int codePage = 1251;
 
     while (true) {
         step = reader.next(record);
@@ -258,8 +260,7 @@ Status XlsWorkbook::readGlobals() {
                 return MakeReadError(ReadErrorCode::PasswordProtected, fileName());
             case rec::kCodePage:
                 if (record.size < 2) return shortRecord(record, where);
-                m_codePage = xls::CodePage(u16At(record.data));
-                codePageSeen = true;
+                codePage = u16At(record.data);
                 break;
             case rec::kDateMode:
                 if (record.size < 2) return shortRecord(record, where);
@@ -320,11 +321,11 @@ Status XlsWorkbook::readGlobals() {
         }
     }
     // BIFF5 without a CODEPAGE record: take 1251, the code page these workbooks come from.
-    if (!codePageSeen) m_codePage = xls::CodePage(1251);
+    if (m_biff == Biff::V5) m_codePage.emplace(codePage);
     for (RawSheet& raw : rawSheets)
-        m_sheets.push_back({m_codePage.decode(raw.name.constData(), raw.name.size()), raw.offset});
+        m_sheets.push_back({m_codePage->decode(raw.name.constData(), raw.name.size()), raw.offset});
     for (auto& [id, raw] : rawFormats)
-        m_formatCodes[id] = m_codePage.decode(raw.constData(), raw.size());
+        m_formatCodes[id] = m_codePage->decode(raw.constData(), raw.size());
     m_xfCache.assign(m_xfFormat.size(), nullptr);
     return Ok();
 }
@@ -335,7 +336,7 @@ Result<QString> XlsWorkbook::cellString(RecordReader& reader, const Record& reco
     const std::uint16_t count = u16At(record.data + skip);
     if (m_biff == Biff::V5) {
         if (record.size >= skip + 2 + count)
-            return m_codePage.decode(record.data + skip + 2, count);
+            return m_codePage->decode(record.data + skip + 2, count);
         // A longer text goes on in CONTINUE records, byte for byte.
         ContinuedReader in;
         Record body = record;
@@ -348,7 +349,7 @@ Result<QString> XlsWorkbook::cellString(RecordReader& reader, const Record& reco
                                       .arg(record.offset));
         }
         const QByteArray joined = in.joined();
-        return m_codePage.decode(joined.constData(), count);
+        return m_codePage->decode(joined.constData(), count);
     }
     // XLUnicodeString, [MS-XLS] 2.5.294.
     if (record.size < skip + 3) return shortRecord(record, where);
