@@ -50,10 +50,13 @@ install(CODE "
     if(folder MATCHES \"/_CPack_Packages/\")
         set(folder \"${CMAKE_INSTALL_PREFIX}\")
     endif()
-    velista_write_desktop_entry(\"${velista_staging}/folder/velista.desktop\" \"\${folder}\"
+    # One file per folder, so installs into different folders may run side by side.
+    string(MD5 entry \"\${folder}\")
+    set(entry \"${velista_staging}/folder/\${entry}.desktop\")
+    velista_write_desktop_entry(\"\${entry}\" \"\${folder}\"
         \"\${folder}/share/icons/hicolor/256x256/apps/velista.png\")
     file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/applications\" TYPE FILE
-         FILES \"${velista_staging}/folder/velista.desktop\")
+         FILES \"\${entry}\" RENAME velista.desktop)
     " COMPONENT menu)
 
 # The system entry: the Debian package installs the folder at the configured prefix.

@@ -17,9 +17,7 @@ struct CellWindow {
     bool contains(int row, int column) const {
         return row >= 1 && row <= lastRow && column >= firstColumn && column <= lastColumn;
     }
-    bool containsColumn(int column) const {
-        return column >= firstColumn && column <= lastColumn;
-    }
+    bool containsColumn(int column) const { return column >= firstColumn && column <= lastColumn; }
 };
 
 // The displayed texts of one sheet inside a window. Readers put cells in any order, then call

@@ -4,13 +4,9 @@
 
 #include <QtEndian>
 #include <algorithm>
-#include <cstring>
 
 namespace velista::test {
 namespace {
-
-constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
-constexpr std::uint32_t kFreeSector = 0xFFFFFFFF;
 
 const QByteArray kXmlHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 
@@ -24,10 +20,6 @@ void put32(QByteArray& out, std::uint32_t v) {
     char b[4];
     qToLittleEndian(v, b);
     out.append(b, 4);
-}
-
-void set32(QByteArray& out, qsizetype at, std::uint32_t v) {
-    qToLittleEndian(v, out.data() + at);
 }
 
 }  // namespace
@@ -191,57 +183,6 @@ ZipEntry DeflatedRepeat(QByteArray name, const QByteArray& head, const QByteArra
     deflateEnd(&z);
     entry.crc = std::uint32_t(crc);
     return entry;
-}
-
-QByteArray CompoundFile(const std::map<std::uint32_t, std::uint32_t>& fat,
-                        std::uint32_t firstSector, std::uint32_t streamSize,
-                        std::uint32_t sectorCount) {
-    // Sector 0 holds the FAT, sector 1 the directory, the stream's sectors follow.
-    QByteArray header(512, '\0');
-    std::memcpy(header.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    qToLittleEndian(std::uint16_t(0x003E), header.data() + 24);  // minor version
-    qToLittleEndian(std::uint16_t(3), header.data() + 26);       // 512-byte sectors
-    qToLittleEndian(std::uint16_t(0xFFFE), header.data() + 28);  // byte order
-    qToLittleEndian(std::uint16_t(9), header.data() + 30);       // sector shift
-    qToLittleEndian(std::uint16_t(6), header.data() + 32);       // mini sector shift
-    set32(header, 44, 1);                                        // FAT sectors
-    set32(header, 48, 1);                                        // first directory sector
-    set32(header, 56, 4096);                                     // mini stream cutoff
-    set32(header, 60, kEndOfChain);                              // first mini FAT sector
-    set32(header, 68, kEndOfChain);                              // first DIFAT sector
-    set32(header, 76, 0);                                        // DIFAT[0]: the FAT is sector 0
-    for (int i = 1; i < 109; ++i) set32(header, 76 + 4 * i, kFreeSector);
-
-    QByteArray fatSector(512, '\xFF');
-    set32(fatSector, 0, 0xFFFFFFFD);  // FATSECT
-    set32(fatSector, 4, kEndOfChain);
-    for (const auto& [sector, next] : fat) set32(fatSector, qsizetype(4 * sector), next);
-
-    QByteArray directory(512, '\0');
-    for (int i = 0; i < 4; ++i) {
-        set32(directory, 128 * i + 68, kFreeSector);  // left sibling
-        set32(directory, 128 * i + 72, kFreeSector);  // right sibling
-        set32(directory, 128 * i + 76, kFreeSector);  // child
-    }
-    auto entry = [&](int index, const char16_t* name, std::uint8_t type, std::uint32_t child,
-                     std::uint32_t start, std::uint32_t size) {
-        const qsizetype at = 128 * index;
-        std::uint16_t length = 0;
-        for (; name[length]; ++length)
-            qToLittleEndian(std::uint16_t(name[length]), directory.data() + at + 2 * length);
-        qToLittleEndian(std::uint16_t(2 * (length + 1)), directory.data() + at + 64);
-        directory[at + 66] = char(type);
-        directory[at + 67] = 1;  // black
-        set32(directory, at + 76, child);
-        set32(directory, at + 116, start);
-        set32(directory, at + 120, size);
-    };
-    entry(0, u"Root Entry", 5, 1, kEndOfChain, 0);
-    entry(1, u"Workbook", 2, kFreeSector, firstSector, streamSize);
-
-    QByteArray out = header + fatSector + directory;
-    for (std::uint32_t s = 2; s < sectorCount; ++s) out += QByteArray(512, '\0');
-    return out;
 }
 
 }  // namespace velista::test

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 namespace velista::test {
@@ -36,12 +35,5 @@ QByteArray OdsContentXml(const QByteArray& rows, const QByteArray& prolog = {});
 // inflated in memory.
 ZipEntry DeflatedRepeat(QByteArray name, const QByteArray& head, const QByteArray& fill,
                         std::uint64_t count, const QByteArray& tail);
-
-// A compound file of 512-byte sectors: sector 0 the FAT, sector 1 the directory, then
-// `sectorCount` - 2 sectors of zeros. The FAT gives `fat` (sector → next) on top of its own
-// two entries; the Workbook stream starts at `firstSector` and declares `streamSize` bytes.
-QByteArray CompoundFile(const std::map<std::uint32_t, std::uint32_t>& fat,
-                        std::uint32_t firstSector, std::uint32_t streamSize,
-                        std::uint32_t sectorCount);
 
 }  // namespace velista::test

@@ -13,6 +13,8 @@
 #include "sources/load_workbook.h"
 #include "sources/workbook/read_error.h"
 #include "tests/hostile/hostile_files.h"
+#include "tests/support/biff_builder.h"
+#include "tests/support/cfb_builder.h"
 #include "tests/support/workbook_builder.h"
 
 namespace velista {
@@ -89,6 +91,23 @@ QByteArray xlsxOfSheet(const QByteArray& cells, const QByteArray& prolog = {}) {
                                 test::StoredEntry({}, test::SheetXml({})));
 }
 
+QByteArray odsOfRows(const QByteArray& rows, const QByteArray& prolog = {}) {
+    return test::OdsWithContent(test::StoredEntry({}, test::OdsContentXml(rows, prolog)));
+}
+
+QByteArray odsRegionRow(const char* text) {
+    return QByteArray(
+               "<table:table-row><table:table-cell/><table:table-cell "
+               "office:value-type=\"string\"><text:p>") +
+           text + "</text:p></table:table-cell></table:table-row>";
+}
+
+// A BIFF8 workbook whose "regions" sheet holds B1, in a compound file.
+QByteArray biffWorkbook() {
+    const QByteArray sheet = test::BiffRecord(0x0203, test::Number(0, 1, 42));
+    return test::BiffStream(8, {}, {{"regions", sheet}, {"banks", {}}});
+}
+
 QByteArray builtWorkbook(bool ods) {
     test::WorkbookBuilder builder;
     builder.sheet("regions").fillColumn(2, 1, 200, "Регион ");
@@ -145,6 +164,58 @@ TEST(HostileLoad, XlsxBombsEntitiesAndTruncation) {
          ReadErrorCode::UnsafeXml},
         {"truncated", [] { return builtWorkbook(false).chopped(200); },
          ReadErrorCode::DamagedContainer},
+    });
+}
+
+TEST(HostileLoad, OdsBombsEntitiesAndTruncation) {
+    expectRefused({
+        {"zip bomb in content.xml",
+         [] {
+             const QByteArray content = test::OdsContentXml("<table:table-row/>");
+             const qsizetype split = content.indexOf("<table:table-row/>");
+             return test::OdsWithContent(test::DeflatedRepeat({}, content.left(split), " ",
+                                                              kBombBlanks, content.mid(split)));
+         },
+         ReadErrorCode::PartTooLarge},
+        {"entity bomb",
+         [] {
+             return odsOfRows(odsRegionRow("&l9;"), entityBombDoctype("office:document-content"));
+         },
+         ReadErrorCode::UnsafeXml},
+        {"external entity",
+         [] {
+             return odsOfRows(odsRegionRow("&x;"),
+                              externalEntityDoctype("office:document-content"));
+         },
+         ReadErrorCode::UnsafeXml},
+        {"truncated", [] { return builtWorkbook(true).chopped(200); },
+         ReadErrorCode::DamagedContainer},
+    });
+}
+
+TEST(HostileLoad, XlsCycleAndTruncation) {
+    expectRefused({
+        {"FAT cycle in the Workbook stream",
+         [] {
+             test::CfbBuilder builder;
+             const QString name = QStringLiteral("Workbook");
+             builder.addStream(name, biffWorkbook() + QByteArray(5000, '\0'));
+             QByteArray file = builder.build();
+             // The stream's first sector names itself as the next.
+             test::CfbBuilder::setU32(file, builder.fatEntryOffset(builder.streamStart(name)),
+                                      builder.streamStart(name));
+             return file;
+         },
+         ReadErrorCode::DamagedContainer},
+        {"truncated compound file",
+         [] { return test::XlsFile(biffWorkbook() + QByteArray(5000, '\0')).chopped(1000); },
+         ReadErrorCode::DamagedContainer},
+        {"workbook stream cut inside a record",
+         [] {
+             const QByteArray stream = biffWorkbook();
+             return test::XlsFile(stream.left(stream.indexOf("regions") + 3));
+         },
+         ReadErrorCode::DamagedRecords},
     });
 }
 

@@ -35,6 +35,7 @@ public:
     // First sector of a stream (a mini sector for a small one).
     std::uint32_t streamStart(const QString& name) const { return m_starts.at(name); }
     std::uint32_t miniFatSector() const { return m_firstMiniFatSector; }
+    std::uint32_t directorySector() const { return m_firstDirectorySector; }
 
     static void setU32(QByteArray& file, qsizetype offset, std::uint32_t value);
     static void setU64(QByteArray& file, qsizetype offset, std::uint64_t value);

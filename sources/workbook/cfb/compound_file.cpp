@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "sources/workbook/limits.h"
+
 namespace velista::cfb {
 namespace {
 
@@ -13,6 +15,8 @@ constexpr std::uint32_t kNoStream = 0xFFFFFFFF;
 constexpr std::uint32_t kHeaderDifatEntries = 109;
 constexpr std::uint32_t kEntrySize = 128;
 constexpr std::uint32_t kMiniSectorSize = 64;
+// A FAT or DIFAT sector cut short by the file's end reads as free entries.
+constexpr char kFreePad = '\xFF';
 constexpr std::uint64_t kWholeChain = std::numeric_limits<std::uint64_t>::max();
 
 enum EntryType : std::uint8_t { kStorage = 1, kStream = 2, kRoot = 5 };
@@ -71,17 +75,17 @@ Status CompoundFile::readHeader() {
     m_firstDirectorySector = u32(h + 48);
     m_miniCutoff = u32(h + 56);
     m_firstMiniFatSector = u32(h + 60);
-    m_miniFatSectorCount = u32(h + 64);
     m_firstDifatSector = u32(h + 68);
-    m_difatSectorCount = u32(h + 72);
     return Ok();
 }
 
-void CompoundFile::appendSector(QByteArray& out, std::uint32_t index, std::uint32_t count) const {
+bool CompoundFile::appendSector(QByteArray& out, std::uint32_t index, std::uint32_t count,
+                                char pad) const {
     const std::int64_t offset = (std::int64_t(index) + 1) * m_sectorSize;
     const std::int64_t available = std::clamp<std::int64_t>(m_bytes.size() - offset, 0, count);
     out.append(m_bytes.constData() + offset, qsizetype(available));
-    if (available < count) out.append(qsizetype(count - available), '\0');
+    if (available < count) out.append(qsizetype(count - available), pad);
+    return available == count;
 }
 
 // FAT sectors through the header's DIFAT and the DIFAT chain, [MS-CFB] 2.5 and 2.6.
@@ -111,7 +115,7 @@ Status CompoundFile::readFat() {
         if (visited[difat]) return damaged(QStringLiteral("цикл в цепочке секторов DIFAT"));
         visited[difat] = true;
         QByteArray sector;
-        appendSector(sector, difat, m_sectorSize);
+        appendSector(sector, difat, m_sectorSize, kFreePad);
         const char* p = sector.constData();
         for (std::uint32_t i = 0; i < perDifat && fatSectors.size() < m_fatSectorCount; ++i) {
             const std::uint32_t entry = u32(p + 4 * i);
@@ -124,7 +128,7 @@ Status CompoundFile::readFat() {
         if (sector >= m_sectorCount)
             return damaged(QStringLiteral("сектор FAT %1 за концом файла").arg(sector));
         QByteArray bytes;
-        appendSector(bytes, sector, m_sectorSize);
+        appendSector(bytes, sector, m_sectorSize, kFreePad);
         appendEntries(m_fat, bytes);
     }
     return Ok();
@@ -150,7 +154,11 @@ Result<QByteArray> CompoundFile::readChain(std::uint32_t start, std::uint64_t si
             return damaged(QStringLiteral("%1: цикл в цепочке секторов").arg(what));
         visited[sector] = true;
         const std::uint64_t left = size - std::uint64_t(out.size());
-        appendSector(out, sector, std::uint32_t(std::min<std::uint64_t>(left, m_sectorSize)));
+        if (!appendSector(out, sector, std::uint32_t(std::min<std::uint64_t>(left, m_sectorSize)),
+                          '\0')) {
+            return damaged(QStringLiteral("%1: файл обрывается внутри сектора %2")
+                               .arg(what, QString::number(sector)));
+        }
         sector = sector < m_fat.size() ? m_fat[sector] : kEndOfChain;
     }
     return out;
@@ -164,6 +172,13 @@ Status CompoundFile::readDirectory() {
     const QByteArray& bytes = chain.value();
     const qsizetype count = bytes.size() / kEntrySize;
     if (count == 0) return damaged(QStringLiteral("каталог пуст"));
+    if (count > limits::kMaxCompoundEntries) {
+        return MakeReadError(ReadErrorCode::TooManyEntries, m_fileName,
+                             QStringLiteral("записей в каталоге составного файла %1, допустимо "
+                                            "не больше %2")
+                                 .arg(count)
+                                 .arg(limits::kMaxCompoundEntries));
+    }
     m_entries.reserve(std::size_t(count));
     for (qsizetype i = 0; i < count; ++i) {
         const char* p = bytes.constData() + i * kEntrySize;

@@ -47,9 +47,9 @@ private:
                                  const QString& what) const;
     Result<QByteArray> readMiniChain(std::uint32_t start, std::uint64_t size) const;
     ReadError damaged(const QString& detail) const;
-    // Bytes of regular sector `index`; a last sector cut short by the file's end reads as if
-    // padded with zeros.
-    void appendSector(QByteArray& out, std::uint32_t index, std::uint32_t count) const;
+    // Appends `count` bytes of regular sector `index`, those past the file's end as `pad`;
+    // false when any were past it.
+    bool appendSector(QByteArray& out, std::uint32_t index, std::uint32_t count, char pad) const;
 
     QByteArray m_bytes;
     QString m_fileName;
@@ -59,9 +59,7 @@ private:
     std::uint32_t m_fatSectorCount = 0;
     std::uint32_t m_firstDirectorySector = 0;
     std::uint32_t m_firstMiniFatSector = 0;
-    std::uint32_t m_miniFatSectorCount = 0;
     std::uint32_t m_firstDifatSector = 0;
-    std::uint32_t m_difatSectorCount = 0;
     bool m_version3 = true;
     std::vector<std::uint32_t> m_fat;
     std::vector<Entry> m_entries;

@@ -155,10 +155,12 @@ TEST_P(Cli, LoadFailureJsonKeepsStoredRegionsAndFullMessage) {
 }
 
 TEST_P(Cli, ReadableOutputEscapesControlCharacters) {
+    // XML of .ods cannot hold an escape character at all; .xlsx writes it as _x001B_.
+    const bool isOds = QString::fromLatin1(GetParam()) == u".ods";
     WorkbookBuilder builder;
     builder.sheet(QStringLiteral("regions")).set(1, 2, QStringLiteral("tab\there"));
     builder.sheet(QStringLiteral("banks"))
-        .set(2, 2, QStringLiteral("cr\rhere\x1b[31m"))
+        .set(2, 2, QStringLiteral("cr\rhere") + (isOds ? QString() : QStringLiteral("\x1b[31m")))
         .set(2, 3, QStringLiteral("1"))
         .set(2, 4, QStringLiteral("99"))
         .set(2, 5, QStringLiteral("1"));
@@ -169,6 +171,9 @@ TEST_P(Cli, ReadableOutputEscapesControlCharacters) {
     EXPECT_TRUE(text.startsWith(utf8("Данные загружены. Можно приступать к работе\n")));
     EXPECT_TRUE(text.contains(u"tab\\x09here")) << text.toStdString();
     EXPECT_TRUE(text.contains(u"cr\\x0Dhere")) << text.toStdString();
+    if (!isOds) {
+        EXPECT_TRUE(text.contains(u"here\\x1B[31m")) << text.toStdString();
+    }
 
     const CliRun check = run({QStringLiteral("check"), QStringLiteral("30"), QStringLiteral("1"),
                               QStringLiteral("--workbook"), save(builder, QStringLiteral("b2"))});
@@ -235,7 +240,7 @@ TEST_P(Cli, CheckWithBadRegionListGivesTheOneFailureText) {
                    "этого нажмите кнопку \"Загрузить данные\""));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, Cli, ::testing::Values(".xlsx"),
+INSTANTIATE_TEST_SUITE_P(Formats, Cli, ::testing::Values(".xlsx", ".ods"),
                          [](const auto& info) { return std::string(info.param + 1); });
 
 // Workbooks written by spreadsheet writers, one per format, all of the same content.
@@ -267,7 +272,7 @@ TEST_P(CliOnFixture, CheckListsBanksByNumber) {
     EXPECT_EQ(result.text(), utf8("Список банков удовлетворяющих условиям выборки:\n\nГамма\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, CliOnFixture, ::testing::Values(".xlsx"),
+INSTANTIATE_TEST_SUITE_P(Formats, CliOnFixture, ::testing::Values(".xlsx", ".ods", ".xls"),
                          [](const auto& info) { return std::string(info.param + 1); });
 
 TEST(CliUsage, BadUsageExitsWithTwo) {

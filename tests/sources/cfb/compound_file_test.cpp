@@ -80,6 +80,11 @@ TEST(CompoundFile, DamagedFilesGiveDamagedContainer) {
              f.truncate(b.sectorOffset(b.streamStart(QStringLiteral("Workbook")) + 2));
          },
          "за концом файла"},
+        {"truncated inside a sector the stream needs",
+         [](CfbBuilder& b, QByteArray& f) {
+             f.truncate(b.sectorOffset(b.streamStart(QStringLiteral("Workbook")) + 2) + 100);
+         },
+         "поток «Workbook»: файл обрывается внутри сектора"},
         {"FAT cycle",
          [](CfbBuilder& b, QByteArray& f) {
              const std::uint32_t start = b.streamStart(QStringLiteral("Workbook"));
@@ -110,7 +115,7 @@ TEST(CompoundFile, DamagedFilesGiveDamagedContainer) {
          "сектор FAT 70000 за концом файла"},
         {"directory chain loops",
          [](CfbBuilder& b, QByteArray& f) {
-             CfbBuilder::setU32(f, b.fatEntryOffset(1), 1);  // directory is sector 1
+             CfbBuilder::setU32(f, b.fatEntryOffset(b.directorySector()), b.directorySector());
          },
          "каталог: цикл"},
         {"mini chain cycle",
@@ -157,6 +162,9 @@ TEST(CompoundFile, ToleratesWhatSpreadsheetApplicationsOpen) {
              CfbBuilder::setU32(f, b.directoryEntryOffset(2) + 124, 0xFFFFFFFF);
          },
          ""},
+        // The stream is last in the file and its last sector holds 296 bytes of it.
+        {"last sector cut after the stream's end", [](CfbBuilder&, QByteArray& f) { f.chop(100); },
+         ""},
         {"junk in unused FAT entries",
          [](CfbBuilder& b, QByteArray& f) {
              for (std::uint32_t i = 100; i < 128; ++i)
@@ -190,6 +198,21 @@ TEST(CompoundFile, ChainEndingEarlyGivesTheSectorsItHas) {
         ASSERT_TRUE(read.ok()) << read.error().description.toStdString();
         EXPECT_TRUE(read.value() == data.left(11 * 512));
     }
+}
+
+TEST(CompoundFile, DirectoryOfTooManyEntriesIsRefused) {
+    CfbBuilder builder;
+    builder.addStream(QStringLiteral("Workbook"), pattern(9'000'000));
+    QByteArray file = builder.build();
+    // The directory's one sector chains on into the 9 MB stream: some 70,000 entries.
+    CfbBuilder::setU32(file, builder.fatEntryOffset(builder.directorySector()),
+                       builder.streamStart(QStringLiteral("Workbook")));
+    Result<QByteArray> read = readBack(file, QStringLiteral("Workbook"));
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().number, 1037);
+    EXPECT_EQ(read.error().description,
+              QStringLiteral("книга «x.xls»: слишком много элементов (записей в каталоге "
+                             "составного файла 70320, допустимо не больше 65536)"));
 }
 
 TEST(CompoundFile, WorkbookLevelErrorsNameTheFile) {
