@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -21,15 +22,23 @@ std::optional<double> ReadNumber(QStringView text, const QLocale& locale) {
     while (end > begin && isBlank(text[end - 1])) --end;
     if (begin == end) return std::nullopt;
 
-    const QString localePoint = locale.decimalPoint();
-    std::string ascii;
-    ascii.reserve(std::size_t(end - begin) + 1);
     qsizetype i = begin;
     bool negative = false;
     if (text[i] == u'+' || text[i] == u'-') {
         negative = text[i] == u'-';
         ++i;
     }
+    // Ages and region numbers: up to 15 digits, nothing else, which a double holds exactly.
+    if (i < end && end - i <= 15) {
+        std::int64_t whole = 0;
+        qsizetype k = i;
+        while (k < end && text[k] >= u'0' && text[k] <= u'9')
+            whole = whole * 10 + (text[k++].unicode() - u'0');
+        if (k == end) return negative ? -double(whole) : double(whole);
+    }
+
+    std::string ascii;
+    ascii.reserve(std::size_t(end - begin) + 1);
     bool seenPoint = false;
     bool digitBeforePoint = false;
     bool nonZeroBeforePoint = false;
@@ -46,10 +55,13 @@ std::optional<double> ReadNumber(QStringView text, const QLocale& locale) {
         if (seenPoint) return std::nullopt;
         if (c == u'.') {
             i += 1;
-        } else if (!localePoint.isEmpty() && text.sliced(i).startsWith(localePoint)) {
-            i += localePoint.size();
         } else {
-            return std::nullopt;
+            // Looked up here only, at most once a number: the lookup costs more than reading
+            // a plain integer does.
+            const QString localePoint = locale.decimalPoint();
+            if (localePoint.isEmpty() || !text.sliced(i).startsWith(localePoint))
+                return std::nullopt;
+            i += localePoint.size();
         }
         seenPoint = true;
         ascii.push_back('.');

@@ -2,6 +2,7 @@
 #include <QString>
 #include <cstdio>
 #include <new>
+#include <vector>
 
 #include "cli/cli_commands.h"
 #include "sources/workbook/workbook.h"
@@ -76,10 +77,10 @@ int printCells(const QString& file, const QString& sheetName) {
 
     QByteArray out;
     for (int row = 1; row <= cells.lastRow(); ++row) {
-        const int lastColumn = cells.lastColumn(row);
-        for (int column = 1; column <= lastColumn; ++column) {
-            if (column > 1) out += '\t';
-            appendEscaped(out, cells.text(row, column));
+        const std::vector<QString> texts = cells.rowTexts(row);
+        for (std::size_t column = 0; column < texts.size(); ++column) {
+            if (column > 0) out += '\t';
+            appendEscaped(out, texts[column]);
         }
         out += '\n';
         if (out.size() >= 1 << 16) {

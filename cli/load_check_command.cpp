@@ -1,9 +1,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <new>
 #include <optional>
 
 #include "cli/cli_commands.h"
+#include "cli/load_json.h"
 #include "cli/terminal_text.h"
 #include "cli/workbook_problems.h"
 #include "sources/settings/database_path.h"
@@ -65,48 +70,14 @@ QString jsonLine(const QJsonObject& object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n';
 }
 
-QJsonObject loadJson(const Catalogue& catalogue, const LoadOutcome& outcome,
-                     const RecordingView& view) {
-    QJsonObject object;
-    object[u"regions"] = QJsonArray::fromStringList(regionNames(catalogue));
-    QJsonArray banks;
-    if (outcome.status != LoadStatus::Loaded) {
-        object[u"ok"] = false;
-        object[u"errorNumber"] = outcome.errorNumber;
-        object[u"errorText"] = outcome.errorText;
-        object[u"message"] = view.message;
-        object[u"banks"] = banks;
-        return object;
-    }
-    object[u"ok"] = true;
-    for (int n = 1; n <= catalogue.Banks.upperBound(); ++n) {
-        const BankRecord& bank = *catalogue.Banks.elementAt(n);
-        banks.append(QJsonObject{{QStringLiteral("name"), bank.Name},
-                                 {QStringLiteral("minAge"), bank.MinAge},
-                                 {QStringLiteral("maxAge"), bank.MaxAge},
-                                 {QStringLiteral("regionIds"), bank.RegionIds},
-                                 {QStringLiteral("needsNdfl"), bank.NeedsNdfl}});
-    }
-    object[u"banks"] = banks;
-    QJsonArray problems;
-    for (const WorkbookProblem& problem : FindWorkbookProblems(catalogue)) {
-        problems.append(QJsonObject{{QStringLiteral("sheet"), QStringLiteral("banks")},
-                                    {QStringLiteral("row"), problem.row},
-                                    {QStringLiteral("column"), QString(problem.column)},
-                                    {QStringLiteral("text"), problem.text},
-                                    {QStringLiteral("reason"), problem.reason}});
-    }
-    object[u"problems"] = problems;
-    return object;
-}
-
+// Layout in tabs and line feeds; every text from the workbook or the loader escaped.
 QString loadTable(const Catalogue& catalogue, const LoadOutcome& outcome,
                   const RecordingView& view) {
-    QString out = WithFinalNewline(view.message);
+    QString out = WithFinalNewline(ReadableText(view.message));
     const QStringList regions = regionNames(catalogue);
     out += QStringLiteral("\nРегионы (%1):\n").arg(regions.size());
     for (int r = 0; r < regions.size(); ++r)
-        out += QStringLiteral("%1\t%2\n").arg(r + 1).arg(regions[r]);
+        out += QStringLiteral("%1\t%2\n").arg(r + 1).arg(ReadableText(regions[r]));
     if (outcome.status != LoadStatus::Loaded) return out;
 
     out += QStringLiteral("\nБанки (%1):\n").arg(catalogue.Banks.upperBound());
@@ -114,15 +85,16 @@ QString loadTable(const Catalogue& catalogue, const LoadOutcome& outcome,
     for (int n = 1; n <= catalogue.Banks.upperBound(); ++n) {
         const BankRecord& bank = *catalogue.Banks.elementAt(n);
         out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
-                   .arg(QString::number(n), bank.Name, bank.MinAge, bank.MaxAge, bank.RegionIds,
+                   .arg(QString::number(n), ReadableText(bank.Name), ReadableText(bank.MinAge),
+                        ReadableText(bank.MaxAge), ReadableText(bank.RegionIds),
                         bank.NeedsNdfl ? QStringLiteral("+") : QString());
     }
     const std::vector<WorkbookProblem> problems = FindWorkbookProblems(catalogue);
     out += QStringLiteral("\nЗамечания (%1):\n").arg(problems.size());
     for (const WorkbookProblem& problem : problems) {
         out += QStringLiteral("banks!%1%2\t«%3»\t%4\n")
-                   .arg(QString(problem.column), QString::number(problem.row), problem.text,
-                        problem.reason);
+                   .arg(QString(problem.column), QString::number(problem.row),
+                        ReadableText(problem.text), problem.reason);
     }
     return out;
 }
@@ -146,9 +118,7 @@ bool isOption(const QString& arg) {
     return arg.size() > 1 && arg.startsWith(u'-');
 }
 
-}  // namespace
-
-int RunLoad(const QStringList& args) {
+int runLoad(const QStringList& args) {
     bool json = false;
     std::optional<QString> file;
     bool optionsEnded = false;
@@ -170,13 +140,15 @@ int RunLoad(const QStringList& args) {
     RecordingView view;
     const LoadOutcome outcome = loadInto(catalogue, view, file);
     if (json)
-        WriteOut(jsonLine(loadJson(catalogue, outcome, view)));
+        WriteLoadJson(stdout, catalogue,
+                      LoadReport{outcome.status == LoadStatus::Loaded, outcome.errorNumber,
+                                 outcome.errorText, view.message});
     else
-        WriteOut(ReadableText(loadTable(catalogue, outcome, view)));
+        WriteOut(loadTable(catalogue, outcome, view));
     return outcome.status == LoadStatus::Loaded ? 0 : 1;
 }
 
-int RunCheck(const QStringList& args) {
+int runCheck(const QStringList& args) {
     bool json = false;
     bool ndfl = false;
     std::optional<QString> file;
@@ -235,6 +207,30 @@ int RunCheck(const QStringList& args) {
         WriteOut(WithFinalNewline(ReadableText(outcome.text)));
     }
     return information ? 0 : 1;
+}
+
+// Out of memory while printing: the output is incomplete, so the run has failed.
+int outOfMemory() {
+    std::fputs("velista-cli: out of memory\n", stderr);
+    return 1;
+}
+
+}  // namespace
+
+int RunLoad(const QStringList& args) {
+    try {
+        return runLoad(args);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
+    }
+}
+
+int RunCheck(const QStringList& args) {
+    try {
+        return runCheck(args);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
+    }
 }
 
 }  // namespace velista::cli

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QString>
 #include <cstdint>
 #include <cstdlib>
@@ -54,5 +57,29 @@ inline std::size_t readAllSheets(Workbook& workbook) {
 inline QByteArray bytesOf(const std::uint8_t* data, std::size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }
+
+// The bytes as a regular file with a path, for entry points that take one: an anonymous
+// memory file, reached through /proc/self/fd.
+class MemoryFile {
+public:
+    MemoryFile(const std::uint8_t* data, std::size_t size)
+        : m_fd(::memfd_create("fuzz-input", MFD_CLOEXEC)) {
+        require(m_fd >= 0);
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(m_fd, data + done, size - done);
+            require(n > 0);
+            done += std::size_t(n);
+        }
+    }
+    ~MemoryFile() { ::close(m_fd); }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    QString path() const { return QStringLiteral("/proc/self/fd/%1").arg(m_fd); }
+
+private:
+    int m_fd;
+};
 
 }  // namespace velista::fuzz

@@ -36,27 +36,10 @@ if(EXISTS ${velista_sample})
             COMPONENT program)
 endif()
 
-# The window's icon, in the sizes desktops look for.
-set(velista_icon_sizes 16 32 48 64 128 256)
-set(velista_icon_source ${PROJECT_SOURCE_DIR}/ui/resources/velista.png)
-set(velista_icons)
-if(EXISTS ${velista_icon_source})
-    add_executable(velista_scale_icon ${velista_packaging}/scale_icon.cpp)
-    target_link_libraries(velista_scale_icon PRIVATE Qt6::Gui)
-    set_target_properties(velista_scale_icon PROPERTIES RUNTIME_OUTPUT_DIRECTORY
-                                                        ${velista_staging})
-    foreach(size ${velista_icon_sizes})
-        list(APPEND velista_icons ${velista_staging}/hicolor/${size}x${size}/apps/velista.png)
-    endforeach()
-    add_custom_command(OUTPUT ${velista_icons}
-        COMMAND velista_scale_icon ${velista_icon_source} ${velista_staging}/hicolor
-                ${velista_icon_sizes}
-        DEPENDS velista_scale_icon ${velista_icon_source} VERBATIM)
-    add_custom_target(velista_icons ALL DEPENDS ${velista_icons})
-    install(DIRECTORY ${velista_staging}/hicolor DESTINATION share/icons COMPONENT menu)
-    install(DIRECTORY ${velista_staging}/hicolor DESTINATION /usr/share/icons COMPONENT system
-            EXCLUDE_FROM_ALL)
-endif()
+# The window's icon in the hicolor theme's sizes, drawn by make_icons.py.
+install(DIRECTORY ${velista_packaging}/icons/hicolor DESTINATION share/icons COMPONENT menu)
+install(DIRECTORY ${velista_packaging}/icons/hicolor DESTINATION /usr/share/icons
+        COMPONENT system EXCLUDE_FROM_ALL)
 
 # The entry inside the folder names the folder it is installed into, and its icon by path, so
 # it works without registering the icon in a theme. CPack stages the tarball under a
@@ -67,10 +50,13 @@ install(CODE "
     if(folder MATCHES \"/_CPack_Packages/\")
         set(folder \"${CMAKE_INSTALL_PREFIX}\")
     endif()
-    velista_write_desktop_entry(\"${velista_staging}/folder/velista.desktop\" \"\${folder}\"
+    # One file per folder, so installs into different folders may run side by side.
+    string(MD5 entry \"\${folder}\")
+    set(entry \"${velista_staging}/folder/\${entry}.desktop\")
+    velista_write_desktop_entry(\"\${entry}\" \"\${folder}\"
         \"\${folder}/share/icons/hicolor/256x256/apps/velista.png\")
     file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/applications\" TYPE FILE
-         FILES \"${velista_staging}/folder/velista.desktop\")
+         FILES \"\${entry}\" RENAME velista.desktop)
     " COMPONENT menu)
 
 # The system entry: the Debian package installs the folder at the configured prefix.
@@ -101,10 +87,11 @@ set(CPACK_PACKAGE_VENDOR "Velista")
 set(CPACK_PACKAGE_CONTACT "Velista maintainers <velista@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "bank eligibility check for sales operators")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Velista tells a sales operator which banks accept a client, from the client's age,\n"
-    "region and 2-NDFL income certificate. The banks' conditions and the regions are kept\n"
-    "by the users in a spreadsheet workbook (.xls, .xlsx or .ods), read natively.\n"
-    "Qt 6 desktop program with a Russian interface, and the command line velista-cli.")
+    "Velista tells a sales operator which banks accept a client, from the\n"
+    "client's age, region and 2-NDFL income certificate. The banks' conditions\n"
+    "and the regions are kept by the users in a spreadsheet workbook\n"
+    "(.xls, .xlsx or .ods), read natively. A Qt 6 desktop program with a\n"
+    "Russian interface, and the command line velista-cli.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)

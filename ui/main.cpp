@@ -18,30 +18,35 @@ void OnTerminate(int) {
 }
 
 // SIGTERM (a session ending, a service manager) closes the window as the close box would,
-// so the program ends through its event loop, after any running load has returned.
+// so the program ends through its event loop, after any running load has returned. The
+// handler is set first thing; a signal that comes before the window exists waits in the socket.
+bool CatchTerminate() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_terminateSockets) != 0) return false;
+    struct sigaction action = {};
+    action.sa_handler = OnTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGTERM, &action, nullptr) == 0;
+}
+
 void CloseOnTerminate(QWidget& window) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_terminateSockets) != 0) return;
     auto* notifier = new QSocketNotifier(g_terminateSockets[1], QSocketNotifier::Read, &window);
     QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
         char byte;
         [[maybe_unused]] const ssize_t read = ::read(g_terminateSockets[1], &byte, 1);
         window.close();
     });
-    struct sigaction action = {};
-    action.sa_handler = OnTerminate;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    const bool terminateCaught = CatchTerminate();
     QApplication app(argc, argv);
     velista::InstallQtRussianTranslations();
     velista::Catalogue catalogue;
     velista::MainWindow window(catalogue);
-    CloseOnTerminate(window);
+    if (terminateCaught) CloseOnTerminate(window);
     window.show();
     return app.exec();
 }

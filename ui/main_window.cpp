@@ -199,8 +199,11 @@ void MainWindow::processPendingEvents() {
     QCoreApplication::processEvents();
 }
 
+// Removing the items leaves a typed or initial text in the field; the lists' own "remove all"
+// empties it as well.
 void MainWindow::clearRegions() {
     cmbRegion->clear();
+    cmbRegion->clearEditText();
 }
 
 void MainWindow::addRegion(const QString& name) {
@@ -209,6 +212,7 @@ void MainWindow::addRegion(const QString& name) {
 
 void MainWindow::clearBanks() {
     cmbBanks->clear();
+    cmbBanks->clearEditText();
 }
 
 void MainWindow::addBank(const QString& name) {

@@ -23,6 +23,8 @@ inline constexpr std::int64_t kMaxInflatedTotalBytes = 1LL << 30;
 // Cells kept for one sheet inside the caller's window; the loader keeps at most 5 × 32,768,
 // `cells` of a large sheet a few million, each costing some 50 bytes.
 inline constexpr std::int64_t kMaxCellsPerSheet = 4'000'000;
+// Cells kept for all sheets of one .ods together: its one content part is read whole, at open.
+inline constexpr std::int64_t kMaxCellsPerWorkbook = 2 * kMaxCellsPerSheet;
 
 // Characters of one text; spreadsheet applications stop a cell at 32,767, other texts (shared
 // strings of notes, sheet names) stay far below this.
@@ -35,11 +37,22 @@ inline constexpr int kMaxXmlDepth = 256;
 // stream of empty records from costing more than a fraction of a second.
 inline constexpr std::int64_t kMaxRecordsPerStream = 16'000'000;
 
+// Directory entries of a compound file; an .xls has a handful, one with many embedded objects
+// a few thousand. Each costs a name in memory.
+inline constexpr int kMaxCompoundEntries = 65'536;
+
 // Entries of a zip archive; a workbook has a few dozen.
 inline constexpr int kMaxZipEntries = 10'000;
 
 // Sheets of one workbook; spreadsheet applications allow a few thousand at most.
 inline constexpr int kMaxSheets = 4'096;
+
+// Cell styles (cellXfs) of one .xlsx; real workbooks hold a few hundred, the format allows
+// 64,000.
+inline constexpr int kMaxCellStyles = 65'536;
+
+// The mimetype entry of an OpenDocument archive names its type in a few dozen bytes.
+inline constexpr std::int64_t kMaxMimetypeBytes = 256;
 
 // Distinct shared strings of one workbook; each costs memory even when empty.
 inline constexpr std::int64_t kMaxSharedStrings = 4'000'000;

@@ -50,10 +50,19 @@ std::pair<std::size_t, std::size_t> SheetCells::rowRange(int row) const {
 
 QString SheetCells::text(int row, int column) const {
     const auto [begin, end] = rowRange(row);
-    for (std::size_t i = begin; i < end; ++i) {
-        if (m_cells[i].column == column) return m_cells[i].text;
-    }
-    return {};
+    const auto first = m_cells.begin() + std::ptrdiff_t(begin);
+    const auto last = m_cells.begin() + std::ptrdiff_t(end);
+    const auto it = std::lower_bound(first, last, column,
+                                     [](const Cell& cell, int c) { return cell.column < c; });
+    return it != last && it->column == column ? it->text : QString();
+}
+
+std::vector<QString> SheetCells::rowTexts(int row) const {
+    const auto [begin, end] = rowRange(row);
+    std::vector<QString> texts(std::size_t(lastColumn(row)));
+    for (std::size_t i = begin; i < end; ++i)
+        texts[std::size_t(m_cells[i].column) - 1] = m_cells[i].text;
+    return texts;
 }
 
 int SheetCells::lastColumn(int row) const {

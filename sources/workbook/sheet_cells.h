@@ -17,9 +17,7 @@ struct CellWindow {
     bool contains(int row, int column) const {
         return row >= 1 && row <= lastRow && column >= firstColumn && column <= lastColumn;
     }
-    bool containsColumn(int column) const {
-        return column >= firstColumn && column <= lastColumn;
-    }
+    bool containsColumn(int column) const { return column >= firstColumn && column <= lastColumn; }
 };
 
 // The displayed texts of one sheet inside a window. Readers put cells in any order, then call
@@ -43,6 +41,8 @@ public:
     int lastRow() const { return m_lastRow; }
     // Highest column of `row` holding a non-empty text; 0 for an empty row.
     int lastColumn(int row) const;
+    // The texts of columns 1 to lastColumn(row), blanks included.
+    std::vector<QString> rowTexts(int row) const;
     std::int64_t cellCount() const { return std::int64_t(m_cells.size()); }
 
 private:

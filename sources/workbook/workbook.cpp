@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "sources/workbook/text_sniff.h"
 #include "sources/workbook/xls/xls_workbook.h"
@@ -79,15 +80,18 @@ Result<const SheetCells*> Workbook::sheet(const QString& name) {
         }
     }
     if (index < 0) return MakeReadError(ReadErrorCode::MissingSheet, m_fileName, name);
-    if (auto it = m_parsed.find(index); it != m_parsed.end()) return &it->second;
-    try {
-        Result<SheetCells> parsed = parseSheet(index);
-        if (!parsed) return parsed.error();
-        auto [it, inserted] = m_parsed.emplace(index, std::move(parsed).value());
-        return &it->second;
-    } catch (const std::bad_alloc&) {
-        return MakeReadError(ReadErrorCode::OutOfMemory, m_fileName);
+    auto it = m_parsed.find(index);
+    if (it == m_parsed.end()) {
+        try {
+            it = m_parsed.emplace(index, parseSheet(index)).first;
+        } catch (const std::bad_alloc&) {
+            return MakeReadError(ReadErrorCode::OutOfMemory, m_fileName);
+        } catch (const std::length_error&) {
+            return MakeReadError(ReadErrorCode::OutOfMemory, m_fileName);
+        }
     }
+    if (!it->second) return it->second.error();
+    return &it->second.value();
 }
 
 Result<QByteArray> ReadRegularFile(const QString& path, std::int64_t maxBytes) {
@@ -145,6 +149,8 @@ Result<std::unique_ptr<Workbook>> OpenWorkbookBytes(QByteArray bytes, const QStr
             return MakeReadError(ReadErrorCode::TextNotWorkbook, fileName, *kind);
         return MakeReadError(ReadErrorCode::UnknownFormat, fileName);
     } catch (const std::bad_alloc&) {
+        return MakeReadError(ReadErrorCode::OutOfMemory, fileName);
+    } catch (const std::length_error&) {
         return MakeReadError(ReadErrorCode::OutOfMemory, fileName);
     }
 }

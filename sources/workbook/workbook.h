@@ -21,7 +21,9 @@ public:
     virtual QStringList sheetNames() const = 0;
 
     // The sheet of that name, matched case-insensitively as spreadsheet applications do;
-    // MissingSheet when there is none. The pointer lives as long as the workbook.
+    // MissingSheet when there is none. The sheet is parsed on its first request only; a later
+    // request gets the same cells, or the same error. The pointer lives as long as the
+    // workbook.
     Result<const SheetCells*> sheet(const QString& name);
 
     const QString& fileName() const { return m_fileName; }
@@ -38,7 +40,7 @@ protected:
 private:
     QString m_fileName;
     CellWindow m_window;
-    std::map<int, SheetCells> m_parsed;
+    std::map<int, Result<SheetCells>> m_parsed;
 };
 
 // Reads the file at `path` and opens it by its content, whatever its extension. Only regular

@@ -26,6 +26,8 @@ QString zipErrorText(int code) {
             return QStringLiteral("контрольная сумма части архива не сходится");
         case ZIP_ER_COMPNOTSUPP:
             return QStringLiteral("неизвестный способ сжатия части архива");
+        case ZIP_ER_EXISTS:
+            return QStringLiteral("в архиве две части под одним именем");
         case ZIP_ER_EOF:
         case ZIP_ER_READ:
             return QStringLiteral("архив оборван");

@@ -1,17 +1,11 @@
 #include "sources/workbook/zip_workbook.h"
 
+#include "sources/workbook/limits.h"
 #include "sources/workbook/ods/ods_workbook.h"
 #include "sources/workbook/xlsx/xlsx_workbook.h"
 #include "sources/workbook/zip_archive.h"
 
 namespace velista {
-namespace {
-
-// The mimetype entry is a few dozen bytes; anything longer is not an OpenDocument type.
-constexpr std::int64_t kMaxMimetypeBytes = 256;
-
-}  // namespace
-
 Result<std::unique_ptr<Workbook>> OpenZipWorkbook(QByteArray bytes, const QString& fileName,
                                                   CellWindow window) {
     Result<std::unique_ptr<ZipArchive>> opened = ZipArchive::open(std::move(bytes), fileName);
@@ -24,7 +18,7 @@ Result<std::unique_ptr<Workbook>> OpenZipWorkbook(QByteArray bytes, const QStrin
                              QStringLiteral("двоичная книга .xlsb; сохраните её как .xlsx"));
     }
     if (const auto entry = zip->find("mimetype")) {
-        Result<QByteArray> type = zip->readAll(*entry, kMaxMimetypeBytes);
+        Result<QByteArray> type = zip->readAll(*entry, limits::kMaxMimetypeBytes);
         if (!type) return type.error();
         const QByteArray mime = type.value().trimmed();
         if (mime == "application/vnd.oasis.opendocument.spreadsheet" ||

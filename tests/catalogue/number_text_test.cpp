@@ -20,6 +20,8 @@ TEST(ReadNumber, AcceptsOnlyPlainDecimals) {
         {"plus sign", "+7", 7},
         {"minus sign", "-3", -3},
         {"leading zero", "07", 7},
+        {"fifteen digits", "-999999999999999", -999999999999999.0},
+        {"twenty digits", "12345678901234567891", 12345678901234567891.0},
         {"blanks around", " \t7\u00a0 ", 7},
         {"decimal point", "7.0", 7},
         {"point first", ".5", 0.5},

@@ -1,9 +1,8 @@
 #include "sources/workbook/numfmt/number_format.h"
 
-namespace velista::numfmt {
+#include "sources/workbook/numfmt/format_code.h"
 
-// Placeholder until the renderer lands: every format renders as a plain number.
-struct NumberFormat::Impl {};
+namespace velista::numfmt {
 
 NumberFormat::NumberFormat(std::shared_ptr<const Impl> impl) : m_impl(std::move(impl)) {}
 NumberFormat::NumberFormat(const NumberFormat&) = default;
@@ -12,25 +11,40 @@ NumberFormat& NumberFormat::operator=(const NumberFormat&) = default;
 NumberFormat& NumberFormat::operator=(NumberFormat&&) noexcept = default;
 NumberFormat::~NumberFormat() = default;
 
-NumberFormat NumberFormat::parse(QStringView) { return general(); }
-NumberFormat NumberFormat::general() { return NumberFormat(std::make_shared<const Impl>()); }
-bool NumberFormat::isGeneral() const { return true; }
-bool NumberFormat::isDateTime() const { return false; }
-
-QString NumberFormat::format(double value, const RenderContext&) const {
-    return QString::number(value, 'g', 10);
+NumberFormat NumberFormat::parse(QStringView code) {
+    std::optional<Impl> impl = ParseFormatCode(code);
+    if (!impl) return general();
+    return NumberFormat(std::make_shared<const Impl>(std::move(*impl)));
 }
 
-QString NumberFormat::formatText(const QString& text, const RenderContext&) const { return text; }
-
-QString BuiltinFormatCode(int id, const QLocale&) {
-    return id == 0 ? QStringLiteral("General") : QString();
+NumberFormat NumberFormat::general() {
+    static const std::shared_ptr<const Impl> kGeneral = [] {
+        auto impl = std::make_shared<Impl>();
+        impl->general = true;
+        return impl;
+    }();
+    return NumberFormat(kGeneral);
 }
 
-QString FormatBoolean(bool value, const QLocale& locale) {
-    if (locale.language() == QLocale::Russian)
-        return value ? QStringLiteral("ИСТИНА") : QStringLiteral("ЛОЖЬ");
-    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+bool NumberFormat::isGeneral() const {
+    return m_impl->general;
+}
+
+bool NumberFormat::isDateTime() const {
+    return !m_impl->numberSections.empty() &&
+           m_impl->numberSections.front().kind == SectionKind::Date;
+}
+
+bool NumberFormat::isText() const {
+    return !m_impl->general && m_impl->numberSections.empty() && m_impl->textSection;
+}
+
+QString NumberFormat::format(double value, const RenderContext& context) const {
+    return RenderNumber(*m_impl, value, context);
+}
+
+QString NumberFormat::formatText(const QString& text, const RenderContext& context) const {
+    return RenderText(*m_impl, text, context);
 }
 
 }  // namespace velista::numfmt

@@ -14,7 +14,9 @@ struct RenderContext {
     bool date1904 = false;
 };
 
-// A number format code (up to four sections), parsed once and rendered many times.
+// A number format code (up to four sections), parsed once and rendered many times. Copies
+// share the parsed code; render one format from one thread at a time (a system date format,
+// [$-F800], keeps its form for the last locale rendered).
 class NumberFormat {
 public:
     // A code that cannot be parsed renders as General.
@@ -30,6 +32,8 @@ public:
     bool isGeneral() const;
     // True when the format shows a date or time, for readers that must tell dates apart.
     bool isDateTime() const;
+    // True for a text format such as @: numbers under it show as General.
+    bool isText() const;
 
     // The text a spreadsheet shows for a number in a cell of ordinary width.
     QString format(double value, const RenderContext& context) const;
@@ -49,5 +53,9 @@ QString BuiltinFormatCode(int id, const QLocale& locale);
 
 // TRUE / FALSE, in the locale's language where spreadsheets translate them (ИСТИНА / ЛОЖЬ).
 QString FormatBoolean(bool value, const QLocale& locale);
+
+// The text of a BIFF error code (0x07 → #DIV/0!); the same in every locale. An unknown code
+// reads as #N/A.
+QString FormatError(int code);
 
 }  // namespace velista::numfmt

@@ -1,11 +1,489 @@
 #include "sources/workbook/ods/ods_workbook.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QTime>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+#include "sources/workbook/limits.h"
+#include "sources/workbook/ods/data_styles.h"
+#include "sources/workbook/ods/namespaces.h"
+#include "sources/workbook/xml/xml_parser.h"
 #include "sources/workbook/zip_archive.h"
 
 namespace velista {
+namespace {
 
-Result<std::unique_ptr<Workbook>> OpenOdsWorkbook(std::unique_ptr<ZipArchive> zip, CellWindow) {
-    return MakeReadError(ReadErrorCode::UnsupportedFormat, zip->fileName(), QStringLiteral(".ods"));
+using namespace velista::ods;
+
+const std::string kContentPart = "content.xml";
+
+std::int64_t repeatCount(const char* text) {
+    if (!text) return 1;
+    // A repeat past the grid reaches nothing a window can hold; capping it keeps the row and
+    // column counters far from overflow.
+    constexpr std::int64_t kPastTheGrid = std::int64_t(limits::kMaxRows) * 2;
+    std::int64_t value = 1;
+    const auto [end, error] = std::from_chars(text, text + std::strlen(text), value);
+    if (error == std::errc::result_out_of_range) return kPastTheGrid;
+    if (error != std::errc() || value < 1) return 1;
+    return std::min(value, kPastTheGrid);
+}
+
+bool parseDouble(const char* text, double& value) {
+    if (!text) return false;
+    std::string_view s(text);
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    return error == std::errc() && end == s.data() + s.size();
+}
+
+// office:time-value, an ISO 8601 duration such as PT12H30M15.5S, as a fraction of days.
+bool parseDuration(const char* text, double& days) {
+    if (!text) return false;
+    std::string_view s(text);
+    bool negative = false;
+    if (!s.empty() && s.front() == '-') {
+        negative = true;
+        s.remove_prefix(1);
+    }
+    if (s.size() < 2 || s[0] != 'P') return false;
+    s.remove_prefix(1);
+    double total = 0;
+    bool inTime = false;
+    while (!s.empty()) {
+        if (s.front() == 'T') {
+            inTime = true;
+            s.remove_prefix(1);
+            continue;
+        }
+        double number = 0;
+        const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), number);
+        if (error != std::errc() || end == s.data() + s.size()) return false;
+        const char unit = *end;
+        s.remove_prefix(std::size_t(end - s.data()) + 1);
+        if (unit == 'D' && !inTime)
+            total += number;
+        else if (unit == 'H' && inTime)
+            total += number / 24;
+        else if (unit == 'M' && inTime)
+            total += number / 1440;
+        else if (unit == 'S' && inTime)
+            total += number / 86400;
+        else
+            return false;
+    }
+    days = negative ? -total : total;
+    return true;
+}
+
+// manifest:manifest, [ODF 1.2] Part 3, 4.
+struct ManifestHandler : xml::Handler {
+    bool encrypted = false;
+    std::string rootType;
+
+    void startElement(const xml::Name& name, const xml::Attributes& attributes) override {
+        if (name.ns != kManifestNs) return;
+        if (name.local == "encryption-data") {
+            encrypted = true;
+        } else if (name.local == "file-entry") {
+            const char* path = attributes.value(kManifestNs, "full-path");
+            const char* type = attributes.value(kManifestNs, "media-type");
+            if (path && type && std::string_view(path) == "/") rootType = type;
+        }
+    }
+    void endElement(const xml::Name&) override {}
+};
+
+// office:document-styles (styles.xml): its data and cell styles.
+struct StylesHandler : xml::Handler {
+    DataStyles& styles;
+    QString file;
+    QString part;
+
+    StylesHandler(DataStyles& s, QString f, QString p)
+        : styles(s), file(std::move(f)), part(std::move(p)) {}
+    void startElement(const xml::Name& name, const xml::Attributes& attributes) override {
+        styles.startElement(name, attributes);
+    }
+    void endElement(const xml::Name& name) override { styles.endElement(name); }
+    void characters(std::string_view text) override {
+        if (!styles.characters(text)) fail(xml::StringTooLongError(file, part));
+    }
+};
+
+// office:document-content, [ODF 1.2] Part 1, 3.1.3.2 and 9.1, in one pass: its automatic
+// styles, the null date, and the rows, cells and texts of every table. content.xml holds all
+// tables, so reading it once for all of them costs less than once for each.
+class ContentHandler : public StylesHandler {
+public:
+    ContentHandler(DataStyles& styles, QString file, CellWindow window)
+        : StylesHandler(styles, file, QStringLiteral("content.xml")),
+          m_window(window),
+          m_file(std::move(file)) {
+        m_render.locale = QLocale();
+    }
+
+    QStringList names;
+    std::vector<SheetCells> tables;
+
+    void startElement(const xml::Name& name, const xml::Attributes& attributes) override {
+        if (m_inCell) {
+            startInCell(name, attributes);
+            return;
+        }
+        if (m_tableDepth > 0) {
+            if (name.ns == kTableNs) {
+                if (name.local == "table") {
+                    ++m_tableDepth;
+                } else if (m_tableDepth == 1 && name.local == "table-row") {
+                    startRow(attributes);
+                } else if (m_tableDepth == 1 && m_inRow &&
+                           (name.local == "table-cell" || name.local == "covered-table-cell")) {
+                    startCell(name.local == "table-cell", attributes);
+                } else if (m_tableDepth == 1 && name.local == "table-column") {
+                    startColumn(attributes);
+                }
+            }
+            return;
+        }
+        if (m_automaticDepth > 0) {
+            ++m_automaticDepth;
+            styles.startElement(name, attributes);
+            return;
+        }
+        if (name.is(kOfficeNs, "automatic-styles")) {
+            m_automaticDepth = 1;
+        } else if (name.is(kOfficeNs, "spreadsheet")) {
+            m_inSpreadsheet = true;
+        } else if (m_inSpreadsheet && name.is(kTableNs, "table")) {
+            startTable(attributes);
+        } else if (m_inSpreadsheet && name.is(kTableNs, "null-date")) {
+            if (const char* d = attributes.value(kTableNs, "date-value")) {
+                const QDate date = QDate::fromString(QString::fromLatin1(d).left(10), Qt::ISODate);
+                if (date.isValid()) m_nullDate = date;
+                m_render.date1904 = m_nullDate == QDate(1904, 1, 1);
+            }
+        }
+    }
+
+    void endElement(const xml::Name& name) override {
+        if (m_inCell) {
+            endInCell(name);
+            return;
+        }
+        if (m_tableDepth > 0) {
+            if (name.ns != kTableNs) return;
+            if (name.local == "table") {
+                if (--m_tableDepth == 0) m_current->finish();
+            } else if (m_tableDepth == 1 && name.local == "table-row") {
+                endRow();
+            }
+            return;
+        }
+        if (m_automaticDepth > 0) {
+            if (--m_automaticDepth > 0) styles.endElement(name);
+            return;
+        }
+        if (name.is(kOfficeNs, "spreadsheet")) m_inSpreadsheet = false;
+    }
+
+    void characters(std::string_view text) override {
+        if (m_inCell) {
+            if (m_keep && m_paragraphDepth > 0 && m_ignoreDepth == 0) append(text);
+        } else if (m_automaticDepth > 0) {
+            StylesHandler::characters(text);
+        }
+    }
+
+private:
+    void startTable(const xml::Attributes& attributes) {
+        if (names.size() >= limits::kMaxSheets) {
+            fail(MakeReadError(ReadErrorCode::TooManyEntries, m_file,
+                               QStringLiteral("листов больше %1").arg(limits::kMaxSheets)));
+            return;
+        }
+        const char* tableName = attributes.value(kTableNs, "name");
+        names << (tableName ? QString::fromUtf8(tableName) : QString());
+        tables.emplace_back(m_window);
+        m_current = &tables.back();
+        m_tableDepth = 1;
+        m_row = 0;
+        m_columnStart = 0;
+        m_columnStyles.clear();
+    }
+
+    void damaged(const QString& what) {
+        fail(MakeReadError(ReadErrorCode::DamagedXml, m_file,
+                           QStringLiteral("лист «%1», часть content.xml, строка %2: %3")
+                               .arg(names.value(names.size() - 1))
+                               .arg(parser() ? parser()->line() : 0)
+                               .arg(what)));
+    }
+
+    void append(std::string_view text) {
+        if (!m_text.append(text))
+            fail(xml::StringTooLongError(m_file, QStringLiteral("content.xml")));
+    }
+
+    void startColumn(const xml::Attributes& attributes) {
+        const std::int64_t count =
+            repeatCount(attributes.value(kTableNs, "number-columns-repeated"));
+        const char* style = attributes.value(kTableNs, "default-cell-style-name");
+        if (style && m_columnStart <= limits::kMaxColumns)
+            m_columnStyles.push_back(ColumnStyle{m_columnStart + 1, m_columnStart + count, style});
+        m_columnStart += count;
+    }
+
+    void startRow(const xml::Attributes& attributes) {
+        m_inRow = true;
+        m_rowRepeat = repeatCount(attributes.value(kTableNs, "number-rows-repeated"));
+        m_column = 0;
+        m_rowCells.clear();
+    }
+
+    void endRow() {
+        m_inRow = false;
+        const std::int64_t first = m_row + 1;
+        const std::int64_t last = std::min<std::int64_t>(m_row + m_rowRepeat, m_window.lastRow);
+        for (std::int64_t r = first; r <= last && !m_rowCells.empty(); ++r) {
+            for (const auto& [column, text] : m_rowCells) {
+                if (++m_keptCells > limits::kMaxCellsPerWorkbook ||
+                    !m_current->put(int(r), column, text)) {
+                    fail(MakeReadError(ReadErrorCode::TooManyCells, m_file,
+                                       names.value(names.size() - 1)));
+                    return;
+                }
+            }
+        }
+        m_row += m_rowRepeat;
+    }
+
+    void startCell(bool ordinary, const xml::Attributes& attributes) {
+        m_inCell = true;
+        m_cellDepth = 1;
+        m_cellFirst = m_column + 1;
+        m_cellRepeat = repeatCount(attributes.value(kTableNs, "number-columns-repeated"));
+        m_column += m_cellRepeat;
+        const std::int64_t row = m_row + 1;
+        // Only cells the caller needs are read: a repeat is kept only where it meets the window.
+        m_keep = ordinary && row <= m_window.lastRow && m_cellFirst <= m_window.lastColumn &&
+                 m_column >= m_window.firstColumn;
+        if (!m_keep) return;
+        m_text.clear();
+        m_paragraphs = 0;
+        m_paragraphDepth = 0;
+        m_ignoreDepth = 0;
+        m_valueText.clear();
+        const char* type = attributes.value(kOfficeNs, "value-type");
+        m_valueType = type ? type : "";
+        if (m_valueType.empty()) return;
+        const char* style = attributes.value(kTableNs, "style-name");
+        m_style = style ? style : columnStyle(m_cellFirst);
+        m_valueText = valueText(attributes);
+    }
+
+    std::string columnStyle(std::int64_t column) const {
+        for (const ColumnStyle& c : m_columnStyles) {
+            if (column >= c.first && column <= c.last) return c.style;
+        }
+        return {};
+    }
+
+    // The text a writer that stored no paragraph leaves to the reader: the value rendered
+    // through the cell's number style.
+    QString valueText(const xml::Attributes& attributes) {
+        const std::string& type = m_valueType;
+        if (type == "string") {
+            const char* s = attributes.value(kOfficeNs, "string-value");
+            return s ? QString::fromUtf8(s) : QString();
+        }
+        if (type == "boolean") {
+            const char* b = attributes.value(kOfficeNs, "boolean-value");
+            if (!b) return {};
+            return numfmt::FormatBoolean(std::string_view(b) == "true", m_render.locale);
+        }
+        double value = 0;
+        if (type == "date") {
+            const char* d = attributes.value(kOfficeNs, "date-value");
+            if (!d) return {};
+            const QString iso = QString::fromLatin1(d);
+            const QDate date = QDate::fromString(iso.left(10), Qt::ISODate);
+            QTime time(0, 0);
+            if (iso.size() > 11 && iso[10] == u'T')
+                time = QTime::fromString(iso.mid(11).remove(u'Z'), Qt::ISODateWithMs);
+            if (!date.isValid() || !time.isValid()) {
+                damaged(QStringLiteral("неверная дата «%1»").arg(iso));
+                return {};
+            }
+            value = double(m_nullDate.daysTo(date)) +
+                    double(time.msecsSinceStartOfDay()) / 86'400'000.0;
+        } else if (type == "time") {
+            if (!parseDuration(attributes.value(kOfficeNs, "time-value"), value)) {
+                damaged(QStringLiteral("неверное время"));
+                return {};
+            }
+        } else if (type == "float" || type == "percentage" || type == "currency") {
+            const char* v = attributes.value(kOfficeNs, "value");
+            if (!v) return {};
+            if (!parseDouble(v, value)) {
+                damaged(QStringLiteral("неверное число «%1»").arg(QString::fromUtf8(v)));
+                return {};
+            }
+        } else {
+            return {};
+        }
+        if (styles.isBoolean(m_style)) return numfmt::FormatBoolean(value != 0, m_render.locale);
+        return styles.format(m_style).format(value, m_render);
+    }
+
+    void startInCell(const xml::Name& name, const xml::Attributes& attributes) {
+        ++m_cellDepth;
+        if (!m_keep) return;
+        if (m_ignoreDepth > 0 || name.is(kOfficeNs, "annotation") || name.ns == kDrawNs) {
+            ++m_ignoreDepth;
+            return;
+        }
+        if (name.ns != kTextNs) return;
+        if (name.local == "p" || name.local == "h") {
+            if (m_paragraphDepth == 0 && m_paragraphs++ > 0) append("\n");
+            ++m_paragraphDepth;
+        } else if (m_paragraphDepth > 0) {
+            if (name.local == "s") {
+                const std::int64_t count = repeatCount(attributes.value(kTextNs, "c"));
+                if (count > limits::kMaxStringChars) {
+                    fail(xml::StringTooLongError(m_file, QStringLiteral("content.xml")));
+                    return;
+                }
+                append(std::string(std::size_t(count), ' '));
+            } else if (name.local == "tab") {
+                append("\t");
+            } else if (name.local == "line-break") {
+                append("\n");
+            } else if (name.local == "note") {
+                ++m_ignoreDepth;
+            }
+        }
+    }
+
+    void endInCell(const xml::Name& name) {
+        if (--m_cellDepth == 0) {
+            m_inCell = false;
+            if (m_keep) endCell();
+            return;
+        }
+        if (!m_keep) return;
+        if (m_ignoreDepth > 0) {
+            --m_ignoreDepth;
+            return;
+        }
+        if (name.ns == kTextNs && (name.local == "p" || name.local == "h")) --m_paragraphDepth;
+    }
+
+    void endCell() {
+        QString text = m_paragraphs > 0 ? QString::fromUtf8(m_text.bytes()) : m_valueText;
+        if (text.isEmpty()) return;
+        const std::int64_t first = std::max<std::int64_t>(m_cellFirst, m_window.firstColumn);
+        const std::int64_t last = std::min<std::int64_t>(m_column, m_window.lastColumn);
+        for (std::int64_t c = first; c <= last; ++c) m_rowCells.emplace_back(int(c), text);
+    }
+
+    struct ColumnStyle {
+        std::int64_t first;
+        std::int64_t last;
+        std::string style;
+    };
+
+    CellWindow m_window;
+    QString m_file;
+    numfmt::RenderContext m_render;
+    QDate m_nullDate{1899, 12, 30};
+    int m_automaticDepth = 0;
+
+    bool m_inSpreadsheet = false;
+    int m_tableDepth = 0;  // inside a table, counting tables nested in it
+    SheetCells* m_current = nullptr;
+    std::int64_t m_keptCells = 0;  // of all tables together
+    std::int64_t m_columnStart = 0;
+    std::vector<ColumnStyle> m_columnStyles;
+
+    bool m_inRow = false;
+    std::int64_t m_row = 0;  // rows before the current one
+    std::int64_t m_rowRepeat = 1;
+    std::int64_t m_column = 0;  // columns up to and including the current cell
+    std::vector<std::pair<int, QString>> m_rowCells;
+
+    bool m_inCell = false;
+    bool m_keep = false;
+    int m_cellDepth = 0;
+    std::int64_t m_cellFirst = 0;
+    std::int64_t m_cellRepeat = 1;
+    int m_paragraphs = 0;
+    int m_paragraphDepth = 0;
+    int m_ignoreDepth = 0;
+    xml::BoundedText m_text;
+    std::string m_valueType;
+    std::string m_style;
+    QString m_valueText;
+};
+
+class OdsWorkbook : public Workbook {
+public:
+    OdsWorkbook(std::unique_ptr<ZipArchive> zip, CellWindow window)
+        : Workbook(zip->fileName(), window), m_zip(std::move(zip)) {}
+
+    Status open(bool typeKnown) {
+        if (const auto manifest = m_zip->find("META-INF/manifest.xml")) {
+            ManifestHandler handler;
+            if (Status s = m_zip->parseXml(*manifest, handler); !s) return s;
+            if (handler.encrypted)
+                return MakeReadError(ReadErrorCode::PasswordProtected, fileName());
+            if (!typeKnown && handler.rootType != "application/vnd.oasis.opendocument.spreadsheet")
+                return MakeReadError(ReadErrorCode::UnknownFormat, fileName());
+        }
+        if (const auto styles = m_zip->find("styles.xml")) {
+            StylesHandler handler(m_styles, fileName(), QStringLiteral("styles.xml"));
+            if (Status s = m_zip->parseXml(*styles, handler); !s) return s;
+        }
+        if (!m_zip->find(kContentPart))
+            return MakeReadError(ReadErrorCode::MissingPart, fileName(),
+                                 QStringLiteral("content.xml"));
+        ContentHandler content(m_styles, fileName(), window());
+        if (Status s = m_zip->parseXml(kContentPart, content); !s) return s;
+        m_names = std::move(content.names);
+        m_tables = std::move(content.tables);
+        return Ok();
+    }
+
+    QStringList sheetNames() const override { return m_names; }
+
+protected:
+    // Every table was read with content.xml at open; a sheet is handed over once.
+    Result<SheetCells> parseSheet(int index) override {
+        return std::move(m_tables[std::size_t(index)]);
+    }
+
+private:
+    std::unique_ptr<ZipArchive> m_zip;
+    DataStyles m_styles;
+    QStringList m_names;
+    std::vector<SheetCells> m_tables;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Workbook>> OpenOdsWorkbook(std::unique_ptr<ZipArchive> zip,
+                                                  CellWindow window) {
+    const bool typeKnown = zip->find("mimetype").has_value();
+    auto workbook = std::make_unique<OdsWorkbook>(std::move(zip), window);
+    if (Status s = workbook->open(typeKnown); !s) return s.error();
+    return std::unique_ptr<Workbook>(std::move(workbook));
 }
 
 }  // namespace velista

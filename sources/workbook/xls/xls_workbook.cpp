@@ -1,9 +1,665 @@
 #include "sources/workbook/xls/xls_workbook.h"
 
-namespace velista {
+#include <QLocale>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
-Result<std::unique_ptr<Workbook>> OpenXlsWorkbook(QByteArray, const QString& fileName, CellWindow) {
-    return MakeReadError(ReadErrorCode::UnsupportedFormat, fileName, QStringLiteral("xls"));
+#include "sources/workbook/cfb/compound_file.h"
+#include "sources/workbook/limits.h"
+#include "sources/workbook/numfmt/number_format.h"
+#include "sources/workbook/xls/biff_stream.h"
+#include "sources/workbook/xls/code_page.h"
+
+namespace velista {
+namespace {
+
+using xls::ContinuedReader;
+using xls::f64At;
+using xls::Record;
+using xls::RecordReader;
+using xls::u16At;
+using xls::u32At;
+namespace rec = xls::record;
+
+enum class Biff { V5, V8 };
+
+struct SheetEntry {
+    QString name;
+    std::uint32_t offset = 0;
+};
+
+QString hex(std::uint32_t value, int width) {
+    return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(width, u'0');
+}
+
+// Error codes of BOOLERR and FORMULA, [MS-XLS] 2.5.10 BErr.
+QString errorText(std::uint8_t code) {
+    switch (code) {
+        case 0x00:
+            return QStringLiteral("#NULL!");
+        case 0x07:
+            return QStringLiteral("#DIV/0!");
+        case 0x0F:
+            return QStringLiteral("#VALUE!");
+        case 0x17:
+            return QStringLiteral("#REF!");
+        case 0x1D:
+            return QStringLiteral("#NAME?");
+        case 0x24:
+            return QStringLiteral("#NUM!");
+        case 0x2A:
+            return QStringLiteral("#N/A");
+        case 0x2B:
+            return QStringLiteral("#GETTING_DATA");
+        default:  // a code no spreadsheet writes: the value is not available
+            return QStringLiteral("#N/A");
+    }
+}
+
+// RkNumber, [MS-XLS] 2.5.217: a 30-bit integer or the high 30 bits of a double, either
+// possibly scaled by 100.
+double rkValue(std::uint32_t rk) {
+    double value;
+    if (rk & 0x02) {
+        value = double(std::int32_t(rk) >> 2);
+    } else {
+        const std::uint64_t bits = std::uint64_t(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 0x01) ? value / 100.0 : value;
+}
+
+const char* unsupportedBiff(std::uint16_t bofType) {
+    switch (bofType) {
+        case rec::kBofBiff2:
+            return "Excel 2.x (BIFF2)";
+        case rec::kBofBiff3:
+            return "Excel 3.0 (BIFF3)";
+        case rec::kBofBiff4:
+            return "Excel 4.0 (BIFF4)";
+        default:
+            return nullptr;
+    }
+}
+
+class XlsWorkbook final : public Workbook {
+public:
+    XlsWorkbook(QByteArray stream, bool namedWorkbook, QString fileName, CellWindow window)
+        : Workbook(std::move(fileName), window),
+          m_stream(std::move(stream)),
+          m_namedWorkbook(namedWorkbook) {
+        m_context.locale = QLocale();
+    }
+
+    Status readGlobals();
+
+    QStringList sheetNames() const override {
+        QStringList names;
+        names.reserve(qsizetype(m_sheets.size()));
+        for (const SheetEntry& sheet : m_sheets) names.append(sheet.name);
+        return names;
+    }
+
+protected:
+    Result<SheetCells> parseSheet(int index) override;
+
+private:
+    ReadError damaged(const QString& where, const QString& detail) const {
+        return MakeReadError(ReadErrorCode::DamagedRecords, fileName(),
+                             where.isEmpty() ? detail : where + QStringLiteral(": ") + detail);
+    }
+    ReadError stepError(RecordReader::Step step, const Record& record, const QString& where) const;
+    ReadError shortRecord(const Record& record, const QString& where) const {
+        return damaged(where, QStringLiteral("запись %1 по смещению %2 короче, чем требует её "
+                                             "тип (%3 байт)")
+                                  .arg(hex(record.type, 4))
+                                  .arg(record.offset)
+                                  .arg(record.size));
+    }
+    // The body of `first` and the CONTINUE records after it.
+    Status withContinues(RecordReader& reader, const Record& first, ContinuedReader& out,
+                         const QString& where) const;
+    Status readSharedStrings(RecordReader& reader, const Record& sst);
+    const QString& sharedString(std::uint32_t index);
+
+    // A cell's text: BIFF8 XLUnicodeString (8- or 16-bit, may go on in CONTINUE records) or
+    // a BIFF5 byte string in the workbook's code page, after `skip` bytes of the record.
+    Result<QString> cellString(RecordReader& reader, const Record& record, int skip,
+                               const QString& where) const;
+
+    const numfmt::NumberFormat& formatOfXf(std::uint16_t xf);
+    QString numberText(std::uint16_t xf, double value) {
+        return formatOfXf(xf).format(value, m_context);
+    }
+    QString textText(std::uint16_t xf, const QString& text) {
+        return formatOfXf(xf).formatText(text, m_context);
+    }
+
+    QByteArray m_stream;
+    bool m_namedWorkbook;
+    Biff m_biff = Biff::V8;
+    std::optional<xls::CodePage> m_codePage;  // BIFF5 only: BIFF8 strings are Unicode
+    numfmt::RenderContext m_context;
+    std::vector<SheetEntry> m_sheets;
+    // Shared strings are found at open and decoded on first use, so the texts of cells outside
+    // the window (notes in later columns) cost no memory.
+    struct SharedString {
+        std::uint32_t segment;
+        std::uint16_t offset;
+        std::uint16_t count;
+        bool high;
+    };
+    ContinuedReader m_sstReader;
+    std::vector<SharedString> m_sstIndex;
+    std::vector<QString> m_sstText;
+    std::vector<bool> m_sstDone;
+    std::unordered_map<int, QString> m_formatCodes;
+    std::vector<std::uint16_t> m_xfFormat;
+    // One parsed format per format id and a pointer to it per XF, both filled on first use.
+    std::unordered_map<int, numfmt::NumberFormat> m_formats;
+    std::vector<const numfmt::NumberFormat*> m_xfCache;
+    std::optional<numfmt::NumberFormat> m_general;
+};
+
+ReadError XlsWorkbook::stepError(RecordReader::Step step, const Record& record,
+                                 const QString& where) const {
+    if (step == RecordReader::Step::TooMany) {
+        return MakeReadError(
+            ReadErrorCode::TooManyRecords, fileName(),
+            QStringLiteral("больше %1 в одном потоке").arg(limits::kMaxRecordsPerStream));
+    }
+    return damaged(where, QStringLiteral("запись %1 по смещению %2 выходит за конец потока")
+                              .arg(hex(record.type, 4))
+                              .arg(record.offset));
+}
+
+Status XlsWorkbook::withContinues(RecordReader& reader, const Record& first, ContinuedReader& out,
+                                  const QString& where) const {
+    out.addSegment(first.data, first.size);
+    while (reader.peekType() == rec::kContinue) {
+        Record next;
+        const RecordReader::Step step = reader.next(next);
+        if (step != RecordReader::Step::Record) return stepError(step, next, where);
+        out.addSegment(next.data, next.size);
+    }
+    return Ok();
+}
+
+// SST, [MS-XLS] 2.4.265, its strings XLUnicodeRichExtendedString, 2.5.293: rich-text runs and
+// phonetic data are skipped.
+Status XlsWorkbook::readSharedStrings(RecordReader& reader, const Record& sst) {
+    const QString where = QStringLiteral("таблица строк SST");
+    ContinuedReader& in = m_sstReader;
+    in = ContinuedReader();
+    m_sstIndex.clear();
+    if (Status s = withContinues(reader, sst, in, where); !s) return s;
+    in.u32();  // total references, not needed
+    const std::uint32_t unique = in.u32();
+    if (in.failed()) return shortRecord(sst, where);
+    if (unique > limits::kMaxSharedStrings) {
+        return MakeReadError(ReadErrorCode::TooManyEntries, fileName(),
+                             QStringLiteral("строк в таблице SST %1, допустимо не больше %2")
+                                 .arg(unique)
+                                 .arg(limits::kMaxSharedStrings));
+    }
+    // Each string takes at least 3 bytes, so the records bound what to reserve.
+    m_sstIndex.reserve(std::min<std::size_t>(unique, std::size_t(m_stream.size() / 3)));
+    for (std::uint32_t i = 0; i < unique; ++i) {
+        // A count larger than the strings present is tolerated, as spreadsheet applications do.
+        if (in.atEnd()) break;
+        const std::uint16_t count = in.u16();
+        const std::uint8_t flags = in.u8();
+        const std::uint16_t runs = (flags & 0x08) ? in.u16() : 0;
+        const std::uint32_t extra = (flags & 0x04) ? in.u32() : 0;
+        const ContinuedReader::Position start = in.position();
+        in.skipChars(count, flags & 0x01);
+        in.skip(std::int64_t(runs) * 4);
+        in.skip(extra);
+        if (in.failed()) {
+            return damaged(where,
+                           QStringLiteral("строка %1 из %2 обрывается").arg(i + 1).arg(unique));
+        }
+        m_sstIndex.push_back(
+            {std::uint32_t(start.index), std::uint16_t(start.offset), count, (flags & 0x01) != 0});
+    }
+    return Ok();
+}
+
+const QString& XlsWorkbook::sharedString(std::uint32_t index) {
+    if (m_sstText.empty()) {
+        m_sstText.resize(m_sstIndex.size());
+        m_sstDone.resize(m_sstIndex.size());
+    }
+    if (!m_sstDone[index]) {
+        const SharedString& entry = m_sstIndex[index];
+        m_sstReader.seek({entry.segment, entry.offset});
+        m_sstText[index] = m_sstReader.chars(entry.count, entry.high);
+        m_sstDone[index] = true;
+    }
+    return m_sstText[index];
+}
+
+// The workbook globals substream, [MS-XLS] 2.1.7.20.
+Status XlsWorkbook::readGlobals() {
+    const QString where = QStringLiteral("общая часть книги");
+    RecordReader reader(m_stream, 0);
+    Record record;
+    RecordReader::Step step = reader.next(record);
+    if (step == RecordReader::Step::End) return damaged(where, QStringLiteral("поток книги пуст"));
+    if (step != RecordReader::Step::Record) return stepError(step, record, where);
+    if (const char* old = unsupportedBiff(record.type)) {
+        return MakeReadError(
+            ReadErrorCode::UnsupportedFormat, fileName(),
+            QString::fromUtf8(old) + QStringLiteral("; сохраните её в формате Excel 97–2003 "
+                                                    "(.xls) или .xlsx"));
+    }
+    if (record.type != rec::kBof || record.size < 4)
+        return damaged(where, QStringLiteral("поток книги не начинается с записи BOF"));
+    // BOF, [MS-XLS] 2.4.21: 0x0600 BIFF8, 0x0500 BIFF5; another version is judged by the
+    // stream's name, Workbook being BIFF8's.
+    const std::uint16_t version = u16At(record.data);
+    const std::uint16_t kind = u16At(record.data + 2);
+    m_biff = version == 0x0600   ? Biff::V8
+             : version == 0x0500 ? Biff::V5
+             : m_namedWorkbook   ? Biff::V8
+                                 : Biff::V5;
+    if (kind != 0x0005) {
+        return MakeReadError(ReadErrorCode::UnsupportedFormat, fileName(),
+                             QStringLiteral("отдельный лист без книги; сохраните его как книгу "
+                                            "Excel 97–2003 (.xls) или .xlsx"));
+    }
+
+    struct RawSheet {
+        std::uint32_t offset;
+        QByteArray name;  // BIFF5: bytes in the code page, known only once CODEPAGE is read
+    };
+    std::vector<RawSheet> rawSheets;
+    std::vector<std::pair<int, QByteArray>> rawFormats;
+    // The code page is built once, after the records: a stream may repeat CODEPAGE.
+    int codePage = 1251;
+
+    while (true) {
+        step = reader.next(record);
+        if (step == RecordReader::Step::End) break;  // a missing EOF is tolerated
+        if (step != RecordReader::Step::Record) return stepError(step, record, where);
+        if (record.type == rec::kEof) break;
+        switch (record.type) {
+            case rec::kFilePass:
+                return MakeReadError(ReadErrorCode::PasswordProtected, fileName());
+            case rec::kCodePage:
+                if (record.size < 2) return shortRecord(record, where);
+                codePage = u16At(record.data);
+                break;
+            case rec::kDateMode:
+                if (record.size < 2) return shortRecord(record, where);
+                m_context.date1904 = u16At(record.data) == 1;
+                break;
+            case rec::kXf:
+                if (record.size < 4) return shortRecord(record, where);
+                m_xfFormat.push_back(u16At(record.data + 2));
+                break;
+            case rec::kFormat: {
+                // FORMAT, [MS-XLS] 2.4.126.
+                if (record.size < 3) return shortRecord(record, where);
+                const int id = u16At(record.data);
+                if (m_biff == Biff::V8) {
+                    Result<QString> code = cellString(reader, record, 2, where);
+                    if (!code) return code.error();
+                    m_formatCodes[id] = std::move(code).value();
+                } else {
+                    const int count = std::uint8_t(record.data[2]);
+                    if (record.size < 3 + count) return shortRecord(record, where);
+                    rawFormats.emplace_back(id, QByteArray(record.data + 3, count));
+                }
+                break;
+            }
+            case rec::kBoundSheet: {
+                // BOUNDSHEET, [MS-XLS] 2.4.28: only worksheets (type 0) are sheets here;
+                // chart sheets, macro sheets and modules hold no cells to read.
+                if (record.size < 8) return shortRecord(record, where);
+                const std::uint32_t offset = u32At(record.data);
+                const std::uint8_t type = std::uint8_t(record.data[5]);
+                const int count = std::uint8_t(record.data[6]);
+                if (m_sheets.size() + rawSheets.size() >= std::size_t(limits::kMaxSheets)) {
+                    return MakeReadError(
+                        ReadErrorCode::TooManyEntries, fileName(),
+                        QStringLiteral("листов больше %1").arg(limits::kMaxSheets));
+                }
+                if (m_biff == Biff::V8) {
+                    const bool high = record.data[7] & 0x01;
+                    if (record.size < 8 + count * (high ? 2 : 1)) return shortRecord(record, where);
+                    ContinuedReader in;
+                    in.addSegment(record.data + 8, record.size - 8);
+                    QString name = in.chars(count, high);
+                    if (type == 0) m_sheets.push_back({std::move(name), offset});
+                } else {
+                    if (record.size < 7 + count) return shortRecord(record, where);
+                    if (type == 0)
+                        rawSheets.push_back({offset, QByteArray(record.data + 7, count)});
+                }
+                break;
+            }
+            case rec::kSst:
+                if (m_biff == Biff::V8) {
+                    if (Status s = readSharedStrings(reader, record); !s) return s;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    // BIFF5 without a CODEPAGE record: take 1251, the code page these workbooks come from.
+    if (m_biff == Biff::V5) m_codePage.emplace(codePage);
+    for (RawSheet& raw : rawSheets)
+        m_sheets.push_back({m_codePage->decode(raw.name.constData(), raw.name.size()), raw.offset});
+    for (auto& [id, raw] : rawFormats)
+        m_formatCodes[id] = m_codePage->decode(raw.constData(), raw.size());
+    m_xfCache.assign(m_xfFormat.size(), nullptr);
+    return Ok();
+}
+
+Result<QString> XlsWorkbook::cellString(RecordReader& reader, const Record& record, int skip,
+                                        const QString& where) const {
+    if (record.size < skip + 2) return shortRecord(record, where);
+    const std::uint16_t count = u16At(record.data + skip);
+    if (m_biff == Biff::V5) {
+        if (record.size >= skip + 2 + count)
+            return m_codePage->decode(record.data + skip + 2, count);
+        // A longer text goes on in CONTINUE records, byte for byte.
+        ContinuedReader in;
+        Record body = record;
+        body.data = record.data + skip + 2;
+        body.size = std::uint16_t(record.size - skip - 2);
+        if (Status s = withContinues(reader, body, in, where); !s) return s.error();
+        if (in.totalBytes() < count) {
+            return damaged(where, QStringLiteral("текст записи %1 по смещению %2 обрывается")
+                                      .arg(hex(record.type, 4))
+                                      .arg(record.offset));
+        }
+        const QByteArray joined = in.joined();
+        return m_codePage->decode(joined.constData(), count);
+    }
+    // XLUnicodeString, [MS-XLS] 2.5.294.
+    if (record.size < skip + 3) return shortRecord(record, where);
+    const std::uint8_t flags = std::uint8_t(record.data[skip + 2]);
+    const bool high = flags & 0x01;
+    ContinuedReader in;
+    Record body = record;
+    body.data = record.data + skip + 3;
+    body.size = std::uint16_t(record.size - skip - 3);
+    if (Status s = withContinues(reader, body, in, where); !s) return s.error();
+    // Gnumeric continues a long STRING with the bare rest of its characters, where the format
+    // puts a flag byte first in each CONTINUE; the byte count tells the two apart.
+    if (in.segmentCount() > 1 && in.totalBytes() == std::int64_t(count) * (high ? 2 : 1)) {
+        const QByteArray joined = in.joined();
+        ContinuedReader whole;
+        whole.addSegment(joined.constData(), joined.size());
+        return whole.chars(count, high);
+    }
+    QString text = in.chars(count, high);
+    if (in.failed()) {
+        return damaged(where, QStringLiteral("текст записи %1 по смещению %2 обрывается")
+                                  .arg(hex(record.type, 4))
+                                  .arg(record.offset));
+    }
+    return text;
+}
+
+const numfmt::NumberFormat& XlsWorkbook::formatOfXf(std::uint16_t xf) {
+    if (xf >= m_xfCache.size()) {
+        // A cell naming an XF the workbook lacks shows as General.
+        if (!m_general) m_general = numfmt::NumberFormat::general();
+        return *m_general;
+    }
+    if (const numfmt::NumberFormat* cached = m_xfCache[xf]) return *cached;
+    const int id = m_xfFormat[xf];
+    auto it = m_formats.find(id);
+    if (it == m_formats.end()) {
+        // The built-in dates and times (14 to 22) follow the user's locale whatever code the
+        // writer stored for them.
+        QString code;
+        const auto custom = m_formatCodes.find(id);
+        if ((id < 14 || id > 22) && custom != m_formatCodes.end()) {
+            code = custom->second;
+        } else {
+            code = numfmt::BuiltinFormatCode(id, m_context.locale);
+        }
+        it = m_formats
+                 .emplace(id, code.isEmpty() ? numfmt::NumberFormat::general()
+                                             : numfmt::NumberFormat::parse(code))
+                 .first;
+    }
+    m_xfCache[xf] = &it->second;
+    return it->second;
+}
+
+// A worksheet substream, [MS-XLS] 2.1.7.20.5: the cell records at its own level; substreams
+// nested in it (charts) are passed over.
+Result<SheetCells> XlsWorkbook::parseSheet(int index) {
+    const SheetEntry& sheet = m_sheets[std::size_t(index)];
+    const QString where = QStringLiteral("лист «%1»").arg(sheet.name);
+    if (sheet.offset >= std::uint64_t(m_stream.size())) {
+        return damaged(
+            where, QStringLiteral("начало листа (смещение %1) за концом потока").arg(sheet.offset));
+    }
+    RecordReader reader(m_stream, qsizetype(sheet.offset));
+    Record record;
+    RecordReader::Step step = reader.next(record);
+    if (step != RecordReader::Step::Record || record.type != rec::kBof) {
+        return damaged(where, QStringLiteral("по смещению %1 нет записи BOF").arg(sheet.offset));
+    }
+
+    SheetCells cells(window());
+    const CellWindow& win = window();
+    int depth = 1;
+    // A FORMULA whose cached result is a string waits for the STRING record after it.
+    bool stringPending = false;
+    int pendingRow = 0;
+    int pendingColumn = 0;
+    std::uint16_t pendingXf = 0;
+
+    auto put = [&](int row, int column, QString text) -> Status {
+        if (!cells.put(row, column, std::move(text)))
+            return MakeReadError(ReadErrorCode::TooManyCells, fileName(), sheet.name);
+        return Ok();
+    };
+
+    while (true) {
+        step = reader.next(record);
+        if (step == RecordReader::Step::End) break;  // a missing EOF is tolerated
+        if (step != RecordReader::Step::Record) return stepError(step, record, where);
+        if (record.type == rec::kBof) {
+            ++depth;
+            continue;
+        }
+        if (record.type == rec::kEof) {
+            if (--depth == 0) break;
+            continue;
+        }
+        if (depth != 1) continue;
+        const char* d = record.data;
+        switch (record.type) {
+            case rec::kNumber: {
+                if (record.size < 14) return shortRecord(record, where);
+                stringPending = false;
+                const int row = u16At(d) + 1, column = u16At(d + 2) + 1;
+                if (!win.contains(row, column)) break;
+                if (Status s = put(row, column, numberText(u16At(d + 4), f64At(d + 6))); !s)
+                    return s.error();
+                break;
+            }
+            case rec::kRk: {
+                if (record.size < 10) return shortRecord(record, where);
+                stringPending = false;
+                const int row = u16At(d) + 1, column = u16At(d + 2) + 1;
+                if (!win.contains(row, column)) break;
+                if (Status s = put(row, column, numberText(u16At(d + 4), rkValue(u32At(d + 6))));
+                    !s)
+                    return s.error();
+                break;
+            }
+            case rec::kMulRk: {
+                // MULRK, [MS-XLS] 2.4.175: row, first column, (XF, RK) pairs, last column.
+                if (record.size < 12 || (record.size - 6) % 6 != 0)
+                    return shortRecord(record, where);
+                stringPending = false;
+                const int row = u16At(d) + 1, first = u16At(d + 2) + 1;
+                const int count = (record.size - 6) / 6;
+                const int last = u16At(d + record.size - 2) + 1;
+                if (last != first + count - 1) {
+                    return damaged(where, QStringLiteral("запись MULRK по смещению %1: столбцы "
+                                                         "%2–%3 не совпадают с её %4 значениями")
+                                              .arg(record.offset)
+                                              .arg(first)
+                                              .arg(last)
+                                              .arg(count));
+                }
+                if (row > win.lastRow || first > win.lastColumn || last < win.firstColumn) break;
+                for (int i = 0; i < count; ++i) {
+                    const int column = first + i;
+                    if (!win.containsColumn(column)) continue;
+                    const char* pair = d + 4 + 6 * i;
+                    if (Status s =
+                            put(row, column, numberText(u16At(pair), rkValue(u32At(pair + 2))));
+                        !s)
+                        return s.error();
+                }
+                break;
+            }
+            case rec::kLabelSst: {
+                if (record.size < 10) return shortRecord(record, where);
+                stringPending = false;
+                const int row = u16At(d) + 1, column = u16At(d + 2) + 1;
+                if (!win.contains(row, column)) break;
+                const std::uint32_t index = u32At(d + 6);
+                if (index >= m_sstIndex.size()) {
+                    return damaged(where,
+                                   QStringLiteral("ячейка в строке %1, столбце %2 ссылается "
+                                                  "на строку %3 таблицы SST, а в ней %4 строк")
+                                       .arg(row)
+                                       .arg(column)
+                                       .arg(index)
+                                       .arg(m_sstIndex.size()));
+                }
+                if (Status s = put(row, column, textText(u16At(d + 4), sharedString(index))); !s)
+                    return s.error();
+                break;
+            }
+            case rec::kLabel:
+            case rec::kRString: {
+                if (record.size < 8) return shortRecord(record, where);
+                stringPending = false;
+                const int row = u16At(d) + 1, column = u16At(d + 2) + 1;
+                if (!win.contains(row, column)) break;
+                Result<QString> text = cellString(reader, record, 6, where);
+                if (!text) return text.error();
+                if (Status s = put(row, column, textText(u16At(d + 4), text.value())); !s)
+                    return s.error();
+                break;
+            }
+            case rec::kBoolErr: {
+                // BOOLERR, [MS-XLS] 2.4.24.
+                if (record.size < 8) return shortRecord(record, where);
+                stringPending = false;
+                const int row = u16At(d) + 1, column = u16At(d + 2) + 1;
+                if (!win.contains(row, column)) break;
+                const std::uint8_t value = std::uint8_t(d[6]);
+                const QString text =
+                    d[7] ? errorText(value) : numfmt::FormatBoolean(value != 0, m_context.locale);
+                if (Status s = put(row, column, text); !s) return s.error();
+                break;
+            }
+            case rec::kFormula: {
+                // FORMULA, [MS-XLS] 2.4.127, its cached result FormulaValue, 2.5.133; the
+                // formula itself is never evaluated.
+                if (record.size < 20) return shortRecord(record, where);
+                stringPending = false;
+                const int row = u16At(d) + 1, column = u16At(d + 2) + 1;
+                if (!win.contains(row, column)) break;
+                const std::uint16_t xf = u16At(d + 4);
+                const char* value = d + 6;
+                if (u16At(value + 6) != 0xFFFF) {
+                    if (Status s = put(row, column, numberText(xf, f64At(value))); !s)
+                        return s.error();
+                    break;
+                }
+                switch (std::uint8_t(value[0])) {
+                    case 0:  // a string, in the STRING record that follows
+                        stringPending = true;
+                        pendingRow = row;
+                        pendingColumn = column;
+                        pendingXf = xf;
+                        break;
+                    case 1: {
+                        Status s = put(row, column,
+                                       numfmt::FormatBoolean(value[2] != 0, m_context.locale));
+                        if (!s) return s.error();
+                        break;
+                    }
+                    case 2:
+                        if (Status s = put(row, column, errorText(std::uint8_t(value[2]))); !s)
+                            return s.error();
+                        break;
+                    default:  // 3, the empty string
+                        break;
+                }
+                break;
+            }
+            case rec::kString: {
+                if (!stringPending) break;
+                stringPending = false;
+                Result<QString> text = cellString(reader, record, 0, where);
+                if (!text) return text.error();
+                if (Status s = put(pendingRow, pendingColumn, textText(pendingXf, text.value()));
+                    !s)
+                    return s.error();
+                break;
+            }
+            case rec::kBlank:
+            case rec::kMulBlank:
+                // Blank cells show nothing, whatever their format.
+                stringPending = false;
+                break;
+            default:
+                break;
+        }
+    }
+    cells.finish();
+    return cells;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Workbook>> OpenXlsWorkbook(QByteArray bytes, const QString& fileName,
+                                                  CellWindow window) {
+    QByteArray stream;
+    bool namedWorkbook = false;
+    if (bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+        Result<cfb::CompoundFile> file = cfb::CompoundFile::open(std::move(bytes), fileName);
+        if (!file) return file.error();
+        const cfb::CompoundFile& container = file.value();
+        // EncryptedPackage, [MS-OFFCRYPTO] 2.3.4.4: an encrypted .xlsx inside a compound file.
+        if (container.hasStream(QStringLiteral("EncryptedPackage")))
+            return MakeReadError(ReadErrorCode::PasswordProtected, fileName);
+        namedWorkbook = container.hasStream(QStringLiteral("Workbook"));
+        const QString name = namedWorkbook ? QStringLiteral("Workbook") : QStringLiteral("Book");
+        if (!namedWorkbook && !container.hasStream(name)) {
+            return MakeReadError(ReadErrorCode::MissingPart, fileName,
+                                 QStringLiteral("поток «Workbook» (в составном файле нет книги)"));
+        }
+        Result<QByteArray> read = container.readStream(name);
+        if (!read) return read.error();
+        stream = std::move(read).value();
+    } else {
+        // A bare BIFF stream, as BIFF2 to BIFF4 are stored.
+        stream = std::move(bytes);
+    }
+    auto workbook =
+        std::make_unique<XlsWorkbook>(std::move(stream), namedWorkbook, fileName, window);
+    if (Status s = workbook->readGlobals(); !s) return s.error();
+    return std::unique_ptr<Workbook>(std::move(workbook));
 }
 
 }  // namespace velista

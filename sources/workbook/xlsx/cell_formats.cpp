@@ -11,10 +11,6 @@
 namespace velista::xlsx {
 namespace {
 
-// Style sheets of real workbooks hold a few hundred cell styles; the file format allows
-// 64,000.
-constexpr std::size_t kMaxCellStyles = 65'536;
-
 int parseId(const char* text) {
     if (!text) return 0;
     int value = 0;
@@ -28,26 +24,33 @@ int parseId(const char* text) {
 struct CellFormats::Parser : xml::Handler {
     CellFormats& formats;
     QString file;
+    QString part;
     bool inCellXfs = false;
 
-    Parser(CellFormats& f, QString name) : formats(f), file(std::move(name)) {}
+    Parser(CellFormats& f, QString name, QString p)
+        : formats(f), file(std::move(name)), part(std::move(p)) {}
 
     void startElement(const xml::Name& name, const xml::Attributes& attributes) override {
         if (!IsMainNs(name.ns)) return;
         if (name.local == "cellXfs") {
             inCellXfs = true;
         } else if (name.local == "xf" && inCellXfs) {
-            if (formats.m_xfFormatIds.size() >= kMaxCellStyles) {
-                fail(MakeReadError(ReadErrorCode::TooManyEntries, file,
-                                   QStringLiteral("стилей ячеек больше %1").arg(kMaxCellStyles)));
+            if (formats.m_xfFormatIds.size() >= std::size_t(limits::kMaxCellStyles)) {
+                fail(MakeReadError(
+                    ReadErrorCode::TooManyEntries, file,
+                    QStringLiteral("стилей ячеек больше %1").arg(limits::kMaxCellStyles)));
                 return;
             }
             formats.m_xfFormatIds.push_back(parseId(attributes.value({}, "numFmtId")));
         } else if (name.local == "numFmt") {
             const char* code = attributes.value({}, "formatCode");
-            if (code && std::strlen(code) <= std::size_t(limits::kMaxStringChars))
-                formats.m_customCodes[parseId(attributes.value({}, "numFmtId"))] =
-                    QString::fromUtf8(code);
+            if (!code) return;
+            if (std::strlen(code) > std::size_t(limits::kMaxStringChars)) {
+                fail(xml::StringTooLongError(file, part));
+                return;
+            }
+            formats.m_customCodes[parseId(attributes.value({}, "numFmtId"))] =
+                QString::fromUtf8(code);
         }
     }
     void endElement(const xml::Name& name) override {
@@ -56,7 +59,7 @@ struct CellFormats::Parser : xml::Handler {
 };
 
 Status CellFormats::load(ZipArchive& zip, const std::string& part) {
-    Parser parser(*this, zip.fileName());
+    Parser parser(*this, zip.fileName(), QString::fromStdString(part));
     Status status = zip.parseXml(part, parser);
     if (!status) return status;
     m_byXf.assign(m_xfFormatIds.size(), nullptr);

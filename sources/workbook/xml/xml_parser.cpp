@@ -10,32 +10,76 @@
 namespace velista::xml {
 namespace {
 
-// Separates the namespace URI from the local name in the names expat reports.
-constexpr char kNsSeparator = '\x01';
-
-Name splitName(const char* raw) {
-    const std::string_view all(raw);
-    const std::size_t at = all.find(kNsSeparator);
-    if (at == std::string_view::npos) return Name{{}, all};
-    return Name{all.substr(0, at), all.substr(at + 1)};
-}
-
 XML_Parser parserOf(void* p) {
     return static_cast<XML_Parser>(p);
 }
 
+constexpr std::string_view kXmlNs = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view kXmlnsNs = "http://www.w3.org/2000/xmlns/";
+// No namespace has this URI: names of an unbound prefix match nothing.
+constexpr std::string_view kUnbound = "\x01unbound";
+
+std::pair<std::string_view, std::string_view> splitQualified(std::string_view qualified) {
+    const std::size_t colon = qualified.find(':');
+    if (colon == std::string_view::npos) return {{}, qualified};
+    return {qualified.substr(0, colon), qualified.substr(colon + 1)};
+}
+
 }  // namespace
+
+std::string_view NamespaceScope::resolve(std::string_view prefix) const {
+    for (auto it = m_bindings.rbegin(); it != m_bindings.rend(); ++it) {
+        if (it->first == prefix) return it->second;
+    }
+    if (prefix.empty()) return {};
+    if (prefix == "xml") return kXmlNs;
+    if (prefix == "xmlns") return kXmlnsNs;
+    return kUnbound;
+}
+
+Name NamespaceScope::element(std::string_view qualified) const {
+    const auto [prefix, local] = splitQualified(qualified);
+    return Name{resolve(prefix), local};
+}
+
+Name NamespaceScope::attribute(std::string_view qualified) const {
+    const auto [prefix, local] = splitQualified(qualified);
+    return Name{prefix.empty() ? std::string_view() : resolve(prefix), local};
+}
+
+void NamespaceScope::enter(const char** attributes) {
+    m_marks.push_back(m_bindings.size());
+    for (const char** a = attributes; *a; a += 2) {
+        const char* name = a[0];
+        if (std::strncmp(name, "xmlns", 5) != 0) continue;
+        if (name[5] == '\0')
+            m_bindings.emplace_back(std::string(), a[1]);
+        else if (name[5] == ':')
+            m_bindings.emplace_back(name + 6, a[1]);
+    }
+}
+
+void NamespaceScope::leave() {
+    if (m_marks.empty()) return;
+    m_bindings.resize(m_marks.back());
+    m_marks.pop_back();
+}
 
 const char* Attributes::value(std::string_view nameSpace, std::string_view localName) const {
     for (const char** a = m_pairs; *a; a += 2) {
-        if (splitName(a[0]).is(nameSpace, localName)) return a[1];
+        const std::string_view qualified(a[0]);
+        // Cheap test first: the local part must end the name.
+        if (qualified.size() < localName.size() ||
+            qualified.substr(qualified.size() - localName.size()) != localName)
+            continue;
+        if (m_scope.attribute(qualified).is(nameSpace, localName)) return a[1];
     }
     return nullptr;
 }
 
 const char* Attributes::valueAnyNs(std::string_view localName) const {
     for (const char** a = m_pairs; *a; a += 2) {
-        if (splitName(a[0]).local == localName) return a[1];
+        if (m_scope.attribute(a[0]).local == localName) return a[1];
     }
     return nullptr;
 }
@@ -52,13 +96,16 @@ struct StreamParser::Callbacks {
                                          .arg(limits::kMaxXmlDepth)));
             return;
         }
-        self->m_handler.startElement(splitName(name), Attributes(attributes));
+        self->m_scope.enter(attributes);
+        self->m_handler.startElement(self->m_scope.element(name),
+                                     Attributes(attributes, self->m_scope));
     }
     static void end(void* data, const XML_Char* name) {
         auto* self = static_cast<StreamParser*>(data);
         if (self->m_error) return;
         --self->m_depth;
-        self->m_handler.endElement(splitName(name));
+        self->m_handler.endElement(self->m_scope.element(name));
+        self->m_scope.leave();
     }
     static void text(void* data, const XML_Char* s, int length) {
         auto* self = static_cast<StreamParser*>(data);
@@ -81,7 +128,7 @@ struct StreamParser::Callbacks {
 
 StreamParser::StreamParser(Handler& handler, QString file, QString part)
     : m_handler(handler), m_file(std::move(file)), m_part(std::move(part)) {
-    XML_Parser parser = XML_ParserCreateNS(nullptr, kNsSeparator);
+    XML_Parser parser = XML_ParserCreate(nullptr);
     if (!parser) throw std::bad_alloc();
     m_parser = parser;
     m_handler.m_parser = this;
@@ -152,16 +199,33 @@ Status StreamParser::feed(const char* data, std::size_t size, bool last) {
                              .arg(what));
 }
 
-bool BoundedText::append(std::string_view piece) {
+namespace {
+
+std::int64_t utf16Units(std::string_view utf8) {
     std::int64_t units = 0;
-    for (const char c : piece) {
+    for (const char c : utf8) {
         const auto b = static_cast<unsigned char>(c);
         // A lead byte starts one UTF-16 unit, a four-byte sequence two.
-        if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;
+        units += int((b & 0xC0) != 0x80) + int(b >= 0xF0);
     }
-    if (m_units + units > limits::kMaxStringChars) return false;
+    return units;
+}
+
+}  // namespace
+
+bool BoundedText::append(std::string_view piece) {
+    // A text holds no more UTF-16 units than UTF-8 bytes, so units are counted only from the
+    // first piece that takes the bytes past the limit; from then on, piece by piece.
+    if (!m_counting && m_bytes.size() + piece.size() > std::size_t(limits::kMaxStringChars)) {
+        m_units = utf16Units(m_bytes);
+        m_counting = true;
+    }
+    if (m_counting) {
+        const std::int64_t units = utf16Units(piece);
+        if (m_units + units > limits::kMaxStringChars) return false;
+        m_units += units;
+    }
     m_bytes.append(piece);
-    m_units += units;
     return true;
 }
 

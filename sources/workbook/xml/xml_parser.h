@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "sources/workbook/result.h"
 
@@ -23,10 +25,30 @@ struct Name {
     }
 };
 
+// The namespace prefixes in scope, [XML Names] 6. The parser binds them itself: expat's own
+// namespace processing spells out every name in full and costs a third of the parse.
+class NamespaceScope {
+public:
+    // The URI bound to `prefix` ("" for the default namespace); a URI that matches no
+    // namespace when the prefix is not bound.
+    std::string_view resolve(std::string_view prefix) const;
+    // Splits a qualified name; an element without a prefix is in the default namespace, an
+    // attribute without one in none.
+    Name element(std::string_view qualified) const;
+    Name attribute(std::string_view qualified) const;
+
+    void enter(const char** attributes);  // binds the element's xmlns declarations
+    void leave();
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_bindings;
+    std::vector<std::size_t> m_marks;  // m_bindings' size before each open element
+};
+
 // Attributes as expat hands them: name, value, name, value, ..., null.
 class Attributes {
 public:
-    explicit Attributes(const char** pairs) : m_pairs(pairs) {}
+    Attributes(const char** pairs, const NamespaceScope& scope) : m_pairs(pairs), m_scope(scope) {}
     // The value of the attribute of that namespace and local name; null when absent.
     const char* value(std::string_view nameSpace, std::string_view localName) const;
     // The value of the attribute of that local name in any namespace (or none).
@@ -34,6 +56,7 @@ public:
 
 private:
     const char** m_pairs;
+    const NamespaceScope& m_scope;
 };
 
 class StreamParser;
@@ -90,6 +113,7 @@ private:
     QString m_part;
     void* m_parser = nullptr;
     int m_depth = 0;
+    NamespaceScope m_scope;
     std::optional<ReadError> m_error;
 };
 
@@ -102,6 +126,7 @@ public:
     void clear() {
         m_bytes.clear();
         m_units = 0;
+        m_counting = false;
     }
     bool empty() const { return m_bytes.empty(); }
     const std::string& bytes() const { return m_bytes; }
@@ -109,7 +134,8 @@ public:
 
 private:
     std::string m_bytes;
-    std::int64_t m_units = 0;
+    std::int64_t m_units = 0;  // counted once m_counting
+    bool m_counting = false;
 };
 
 // The StringTooLong error for a text of `part`.

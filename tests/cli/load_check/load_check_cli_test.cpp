@@ -37,9 +37,15 @@ struct CliRun {
     QString text() const { return QString::fromUtf8(out); }
 };
 
-CliRun run(const QStringList& args, const QString& program = kCli, const QString& workDir = {}) {
+CliRun run(const QStringList& args, const QString& program = kCli, const QString& workDir = {},
+           const QString& locale = {}) {
     QProcess process;
     if (!workDir.isEmpty()) process.setWorkingDirectory(workDir);
+    if (!locale.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), locale);
+        process.setProcessEnvironment(environment);
+    }
     process.start(program, args);
     EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
     return CliRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -149,10 +155,12 @@ TEST_P(Cli, LoadFailureJsonKeepsStoredRegionsAndFullMessage) {
 }
 
 TEST_P(Cli, ReadableOutputEscapesControlCharacters) {
+    // XML of .ods cannot hold an escape character at all; .xlsx writes it as _x001B_.
+    const bool isOds = QString::fromLatin1(GetParam()) == u".ods";
     WorkbookBuilder builder;
     builder.sheet(QStringLiteral("regions")).set(1, 2, QStringLiteral("tab\there"));
     builder.sheet(QStringLiteral("banks"))
-        .set(2, 2, QStringLiteral("cr\rhere\x1b[31m"))
+        .set(2, 2, QStringLiteral("cr\rhere") + (isOds ? QString() : QStringLiteral("\x1b[31m")))
         .set(2, 3, QStringLiteral("1"))
         .set(2, 4, QStringLiteral("99"))
         .set(2, 5, QStringLiteral("1"));
@@ -163,6 +171,9 @@ TEST_P(Cli, ReadableOutputEscapesControlCharacters) {
     EXPECT_TRUE(text.startsWith(utf8("Данные загружены. Можно приступать к работе\n")));
     EXPECT_TRUE(text.contains(u"tab\\x09here")) << text.toStdString();
     EXPECT_TRUE(text.contains(u"cr\\x0Dhere")) << text.toStdString();
+    if (!isOds) {
+        EXPECT_TRUE(text.contains(u"here\\x1B[31m")) << text.toStdString();
+    }
 
     const CliRun check = run({QStringLiteral("check"), QStringLiteral("30"), QStringLiteral("1"),
                               QStringLiteral("--workbook"), save(builder, QStringLiteral("b2"))});
@@ -229,7 +240,39 @@ TEST_P(Cli, CheckWithBadRegionListGivesTheOneFailureText) {
                    "этого нажмите кнопку \"Загрузить данные\""));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, Cli, ::testing::Values(".xlsx"),
+INSTANTIATE_TEST_SUITE_P(Formats, Cli, ::testing::Values(".xlsx", ".ods"),
+                         [](const auto& info) { return std::string(info.param + 1); });
+
+// Workbooks written by spreadsheet writers, one per format, all of the same content.
+class CliOnFixture : public ::testing::TestWithParam<const char*> {
+protected:
+    static QString fixture() {
+        return QStringLiteral(LOAD_CHECK_FIXTURES "/sample_banks") +
+               QString::fromLatin1(GetParam());
+    }
+};
+
+TEST_P(CliOnFixture, LoadShowsDisplayedTexts) {
+    const CliRun result = run({"load", "--json", fixture()});
+    EXPECT_EQ(result.exitCode, 0) << result.out.toStdString();
+    const QJsonObject object = result.json();
+    EXPECT_EQ(object[u"regions"], QJsonArray({utf8("Москва"), utf8("Тула"), utf8("Орёл")}));
+    EXPECT_EQ(object[u"banks"], QJsonArray({bankJson("Альфа", "18", "65", "1,2", false),
+                                            bankJson("Бета", "21.0", "70.0", "3", true),
+                                            bankJson("Гамма", "18", "30", "1, 3", false)}));
+    EXPECT_EQ(object[u"problems"], QJsonArray());
+}
+
+TEST_P(CliOnFixture, CheckListsBanksByNumber) {
+    CliRun result = run({"check", "25", "3", "--ndfl", "--json", "--workbook", fixture()});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.json()[u"banks"], QJsonArray({2, 3}));
+    result = run({"check", "25", "3", "--workbook", fixture()});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.text(), utf8("Список банков удовлетворяющих условиям выборки:\n\nГамма\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CliOnFixture, ::testing::Values(".xlsx", ".ods", ".xls"),
                          [](const auto& info) { return std::string(info.param + 1); });
 
 TEST(CliUsage, BadUsageExitsWithTwo) {
@@ -252,6 +295,23 @@ TEST(CliUsage, BadUsageExitsWithTwo) {
         EXPECT_TRUE(result.out.isEmpty());
         EXPECT_TRUE(result.err.contains("usage:"));
     }
+}
+
+TEST(CliLocale, ProblemsReadNumbersInTheUsersLocale) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    WorkbookBuilder builder;
+    builder.sheet(QStringLiteral("regions")).set(1, 2, utf8("Москва"));
+    builder.sheet(QStringLiteral("banks"))
+        .set(2, 2, utf8("Альфа"))
+        .set(2, 3, QStringLiteral("18,5"))
+        .set(2, 4, QStringLiteral("65.5"))
+        .set(2, 5, QStringLiteral("1"));
+    ASSERT_TRUE(builder.save(path));
+    const CliRun russian = run({"load", "--json", path}, kCli, {}, QStringLiteral("ru_RU.UTF-8"));
+    EXPECT_EQ(russian.json()[u"problems"], QJsonArray());
+    const CliRun c = run({"load", "--json", path}, kCli, {}, QStringLiteral("C.UTF-8"));
+    EXPECT_EQ(c.json()[u"problems"], QJsonArray({problemJson(2, "C", "18,5", kAgeReasonMin)}));
 }
 
 TEST(CliFailure, CheckAfterFailedLoadReportsLoadOnStderr) {

@@ -205,7 +205,7 @@ TEST_P(Loading, MissingFileChangesNothingButTheOutParameters) {
     EXPECT_EQ(observer.calls, QStringList{"default"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, Loading, ::testing::Values(".xlsx"),
+INSTANTIATE_TEST_SUITE_P(Formats, Loading, ::testing::Values(".xlsx", ".ods"),
                          [](const auto& info) { return std::string(info.param + 1); });
 
 // The 16-bit row counters, on .xlsx only: large workbooks, one per case.

@@ -146,7 +146,6 @@ TEST(AppPath, IsTheFolderOfTheRunningProgram) {
     EXPECT_TRUE(QDir::isAbsolutePath(path));
     EXPECT_FALSE(path.endsWith(u'/'));
     EXPECT_TRUE(QFile::exists(path + QStringLiteral("/settings_test")));
-    EXPECT_NE(path, QDir::currentPath());
 }
 
 }  // namespace

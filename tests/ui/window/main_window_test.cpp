@@ -263,9 +263,8 @@ void MainWindowTest::tabOrderAndInitialFocus() {
     for (const char* name : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* focus = QApplication::focusWidget();
-        // An editable combo box hands the focus to its edit field.
-        while (focus && !focus->objectName().startsWith(QLatin1String("c")))
-            focus = focus->parentWidget();
+        // An editable combo box may hand the focus to its edit field.
+        while (focus && focus->objectName().isEmpty()) focus = focus->parentWidget();
         QVERIFY2(focus && focus->objectName() == QLatin1String(name), name);
     }
     auto* banks = f.child<QComboBox>("cmbBanks");

@@ -1,0 +1,203 @@
+#include "cli/load_json.h"
+
+#include <string>
+#include <string_view>
+
+#include "cli/workbook_problems.h"
+
+namespace velista::cli {
+namespace {
+
+class JsonWriter {
+public:
+    explicit JsonWriter(std::FILE* out) : m_out(out) {}
+    ~JsonWriter() { flush(); }
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
+
+    void raw(std::string_view text) {
+        for (const char c : text) {
+            room();
+            m_buffer[m_used++] = c;
+        }
+    }
+    void number(qint64 value) { raw(std::to_string(value)); }
+    void boolean(bool value) { raw(value ? "true" : "false"); }
+
+    // As QJsonDocument escapes: ", \ and C0 controls escaped, the rest UTF-8; a surrogate
+    // without its partner becomes \uXXXX.
+    void string(const QString& text) {
+        room();
+        put('"');
+        const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+        const char16_t* const end = p + text.size();
+        while (p != end) {
+            room();
+            const char16_t u = *p++;
+            if (u < 0x80) {
+                if (u >= 0x20 && u != '"' && u != '\\') {
+                    put(char(u));
+                    continue;
+                }
+                put('\\');
+                switch (u) {
+                    case '"':
+                        put('"');
+                        break;
+                    case '\\':
+                        put('\\');
+                        break;
+                    case '\b':
+                        put('b');
+                        break;
+                    case '\f':
+                        put('f');
+                        break;
+                    case '\n':
+                        put('n');
+                        break;
+                    case '\r':
+                        put('r');
+                        break;
+                    case '\t':
+                        put('t');
+                        break;
+                    default:
+                        unicodeEscape(u);
+                        break;
+                }
+            } else if (u < 0x800) {
+                put(char(0xC0 | (u >> 6)));
+                put(char(0x80 | (u & 0x3F)));
+            } else if (u < 0xD800 || u > 0xDFFF) {
+                put(char(0xE0 | (u >> 12)));
+                put(char(0x80 | ((u >> 6) & 0x3F)));
+                put(char(0x80 | (u & 0x3F)));
+            } else if (u < 0xDC00 && p != end && *p >= 0xDC00 && *p <= 0xDFFF) {
+                const char32_t c = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (*p++ - 0xDC00);
+                put(char(0xF0 | (c >> 18)));
+                put(char(0x80 | ((c >> 12) & 0x3F)));
+                put(char(0x80 | ((c >> 6) & 0x3F)));
+                put(char(0x80 | (c & 0x3F)));
+            } else {
+                put('\\');
+                unicodeEscape(u);
+            }
+        }
+        room();
+        put('"');
+    }
+
+    // "name": for a key that needs no escapes.
+    void key(const char* name) {
+        raw("\"");
+        raw(name);
+        raw("\":");
+    }
+
+    void flush() {
+        if (m_used == 0) return;
+        std::fwrite(m_buffer, 1, m_used, m_out);
+        m_used = 0;
+    }
+
+private:
+    // Room for one UTF-16 unit's worst case, six bytes (\uXXXX).
+    static constexpr std::size_t kRoom = 6;
+
+    void room() {
+        if (m_used > sizeof m_buffer - kRoom) flush();
+    }
+    void put(char c) { m_buffer[m_used++] = c; }
+    void unicodeEscape(char16_t u) {
+        static const char digits[] = "0123456789abcdef";
+        put('u');
+        for (int shift = 12; shift >= 0; shift -= 4) put(digits[(u >> shift) & 0xF]);
+    }
+
+    std::FILE* m_out;
+    char m_buffer[64 * 1024];
+    std::size_t m_used = 0;
+};
+
+}  // namespace
+
+void WriteLoadJson(std::FILE* out, const Catalogue& catalogue, const LoadReport& report) {
+    JsonWriter json(out);
+    // Keys in the order QJsonObject keeps them: sorted.
+    json.raw("{");
+    json.key("banks");
+    json.raw("[");
+    if (report.loaded) {
+        for (int n = 1; n <= catalogue.Banks.upperBound(); ++n) {
+            const BankRecord& bank = *catalogue.Banks.elementAt(n);
+            json.raw(n == 1 ? "{" : ",{");
+            json.key("maxAge");
+            json.string(bank.MaxAge);
+            json.raw(",");
+            json.key("minAge");
+            json.string(bank.MinAge);
+            json.raw(",");
+            json.key("name");
+            json.string(bank.Name);
+            json.raw(",");
+            json.key("needsNdfl");
+            json.boolean(bank.NeedsNdfl);
+            json.raw(",");
+            json.key("regionIds");
+            json.string(bank.RegionIds);
+            json.raw("}");
+        }
+    }
+    json.raw("],");
+    if (!report.loaded) {
+        json.key("errorNumber");
+        json.number(report.errorNumber);
+        json.raw(",");
+        json.key("errorText");
+        json.string(report.errorText);
+        json.raw(",");
+        json.key("message");
+        json.string(report.message);
+        json.raw(",");
+    }
+    json.key("ok");
+    json.boolean(report.loaded);
+    json.raw(",");
+    if (report.loaded) {
+        json.key("problems");
+        json.raw("[");
+        bool first = true;
+        for (const WorkbookProblem& problem : FindWorkbookProblems(catalogue)) {
+            json.raw(first ? "{" : ",{");
+            first = false;
+            json.key("column");
+            json.string(QString(problem.column));
+            json.raw(",");
+            json.key("reason");
+            json.string(problem.reason);
+            json.raw(",");
+            json.key("row");
+            json.number(problem.row);
+            json.raw(",");
+            json.key("sheet");
+            json.string(QStringLiteral("banks"));
+            json.raw(",");
+            json.key("text");
+            json.string(problem.text);
+            json.raw("}");
+        }
+        json.raw("],");
+    }
+    json.key("regions");
+    json.raw("[");
+    for (int r = 1; r <= catalogue.Regions.upperBound(); ++r) {
+        if (r > 1) json.raw(",");
+        json.string(*catalogue.Regions.elementAt(r));
+    }
+    json.raw("]}\n");
+    json.flush();
+    std::fflush(out);
+}
+
+}  // namespace velista::cli

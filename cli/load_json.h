@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <cstdio>
+
+#include "catalogue/catalogue.h"
+
+namespace velista::cli {
+
+// What `load --json` reports besides the tables.
+struct LoadReport {
+    bool loaded = false;
+    qint32 errorNumber = 0;  // when not loaded
+    QString errorText;       // when not loaded
+    QString message;         // the message the window would show
+};
+
+// Writes the load's outcome to `out` as one line of compact JSON: the bytes QJsonDocument
+// gives for the same object (keys in order, the same escapes), built as they are written.
+// A maximal workbook gives some 15 MB, which a QJsonObject tree would hold several times.
+void WriteLoadJson(std::FILE* out, const Catalogue& catalogue, const LoadReport& report);
+
+}  // namespace velista::cli

@@ -1,0 +1,701 @@
+#include <QDate>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "sources/workbook/numfmt/decimal.h"
+#include "sources/workbook/numfmt/format_code.h"
+
+namespace velista::numfmt {
+
+namespace {
+
+// General in a cell of ordinary width: at most this many characters, the decimal point
+// counted, the minus sign not.
+constexpr int kGeneralWidth = 11;
+// Dates past 9999-12-31 or far before 1900 are no dates a spreadsheet shows; such serials
+// render as General.
+constexpr double kMaxDateSerial = 2958466.0;
+constexpr double kMinDateSerial = -693593.0;
+
+struct Separators {
+    QString decimal;
+    QString group;
+};
+
+Separators separatorsOf(const QLocale& locale) {
+    return {locale.decimalPoint(), locale.groupSeparator()};
+}
+
+void appendDigits(QString& out, const Decimal& d, int from, int to) {
+    for (int i = from; i < to; ++i) out += QChar(d.digitAt(i));
+}
+
+void appendExponent(QString& out, int exponent) {
+    out += u'E';
+    out += exponent < 0 ? u'-' : u'+';
+    const int e = std::abs(exponent);
+    if (e < 10) out += u'0';
+    out += QString::number(e);
+}
+
+void appendGeneral(QString& out, double absValue, const QString& decimalPoint) {
+    if (absValue < 1e11 && absValue == std::floor(absValue)) {
+        out += QString::number(static_cast<qint64>(absValue));
+        return;
+    }
+    Decimal d = Decimal::fromDouble(absValue);
+    if (d.isZero()) {
+        out += u'0';
+        return;
+    }
+    int e = d.point - 1;
+    if (e >= -4 && e < kGeneralWidth) {
+        Decimal r = d;
+        const int integerDigits = std::max(r.point, 1);
+        r.roundToDecimals(std::max(kGeneralWidth - integerDigits - 1, 0));
+        if (r.isZero()) {
+            out += u'0';
+            return;
+        }
+        if (r.point <= kGeneralWidth) {
+            if (r.point <= 0) {
+                out += u'0';
+            } else {
+                appendDigits(out, r, 0, r.point);
+            }
+            if (r.count > r.point) {
+                out += decimalPoint;
+                appendDigits(out, r, r.point, r.count);
+            }
+            return;
+        }
+    }
+    // Scientific: d.ddddE+XX, as many mantissa digits as the width leaves.
+    const int exponentDigits = std::abs(e) >= 100 ? 3 : 2;
+    Decimal m = d;
+    m.roundToSignificant(kGeneralWidth - 3 - exponentDigits);
+    e = m.point - 1;
+    out += QChar(m.digitAt(0));
+    if (m.count > 1) {
+        out += decimalPoint;
+        appendDigits(out, m, 1, m.count);
+    }
+    appendExponent(out, e);
+}
+
+// Places integer digits right-aligned into the integer placeholders, with leading extra
+// digits going to the first placeholder and thousands separators among the digits shown.
+class IntegerFiller {
+public:
+    IntegerFiller(QString digits, int placeholders, bool grouping, const Separators& seps)
+        : m_digits(std::move(digits)),
+          m_placeholders(placeholders),
+          m_grouping(grouping),
+          m_seps(seps) {}
+
+    void emitDigit(QString& out, QChar c, int position) {
+        out += c;
+        if (m_grouping && position > 0 && position % 3 == 0) out += m_seps.group;
+    }
+
+    // The placeholder at `index` (0 = leftmost).
+    void fill(QString& out, char16_t placeholder, int index) {
+        const int length = int(m_digits.size());
+        if (index == 0 && length > m_placeholders) {
+            for (int k = 0; k < length - m_placeholders; ++k)
+                emitDigit(out, m_digits[k], length - 1 - k);
+        }
+        const int position = m_placeholders - 1 - index;
+        if (position < length) {
+            emitDigit(out, m_digits[length - 1 - position], position);
+        } else if (placeholder == u'0') {
+            emitDigit(out, u'0', position);
+        } else if (placeholder == u'?') {
+            out += u' ';
+        }
+    }
+
+    // Digits of a number whose code has no integer placeholders, shown before the point.
+    void fillAll(QString& out) {
+        const int length = int(m_digits.size());
+        for (int k = 0; k < length; ++k) emitDigit(out, m_digits[k], length - 1 - k);
+    }
+
+private:
+    QString m_digits;
+    int m_placeholders;
+    bool m_grouping;
+    const Separators& m_seps;
+};
+
+QString integerDigits(const Decimal& d) {
+    QString s;
+    if (d.isZero() || d.point <= 0) return s;
+    s.reserve(d.point);
+    for (int i = 0; i < d.point; ++i) s += QChar(d.digitAt(i));
+    return s;
+}
+
+// Fills the fraction placeholders left to right; trailing zeros under # vanish and under ?
+// become blanks.
+QString fractionText(const Section& s, const Decimal& d, int firstIndex) {
+    QString digits;
+    std::vector<char16_t> placeholders;
+    for (const Token& t : s.tokens) {
+        if (t.kind == TokenKind::FracDigit) placeholders.push_back(t.placeholder);
+    }
+    const int n = int(placeholders.size());
+    int keep = n;
+    while (keep > 0 && placeholders[keep - 1] != u'0' && d.digitAt(firstIndex + keep - 1) == '0')
+        --keep;
+    for (int j = 0; j < n; ++j) {
+        if (j < keep) {
+            digits += QChar(d.digitAt(firstIndex + j));
+        } else if (placeholders[j] == u'?') {
+            digits += u' ';
+        } else {
+            digits += QChar(0);  // shows nothing
+        }
+    }
+    return digits;
+}
+
+void renderFixed(QString& out, const Section& s, double absValue, bool& nonZero,
+                 const Separators& seps) {
+    Decimal d = Decimal::fromDouble(absValue);
+    d.scale(s.scale);
+    d.roundToDecimals(s.fracDigits);
+    nonZero = !d.isZero();
+    const QString frac = fractionText(s, d, d.point);
+    bool fracShows = false;
+    for (QChar c : frac) fracShows = fracShows || !c.isNull();
+    IntegerFiller filler(integerDigits(d), s.intDigits, s.grouping, seps);
+    int intIndex = 0;
+    int fracIndex = 0;
+    for (const Token& t : s.tokens) {
+        switch (t.kind) {
+            case TokenKind::Literal:
+                out += t.text;
+                break;
+            case TokenKind::IntDigit:
+                filler.fill(out, t.placeholder, intIndex++);
+                break;
+            case TokenKind::Point:
+                if (s.intDigits == 0) filler.fillAll(out);
+                if (fracShows) out += seps.decimal;
+                break;
+            case TokenKind::FracDigit: {
+                const QChar c = frac[fracIndex++];
+                if (!c.isNull()) out += c;
+                break;
+            }
+            case TokenKind::General:
+                appendGeneral(out, absValue, seps.decimal);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+int floorDiv(int a, int b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+void appendPadded(QString& out, const QString& digits, const std::vector<char16_t>& placeholders,
+                  bool alignLeft) {
+    const int n = int(placeholders.size());
+    const int length = int(digits.size());
+    if (alignLeft) {
+        out += digits;
+        for (int i = length; i < n; ++i) {
+            if (placeholders[i] == u'?') out += u' ';
+        }
+        return;
+    }
+    for (int i = 0; i < n - length; ++i) {
+        if (placeholders[i] == u'0') out += u'0';
+        if (placeholders[i] == u'?') out += u' ';
+    }
+    out += digits;
+}
+
+void renderScientific(QString& out, const Section& s, double absValue, bool& nonZero,
+                      const Separators& seps) {
+    Decimal d = Decimal::fromDouble(absValue);
+    d.scale(s.scale);
+    const int step = std::max(s.intDigits, 1);
+    int exponent = 0;
+    Decimal m = d;
+    if (!d.isZero()) {
+        exponent = floorDiv(d.point - 1, step) * step;
+        m.point -= exponent;
+        m.roundToDecimals(s.fracDigits);
+        if (m.point > step) {
+            exponent += step;
+            m = d;
+            m.point -= exponent;
+            m.roundToDecimals(s.fracDigits);
+        }
+    }
+    nonZero = !m.isZero();
+    if (m.isZero()) exponent = 0;
+    QString intText = integerDigits(m);
+    if (intText.isEmpty() && s.intDigits > 0) intText = QStringLiteral("0");
+    const QString frac = fractionText(s, m, m.point);
+    bool fracShows = false;
+    for (QChar c : frac) fracShows = fracShows || !c.isNull();
+    IntegerFiller filler(intText, s.intDigits, s.grouping, seps);
+    std::vector<char16_t> expPlaceholders;
+    for (const Token& t : s.tokens) {
+        if (t.kind == TokenKind::ExpDigit) expPlaceholders.push_back(t.placeholder);
+    }
+    int intIndex = 0;
+    int fracIndex = 0;
+    bool exponentDone = false;
+    for (const Token& t : s.tokens) {
+        switch (t.kind) {
+            case TokenKind::Literal:
+                out += t.text;
+                break;
+            case TokenKind::IntDigit:
+                filler.fill(out, t.placeholder, intIndex++);
+                break;
+            case TokenKind::Point:
+                if (s.intDigits == 0) filler.fillAll(out);
+                if (fracShows) out += seps.decimal;
+                break;
+            case TokenKind::FracDigit: {
+                const QChar c = frac[fracIndex++];
+                if (!c.isNull()) out += c;
+                break;
+            }
+            case TokenKind::ExpMark:
+                out += QChar(t.placeholder);
+                if (exponent < 0) {
+                    out += u'-';
+                } else if (t.text == u"+") {
+                    out += u'+';
+                }
+                break;
+            case TokenKind::ExpDigit:
+                if (!exponentDone) {
+                    appendPadded(out, QString::number(std::abs(exponent)), expPlaceholders, false);
+                    exponentDone = true;
+                }
+                break;
+            case TokenKind::General:
+                appendGeneral(out, absValue, seps.decimal);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void renderFraction(QString& out, const Section& s, double absValue, bool& nonZero,
+                    const Separators& seps) {
+    double a = absValue * std::pow(10.0, s.scale);
+    const bool hasInteger = s.intDigits > 0;
+    double whole = hasInteger ? std::floor(a) : 0.0;
+    double frac = a - whole;
+    double num = 0;
+    long long den = 1;
+    if (a >= 1e15) {
+        // No fraction survives at this size; the numerator is the number itself.
+        num = hasInteger ? 0 : std::round(a);
+    } else if (s.fixedDenominator > 0) {
+        den = s.fixedDenominator;
+        num = std::round(frac * double(den));
+    } else {
+        const int maxDen = int(std::pow(10, s.denDigits)) - 1;
+        double best = 2.0 + frac;
+        for (int q = 1; q <= maxDen; ++q) {
+            const double p = std::round(frac * q);
+            const double err = std::fabs(frac - p / q);
+            if (err < best - 1e-12) {
+                best = err;
+                num = p;
+                den = q;
+                if (err == 0) break;
+            }
+        }
+    }
+    if (hasInteger && num == double(den)) {
+        whole += 1;
+        num = 0;
+    }
+    nonZero = whole != 0 || num != 0;
+    const bool blankFraction = hasInteger && num == 0;
+    QString wholeText;
+    if (whole >= 1) {
+        char buf[400];
+        std::snprintf(buf, sizeof buf, "%.0f", whole);
+        wholeText = QString::fromLatin1(buf);
+    } else if (blankFraction) {
+        wholeText = QStringLiteral("0");
+    }
+    IntegerFiller filler(wholeText, s.intDigits, s.grouping, seps);
+    std::vector<char16_t> numPlaceholders, denPlaceholders;
+    for (const Token& t : s.tokens) {
+        if (t.kind == TokenKind::NumDigit) numPlaceholders.push_back(t.placeholder);
+        if (t.kind == TokenKind::DenDigit) denPlaceholders.push_back(t.placeholder);
+    }
+    char numBuf[400];
+    std::snprintf(numBuf, sizeof numBuf, "%.0f", num);
+    const QString numText = QString::fromLatin1(numBuf);
+    const QString denText = QString::number(den);
+    int intIndex = 0;
+    bool numDone = false;
+    bool denDone = false;
+    for (const Token& t : s.tokens) {
+        switch (t.kind) {
+            case TokenKind::Literal:
+                out += t.text;
+                break;
+            case TokenKind::IntDigit:
+                filler.fill(out, t.placeholder, intIndex++);
+                break;
+            case TokenKind::NumDigit:
+                if (numDone) break;
+                numDone = true;
+                if (blankFraction) {
+                    out += QString(qsizetype(numPlaceholders.size()), u' ');
+                } else {
+                    appendPadded(out, numText, numPlaceholders, false);
+                }
+                break;
+            case TokenKind::Slash:
+                out += blankFraction ? u' ' : u'/';
+                break;
+            case TokenKind::DenDigit:
+                if (denDone) break;
+                denDone = true;
+                if (blankFraction) {
+                    out += QString(qsizetype(denPlaceholders.size()), u' ');
+                } else {
+                    appendPadded(out, denText, denPlaceholders, true);
+                }
+                break;
+            case TokenKind::DenFixed:
+                if (!blankFraction) out += denText;
+                break;
+            case TokenKind::General:
+                appendGeneral(out, absValue, seps.decimal);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// A calendar date as a spreadsheet counts it, with the 1900 system's fictitious
+// 29 February 1900 (serial 60) and its day 0 (0 January 1900).
+struct CivilDate {
+    int year;
+    int month;
+    int day;
+    int dayOfWeek;  // 1 = Monday … 7 = Sunday
+};
+
+CivilDate civilDate(std::int64_t serialDay, bool date1904) {
+    if (date1904) {
+        const QDate d = QDate(1904, 1, 1).addDays(serialDay);
+        return {d.year(), d.month(), d.day(), d.dayOfWeek()};
+    }
+    // The 1900 system counts 1900 as a leap year, so its weekdays before March 1900 run one
+    // day behind the calendar's; serial 1 is a Sunday.
+    const int dayOfWeek = int(((serialDay % 7) + 7 + 6) % 7);  // 0 = Sunday
+    const int isoDay = dayOfWeek == 0 ? 7 : dayOfWeek;
+    if (serialDay == 60) return {1900, 2, 29, isoDay};
+    if (serialDay == 0) return {1900, 1, 0, isoDay};
+    const QDate d = serialDay > 0 && serialDay < 60 ? QDate(1899, 12, 31).addDays(serialDay)
+                                                    : QDate(1899, 12, 30).addDays(serialDay);
+    return {d.year(), d.month(), d.day(), isoDay};
+}
+
+QString twoDigits(std::int64_t v) {
+    QString s = QString::number(v);
+    if (v < 10 && v >= 0) s.prepend(u'0');
+    return s;
+}
+
+// The separator that a bare / in a date code stands for: the one of the locale's short date.
+QString dateSeparatorOf(const QLocale& locale) {
+    if (locale.language() == QLocale::C) return QStringLiteral("/");
+    const QString pattern = locale.dateFormat(QLocale::ShortFormat);
+    for (QChar c : pattern) {
+        if (!c.isLetter() && c != u'\'') return QString(c);
+    }
+    return QStringLiteral("/");
+}
+
+QString shortMonthName(const QLocale& names, int month, bool genitive) {
+    // Russian abbreviations run to three letters in spreadsheets (янв, фев, май), where the
+    // locale's own short forms differ in length and case (февр., мая).
+    if (names.language() == QLocale::Russian)
+        return names.standaloneMonthName(month, QLocale::LongFormat).left(3);
+    QString name = genitive ? names.monthName(month, QLocale::ShortFormat)
+                            : names.standaloneMonthName(month, QLocale::ShortFormat);
+    if (name.endsWith(u'.')) name.chop(1);
+    return name;
+}
+
+void renderDate(QString& out, const Section& s, double value, const RenderContext& ctx) {
+    const QLocale& names = s.namesLocale ? *s.namesLocale : ctx.locale;
+    std::int64_t unitsPerSecond = 1;
+    for (int i = 0; i < s.secondDigits; ++i) unitsPerSecond *= 10;
+    // Clock times cut to the whole second and round its fraction without carrying into the
+    // seconds (59.9996 shows 59.999); elapsed times round to the unit shown. Both after
+    // rounding to 15 significant digits, so a time typed as 13:00 does not show 12:59:59.
+    const auto approx = RoundToSignificant15;
+    std::int64_t wholeSeconds;
+    std::int64_t fraction = 0;
+    if (s.hasElapsed) {
+        const auto total =
+            static_cast<std::int64_t>(std::round(approx(value * 86400.0 * double(unitsPerSecond))));
+        wholeSeconds = total / unitsPerSecond;
+        fraction = total % unitsPerSecond;
+        if (fraction < 0) {
+            fraction += unitsPerSecond;
+            --wholeSeconds;
+        }
+    } else {
+        const double seconds = approx(value * 86400.0);
+        wholeSeconds = static_cast<std::int64_t>(std::floor(seconds));
+        if (unitsPerSecond > 1) {
+            fraction = static_cast<std::int64_t>(
+                std::round((seconds - double(wholeSeconds)) * double(unitsPerSecond)));
+            fraction = std::clamp<std::int64_t>(fraction, 0, unitsPerSecond - 1);
+        }
+    }
+    std::int64_t days = wholeSeconds / 86400;
+    std::int64_t secondsOfDay = wholeSeconds % 86400;
+    if (secondsOfDay < 0) {
+        secondsOfDay += 86400;
+        --days;
+    }
+    const CivilDate date = civilDate(days, ctx.date1904);
+    std::int64_t hour = secondsOfDay / 3600;
+    std::int64_t minute = secondsOfDay / 60 % 60;
+    std::int64_t second = secondsOfDay % 60;
+    // Elapsed fields take the whole duration above them; the fields below stay as they are.
+    const std::int64_t totalSeconds = wholeSeconds;
+    for (const Token& t : s.tokens) {
+        if (t.kind == TokenKind::ElapsedHour) {
+            hour = totalSeconds / 3600;
+        } else if (t.kind == TokenKind::ElapsedMinute) {
+            minute = totalSeconds / 60;
+            bool hourShown = false;
+            for (const Token& h : s.tokens) {
+                hourShown = hourShown || h.kind == TokenKind::ElapsedHour;
+            }
+            if (hourShown) minute %= 60;
+        } else if (t.kind == TokenKind::ElapsedSecond) {
+            second = totalSeconds;
+        }
+    }
+    const bool pm = secondsOfDay >= 12 * 3600;
+    const QString dateSeparator = dateSeparatorOf(ctx.locale);
+    for (const Token& t : s.tokens) {
+        switch (t.kind) {
+            case TokenKind::Literal:
+                out += t.placeholder == u'/' ? dateSeparator : t.text;
+                break;
+            case TokenKind::Year:
+                if (t.count <= 2) {
+                    out += twoDigits(((date.year % 100) + 100) % 100);
+                } else {
+                    out += QString::number(date.year);
+                }
+                break;
+            case TokenKind::Month:
+                if (t.count == 1) {
+                    out += QString::number(date.month);
+                } else if (t.count == 2) {
+                    out += twoDigits(date.month);
+                } else if (t.count == 3) {
+                    out += shortMonthName(names, date.month, s.genitiveMonths);
+                } else if (t.count == 5) {
+                    out += names.standaloneMonthName(date.month, QLocale::LongFormat)
+                               .left(1)
+                               .toUpper();
+                } else {
+                    out += s.genitiveMonths
+                               ? names.monthName(date.month, QLocale::LongFormat)
+                               : names.standaloneMonthName(date.month, QLocale::LongFormat);
+                }
+                break;
+            case TokenKind::Day:
+                if (t.count == 1) {
+                    out += QString::number(date.day);
+                } else if (t.count == 2) {
+                    out += twoDigits(date.day);
+                } else {
+                    out += names.dayName(date.dayOfWeek,
+                                         t.count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+                }
+                break;
+            case TokenKind::Hour: {
+                std::int64_t h = hour;
+                if (s.hasAmPm) {
+                    h %= 12;
+                    if (h == 0) h = 12;
+                }
+                out += t.count >= 2 ? twoDigits(h) : QString::number(h);
+                break;
+            }
+            case TokenKind::Minute:
+                out += t.count >= 2 ? twoDigits(minute) : QString::number(minute);
+                break;
+            case TokenKind::Second:
+                out += t.count >= 2 ? twoDigits(second) : QString::number(second);
+                break;
+            case TokenKind::ElapsedHour:
+                out += t.count >= 2 ? twoDigits(hour) : QString::number(hour);
+                break;
+            case TokenKind::ElapsedMinute:
+                out += t.count >= 2 ? twoDigits(minute) : QString::number(minute);
+                break;
+            case TokenKind::ElapsedSecond:
+                out += t.count >= 2 ? twoDigits(second) : QString::number(second);
+                break;
+            case TokenKind::SecondFraction: {
+                out += ctx.locale.decimalPoint();
+                QString digits = QString::number(fraction).rightJustified(s.secondDigits, u'0');
+                out += digits.left(t.count);
+                break;
+            }
+            case TokenKind::AmPm:
+                out += pm ? u"PM" : u"AM";
+                break;
+            case TokenKind::AP:
+                out += t.text[pm ? 1 : 0];
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+struct Choice {
+    const Section* section = nullptr;
+    bool minus = false;
+};
+
+bool conditional(const NumberFormat::Impl& f) {
+    for (const Section& s : f.numberSections) {
+        if (s.condition.op != ConditionOp::None) return true;
+    }
+    return false;
+}
+
+Choice choose(const NumberFormat::Impl& f, double v) {
+    const auto& s = f.numberSections;
+    const size_t n = s.size();
+    if (n == 0) return {};
+    if (!conditional(f)) {
+        if (n == 1) return {&s[0], v < 0};
+        if (v < 0) return {&s[1], false};
+        if (v == 0 && n == 3) return {&s[2], false};
+        return {&s[0], false};
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const Condition& c = s[i].condition;
+        bool match;
+        if (c.op != ConditionOp::None) {
+            match = c.matches(v);
+        } else if (i == n - 1) {
+            match = true;
+        } else if (i == 0) {
+            match = n == 2 ? v >= 0 : v > 0;
+        } else {
+            match = v < 0;
+        }
+        if (!match) continue;
+        // A section meant for negative numbers shows them without their sign.
+        const bool negativeSection =
+            (c.op == ConditionOp::Less || c.op == ConditionOp::LessEqual) && c.limit == 0;
+        return {&s[i], v < 0 && i == 0 && !negativeSection};
+    }
+    return {};
+}
+
+}  // namespace
+
+QString RenderGeneral(double value, const QLocale& locale) {
+    QString out;
+    if (!std::isfinite(value)) return QStringLiteral("#NUM!");
+    if (value < 0) out += u'-';
+    if (std::fabs(value) < 1e11 && value == std::floor(value)) {
+        out += QString::number(static_cast<qint64>(std::fabs(value)));
+        return out;
+    }
+    appendGeneral(out, std::fabs(value), locale.decimalPoint());
+    return out;
+}
+
+QString RenderNumber(const NumberFormat::Impl& format, double value, const RenderContext& context) {
+    if (format.general || !std::isfinite(value)) return RenderGeneral(value, context.locale);
+    const Choice choice = choose(format, value);
+    if (!choice.section) return RenderGeneral(value, context.locale);
+    const Section& s = *choice.section;
+    QString out;
+    out.reserve(24);
+    if (s.kind == SectionKind::Date) {
+        if (value < kMinDateSerial || value >= kMaxDateSerial)
+            return RenderGeneral(value, context.locale);
+        const Section* shown = &s;
+        if (s.system != SystemFormat::None) {
+            if (!format.systemFormat || format.systemLocaleName != context.locale.bcp47Name()) {
+                auto parsed = ParseFormatCode(SystemFormatCode(s.system, context.locale));
+                if (parsed && !parsed->numberSections.empty() &&
+                    parsed->numberSections.front().kind == SectionKind::Date) {
+                    format.systemFormat = std::make_shared<const NumberFormat::Impl>(*parsed);
+                    format.systemLocaleName = context.locale.bcp47Name();
+                }
+            }
+            if (format.systemFormat) shown = &format.systemFormat->numberSections.front();
+        }
+        renderDate(out, *shown, value, context);
+        return out;
+    }
+    const Separators seps = separatorsOf(context.locale);
+    const double absValue = std::fabs(value);
+    bool nonZero = false;
+    if (s.scientific) {
+        renderScientific(out, s, absValue, nonZero, seps);
+    } else if (s.fraction) {
+        renderFraction(out, s, absValue, nonZero, seps);
+    } else {
+        renderFixed(out, s, absValue, nonZero, seps);
+    }
+    // A section without digits shows no sign either.
+    bool showsDigits = false;
+    for (const Token& t : s.tokens) {
+        if (t.kind == TokenKind::General) nonZero = absValue != 0;
+        showsDigits = showsDigits || t.kind == TokenKind::General ||
+                      t.kind == TokenKind::IntDigit || t.kind == TokenKind::FracDigit ||
+                      t.kind == TokenKind::NumDigit;
+    }
+    nonZero = nonZero && showsDigits;
+    if (choice.minus && nonZero) out.prepend(u'-');
+    return out;
+}
+
+QString RenderText(const NumberFormat::Impl& format, const QString& text, const RenderContext&) {
+    if (!format.textSection) return text;
+    QString out;
+    for (const Token& t : format.textSection->tokens) {
+        if (t.kind == TokenKind::Literal) {
+            out += t.text;
+        } else if (t.kind == TokenKind::Text) {
+            out += text;
+        }
+    }
+    return out;
+}
+
+}  // namespace velista::numfmt

@@ -1,0 +1,249 @@
+#include "sources/workbook/ods/data_styles.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "sources/workbook/limits.h"
+#include "sources/workbook/ods/namespaces.h"
+
+namespace velista::ods {
+namespace {
+
+bool isDataStyle(std::string_view local) {
+    return local == "number-style" || local == "percentage-style" || local == "currency-style" ||
+           local == "date-style" || local == "time-style" || local == "boolean-style" ||
+           local == "text-style";
+}
+
+int intAttribute(const std::map<std::string, std::string>& attributes, const std::string& key,
+                 int fallback) {
+    const auto it = attributes.find(key);
+    if (it == attributes.end()) return fallback;
+    int value = fallback;
+    std::from_chars(it->second.data(), it->second.data() + it->second.size(), value);
+    return value < 0 ? 0 : (value > 30 ? 30 : value);
+}
+
+bool isLong(const std::map<std::string, std::string>& attributes) {
+    const auto it = attributes.find("style");
+    return it != attributes.end() && it->second == "long";
+}
+
+bool isTrue(const std::map<std::string, std::string>& attributes, const std::string& key) {
+    const auto it = attributes.find(key);
+    return it != attributes.end() && it->second == "true";
+}
+
+// A literal of the format code: quoted, each '"' through a backslash; a percentage style
+// keeps its '%' bare so that the value is shown in hundredths.
+QString literal(const std::string& text, bool percentBare) {
+    QString out;
+    bool open = false;
+    for (const QChar c : QString::fromStdString(text)) {
+        if (c == u'"' || (percentBare && c == u'%')) {
+            if (open) out += u'"';
+            open = false;
+            if (c == u'"') out += u'\\';
+            out += c;
+            continue;
+        }
+        if (!open) out += u'"';
+        open = true;
+        out += c;
+    }
+    if (open) out += u'"';
+    return out;
+}
+
+QString integerDigits(int minDigits, bool grouping) {
+    if (grouping) return minDigits == 0 ? QStringLiteral("#,###") : QStringLiteral("#,##0");
+    return minDigits == 0 ? QStringLiteral("#") : QString(minDigits, u'0');
+}
+
+QString decimals(const std::map<std::string, std::string>& attributes) {
+    const int places = intAttribute(attributes, "decimal-places", 0);
+    if (places == 0) return {};
+    const int shown = intAttribute(attributes, "min-decimal-places", places);
+    return u'.' + QString(std::min(shown, places), u'0') +
+           QString(places - std::min(shown, places), u'#');
+}
+
+// "value()>=0" → ">=0"; empty when the condition is of another form.
+QString comparison(const std::string& condition) {
+    const std::string_view prefix = "value()";
+    if (condition.rfind(prefix, 0) != 0) return {};
+    QString rest = QString::fromStdString(condition.substr(prefix.size())).trimmed();
+    rest.remove(u' ');
+    static const char* const kOperators[] = {">=", "<=", "!=", "<>", ">", "<", "="};
+    for (const char* op : kOperators) {
+        if (rest.startsWith(QLatin1String(op))) {
+            bool number = false;
+            rest.mid(qsizetype(std::strlen(op))).toDouble(&number);
+            if (!number) return {};
+            if (rest.startsWith(u"!=")) rest.replace(0, 2, QStringLiteral("<>"));
+            return rest;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+void DataStyles::startElement(const xml::Name& name, const xml::Attributes& attributes) {
+    if (name.ns == kNumberNs) {
+        if (isDataStyle(name.local)) {
+            const char* styleName = attributes.value(kStyleNs, "name");
+            if (!styleName) return;
+            DataStyle& style = m_dataStyles[styleName];
+            style = DataStyle{};
+            style.kind = std::string(name.local);
+            if (const char* t = attributes.value(kNumberNs, "truncate-on-overflow"))
+                style.truncateOnOverflow = std::string_view(t) != "false";
+            m_current = &style;
+            m_currentPart = nullptr;
+            return;
+        }
+        if (!m_current) return;
+        Part part;
+        part.element = std::string(name.local);
+        for (const char* key :
+             {"decimal-places", "min-decimal-places", "min-integer-digits", "grouping", "style",
+              "textual", "min-exponent-digits", "min-numerator-digits", "min-denominator-digits",
+              "denominator-value"}) {
+            if (const char* v = attributes.value(kNumberNs, key)) part.attributes[key] = v;
+        }
+        m_current->parts.push_back(std::move(part));
+        m_currentPart = &m_current->parts.back();
+        return;
+    }
+    if (name.ns == kStyleNs) {
+        if (name.local == "style") {
+            const char* styleName = attributes.value(kStyleNs, "name");
+            const char* dataStyle = attributes.value(kStyleNs, "data-style-name");
+            if (styleName && dataStyle) m_cellStyles[styleName] = dataStyle;
+        } else if (name.local == "map" && m_current) {
+            const char* condition = attributes.value(kStyleNs, "condition");
+            const char* apply = attributes.value(kStyleNs, "apply-style-name");
+            if (condition && apply) m_current->maps.push_back(Map{condition, apply});
+        }
+    }
+}
+
+void DataStyles::endElement(const xml::Name& name) {
+    if (name.ns != kNumberNs) return;
+    if (isDataStyle(name.local)) {
+        m_current = nullptr;
+        m_currentPart = nullptr;
+    } else {
+        m_currentPart = nullptr;
+    }
+}
+
+bool DataStyles::characters(std::string_view text) {
+    if (!m_currentPart) return true;
+    if (m_currentPart->element != "text" && m_currentPart->element != "currency-symbol")
+        return true;
+    if (std::int64_t(m_currentPart->text.size() + text.size()) > limits::kMaxStringChars)
+        return false;
+    m_currentPart->text.append(text);
+    return true;
+}
+
+QString DataStyles::formatCode(const std::string& name, int depth) const {
+    const auto found = m_dataStyles.find(name);
+    if (found == m_dataStyles.end() || depth > 2) return {};
+    const DataStyle& style = found->second;
+    const bool percent = style.kind == "percentage-style";
+    QString code;
+    for (const Part& part : style.parts) {
+        const auto& a = part.attributes;
+        if (part.element == "number") {
+            if (!a.count("decimal-places") && style.kind == "number-style" &&
+                style.parts.size() == 1)
+                return QStringLiteral("General");
+            code += integerDigits(intAttribute(a, "min-integer-digits", 1), isTrue(a, "grouping"));
+            code += decimals(a);
+        } else if (part.element == "scientific-number") {
+            code += integerDigits(intAttribute(a, "min-integer-digits", 1), false) + decimals(a);
+            code += QStringLiteral("E+") + QString(intAttribute(a, "min-exponent-digits", 2), u'0');
+        } else if (part.element == "fraction") {
+            const int integer = intAttribute(a, "min-integer-digits", 0);
+            if (integer > 0) code += QString(integer, u'0') + u' ';
+            code += QString(std::max(1, intAttribute(a, "min-numerator-digits", 1)), u'?') + u'/';
+            const int denominator = intAttribute(a, "denominator-value", 0);
+            code += denominator > 0
+                        ? QString::number(denominator)
+                        : QString(std::max(1, intAttribute(a, "min-denominator-digits", 1)), u'?');
+        } else if (part.element == "text" || part.element == "currency-symbol") {
+            code += literal(part.text, percent);
+        } else if (part.element == "text-content") {
+            code += u'@';
+        } else if (part.element == "day") {
+            code += isLong(a) ? QStringLiteral("dd") : QStringLiteral("d");
+        } else if (part.element == "month") {
+            if (isTrue(a, "textual"))
+                code += isLong(a) ? QStringLiteral("mmmm") : QStringLiteral("mmm");
+            else
+                code += isLong(a) ? QStringLiteral("mm") : QStringLiteral("m");
+        } else if (part.element == "year") {
+            code += isLong(a) ? QStringLiteral("yyyy") : QStringLiteral("yy");
+        } else if (part.element == "day-of-week") {
+            code += isLong(a) ? QStringLiteral("dddd") : QStringLiteral("ddd");
+        } else if (part.element == "hours") {
+            const QString h = isLong(a) ? QStringLiteral("hh") : QStringLiteral("h");
+            code += style.truncateOnOverflow ? h : u'[' + h + u']';
+        } else if (part.element == "minutes") {
+            code += isLong(a) ? QStringLiteral("mm") : QStringLiteral("m");
+        } else if (part.element == "seconds") {
+            code += isLong(a) ? QStringLiteral("ss") : QStringLiteral("s");
+            const int places = intAttribute(a, "decimal-places", 0);
+            if (places > 0) code += u'.' + QString(places, u'0');
+        } else if (part.element == "am-pm") {
+            code += QStringLiteral("AM/PM");
+        } else if (part.element == "boolean") {
+            return QStringLiteral("BOOLEAN");
+        } else if (part.element == "era" || part.element == "quarter" ||
+                   part.element == "week-of-year") {
+            return {};
+        }
+    }
+    if (style.maps.empty()) return code;
+
+    // Conditional sections, [ODF 1.2] Part 1, 16.3: the mapped styles first, this one last.
+    QStringList sections;
+    for (const Map& map : style.maps) {
+        const QString mapped = formatCode(map.applyStyle, depth + 1);
+        const QString condition = comparison(map.condition);
+        if (mapped.isEmpty() || condition.isEmpty() || mapped == u"General") return {};
+        // The usual pair "positive; negative" needs no condition: it is the sections' default.
+        sections << (condition == u">=0" && style.maps.size() == 1
+                         ? mapped
+                         : u'[' + condition + u']' + mapped);
+    }
+    if (sections.size() > 3) return {};
+    sections << code;
+    return sections.join(u';');
+}
+
+const numfmt::NumberFormat& DataStyles::format(const std::string& styleName) {
+    if (const auto known = m_formats.find(styleName); known != m_formats.end())
+        return known->second;
+    const auto cell = m_cellStyles.find(styleName);
+    QString code;
+    if (cell != m_cellStyles.end()) code = formatCode(cell->second);
+    if (code == u"BOOLEAN") code.clear();
+    return m_formats
+        .emplace(styleName, code.isEmpty() ? numfmt::NumberFormat::general()
+                                           : numfmt::NumberFormat::parse(code))
+        .first->second;
+}
+
+bool DataStyles::isBoolean(const std::string& styleName) const {
+    const auto cell = m_cellStyles.find(styleName);
+    if (cell == m_cellStyles.end()) return false;
+    return formatCode(cell->second) == u"BOOLEAN";
+}
+
+}  // namespace velista::ods

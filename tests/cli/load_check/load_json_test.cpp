@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "tests/support/workbook_builder.h"
+
+namespace velista {
+namespace {
+
+// `load --json` writes its line itself; it must be the line QJsonDocument writes for the
+// same object, escapes and key order included.
+QByteArray loadJson(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral(VELISTA_BIN_DIR "/velista-cli"),
+                  {QStringLiteral("load"), path, QStringLiteral("--json")});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return process.readAllStandardOutput();
+}
+
+QByteArray asQtWritesIt(const QByteArray& line) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+    return document.toJson(QJsonDocument::Compact) + '\n';
+}
+
+TEST(LoadJson, SameBytesAsQJsonDocument) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    test::WorkbookBuilder builder;
+    // _xHHHH_ is how .xlsx stores characters XML cannot hold: controls, lone surrogates.
+    builder.sheet(QStringLiteral("regions"))
+        .set(1, 2, QString::fromUtf8("Москва \"центр\" \\ 😀"))
+        .set(2, 2, QStringLiteral("a_x0001_b_x001F_c_x007F_d\te\nf"))
+        .set(3, 2, QStringLiteral("high_xD83D_ low_xDE00_ end_xD800_"));
+    auto& banks = builder.sheet(QStringLiteral("banks"));
+    banks.set(2, 2, QString::fromUtf8("Банк «Ё» 😀")).set(2, 3, QStringLiteral("18"));
+    banks.set(2, 4, QStringLiteral("x_x0008__x000C__x000D_")).set(2, 5, QStringLiteral("1, 9,"));
+    banks.set(2, 6, QStringLiteral("+"));
+    banks.set(3, 2, QStringLiteral("B")).set(3, 5, QStringLiteral("2"));
+    const QString loaded = dir.filePath(QStringLiteral("loaded.xlsx"));
+    ASSERT_TRUE(builder.save(loaded));
+    const QByteArray line = loadJson(loaded);
+    EXPECT_EQ(line.toStdString(), asQtWritesIt(line).toStdString());
+    EXPECT_TRUE(line.contains("\\u0001")) << line.toStdString();
+    EXPECT_TRUE(line.contains("\"problems\":[{")) << line.toStdString();
+
+    test::WorkbookBuilder noBanks;
+    noBanks.sheet(QStringLiteral("regions")).set(1, 2, QStringLiteral("A\"B"));
+    const QString failed = dir.filePath(QStringLiteral("failed.xlsx"));
+    ASSERT_TRUE(noBanks.save(failed));
+    const QByteArray failure = loadJson(failed);
+    EXPECT_EQ(failure.toStdString(), asQtWritesIt(failure).toStdString());
+    EXPECT_TRUE(failure.contains("\"ok\":false")) << failure.toStdString();
+}
+
+}  // namespace
+}  // namespace velista

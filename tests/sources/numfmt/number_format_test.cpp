@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "sources/workbook/numfmt/number_format.h"
+
+// Readable failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+using velista::numfmt::BuiltinFormatCode;
+using velista::numfmt::FormatBoolean;
+using velista::numfmt::FormatError;
+using velista::numfmt::NumberFormat;
+using velista::numfmt::RenderContext;
+
+const RenderContext kC{QLocale::c(), false};
+const RenderContext kRussian{QLocale(QLocale::Russian, QLocale::Russia), false};
+
+QString show(const char* code, double value, const RenderContext& context = kC) {
+    return NumberFormat::parse(QString::fromUtf8(code)).format(value, context);
+}
+
+TEST(NumberFormatGeneral, FitsElevenCharacters) {
+    struct Case {
+        const char* name;
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"integer", 42, "42"},
+        {"zero", 0, "0"},
+        {"negative integer", -7, "-7"},
+        {"eleven digits", 12345678901.0, "12345678901"},
+        {"twelve digits go scientific", 123456789012.0, "1.23457E+11"},
+        {"third", 1.0 / 3, "0.333333333"},
+        {"minus not counted", -1.0 / 3, "-0.333333333"},
+        {"binary noise hidden", 0.1 + 0.2, "0.3"},
+        {"tiny", 1e-10, "1E-10"},
+        {"small fixed", 0.0001, "0.0001"},
+        {"smaller goes scientific", 0.00001, "1E-05"},
+        {"small with digits", 0.000123456789, "0.000123457"},
+        {"decimals cut to width", 1234567.891234, "1234567.891"},
+        {"rounds up into integer", 0.99999999999, "1"},
+        {"rounding overflows width", 99999999999.6, "1E+11"},
+        {"large", 1e15, "1E+15"},
+        {"three-digit exponent", 1.5e100, "1.5E+100"},
+        {"three-digit exponent cut", 1.23456789e-100, "1.2346E-100"},
+        {"negative scientific", -123456789012.0, "-1.23457E+11"},
+        {"fifteen digits first", 2.675, "2.675"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NumberFormat::general().format(c.value, kC), QString::fromUtf8(c.expected));
+        EXPECT_EQ(show("General", c.value), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(NumberFormatGeneral, DecimalSeparatorFollowsLocale) {
+    EXPECT_EQ(NumberFormat::general().format(-1.5, kRussian), QStringLiteral("-1,5"));
+    EXPECT_EQ(NumberFormat::general().format(1234567, kRussian), QStringLiteral("1234567"));
+    EXPECT_EQ(NumberFormat::general().format(1.5e20, kRussian), QStringLiteral("1,5E+20"));
+}
+
+TEST(NumberFormatGeneral, UnparsableCodeRendersAsGeneral) {
+    for (const char* code : {"0.00\"unclosed", "[Red", "0;0;0;@;0", ""}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(show(code, 1.0 / 3), QStringLiteral("0.333333333"));
+    }
+    EXPECT_TRUE(NumberFormat::parse(u"[Red").isGeneral());
+    EXPECT_EQ(show(std::string(2000, '0').c_str(), 5), QStringLiteral("5"));
+}
+
+TEST(NumberFormatGeneral, NonFiniteValuesDoNotCrash) {
+    EXPECT_EQ(show("0.00", std::nan("")), QStringLiteral("#NUM!"));
+    EXPECT_EQ(show("yyyy-mm-dd", 1e300), QStringLiteral("1E+300"));
+}
+
+TEST(NumberFormatGeneral, ExtremeValuesStayBounded) {
+    struct Case {
+        const char* code;
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"0", 1e308, nullptr},
+        {"#,##0.00", -1e300, nullptr},
+        {"0.00E+00", 1e-308, "1.00E-308"},
+        {"0.00E+00", 1.7976931348623157e308, "1.80E+308"},
+        {"?/?", 1.7976931348623157e308, nullptr},
+        {"# ????????\?/?????????", 0.1234567891, nullptr},
+        {"[h]:mm", 2e6, "48000000:00"},
+        {"0", -0.0, "0"},
+        {"0%", 0.0, "0%"},
+        {"0,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,", 5, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString text = show(c.code, c.value);
+        if (c.expected) {
+            EXPECT_EQ(text, QString::fromUtf8(c.expected));
+        } else {
+            EXPECT_FALSE(text.isEmpty());
+            EXPECT_LT(text.size(), 500);
+        }
+    }
+}
+
+TEST(NumberFormatLocale, RussianSeparatorsAndNames) {
+    struct Case {
+        const char* code;
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"#,##0.00", -1234567.891, "-1\u00A0234\u00A0567,89"},
+        {"0.0%", 0.125, "12,5%"},
+        {"0.00E+00", 12345, "1,23E+04"},
+        {"d mmmm yyyy", 45306, "15 января 2024"},
+        {"mmmm yyyy", 45306, "январь 2024"},
+        {"d mmm", 45306, "15 янв"},
+        {"mmm", 45337, "фев"},
+        {"dddd", 45306, "понедельник"},
+        {"dd/mm/yyyy", 45306, "15.01.2024"},
+        {"h:mm:ss.00", 0.5, "12:00:00,00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(show(c.code, c.value, kRussian), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(NumberFormatLocale, LocaleTagNamesMonthsButNotSeparators) {
+    EXPECT_EQ(show("[$-419]d mmmm yyyy", 45306), QStringLiteral("15 января 2024"));
+    EXPECT_EQ(show("[$-FC19]dd mmmm yyyy", 45306), QStringLiteral("15 января 2024"));
+    EXPECT_EQ(show("[$-419]#,##0.00", 1234.5), QStringLiteral("1,234.50"));
+    // The system's long date and time: the user's locale decides, not the written code.
+    EXPECT_EQ(show("[$-x-sysdate]dddd, mmmm dd, yyyy", 45306.5432, kRussian),
+              QStringLiteral("понедельник, 15 января 2024 г."));
+    EXPECT_EQ(show("[$-F800]dddd, mmmm dd, yyyy", 45306.5432),
+              QStringLiteral("Monday, January 15, 2024"));
+    EXPECT_EQ(show("[$-F400]h:mm:ss AM/PM", 45306.5432, kRussian), QStringLiteral("13:02:12"));
+    EXPECT_EQ(show("[$₽-419]#,##0", 1234.5, kRussian), QStringLiteral("₽1\u00A0235"));
+}
+
+TEST(NumberFormatDates, SerialsOfBothDateSystems) {
+    struct Case {
+        const char* name;
+        double value;
+        bool date1904;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"first day", 1, false, "1900-01-01"},
+        {"fictitious leap day", 60, false, "1900-02-29"},
+        {"day after it", 61, false, "1900-03-01"},
+        {"day zero", 0, false, "1900-01-00"},
+        {"modern", 45306, false, "2024-01-15"},
+        {"1904 origin", 0, true, "1904-01-01"},
+        {"1904 modern", 43844, true, "2024-01-15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NumberFormat::parse(u"yyyy-mm-dd").format(c.value, {QLocale::c(), c.date1904}),
+                  QString::fromUtf8(c.expected));
+    }
+    // Before March 1900 the 1900 system's weekdays follow its own count: serial 1 is a Sunday.
+    EXPECT_EQ(show("dddd", 1), QStringLiteral("Sunday"));
+    EXPECT_EQ(show("dddd", 45306), QStringLiteral("Monday"));
+}
+
+TEST(NumberFormatDates, TimesTypedInDoNotLoseASecond) {
+    // 13:00 typed into a date cell is stored a hair below the exact value.
+    EXPECT_EQ(show("hh:mm:ss", 45306 + 13.0 / 24), QStringLiteral("13:00:00"));
+    EXPECT_EQ(show("[h]:mm", 1.75), QStringLiteral("42:00"));
+    EXPECT_TRUE(NumberFormat::parse(u"[h]:mm:ss").isDateTime());
+    EXPECT_FALSE(NumberFormat::parse(u"0.00").isDateTime());
+}
+
+TEST(NumberFormatText, TextSection) {
+    EXPECT_EQ(NumberFormat::parse(u"0;-0;0;\"<\"@\">\"").formatText(QStringLiteral("abc"), kC),
+              QStringLiteral("<abc>"));
+    EXPECT_EQ(NumberFormat::parse(u"0.00").formatText(QStringLiteral(" x "), kC),
+              QStringLiteral(" x "));
+    const NumberFormat text = NumberFormat::parse(u"@");
+    EXPECT_TRUE(text.isText());
+    EXPECT_EQ(text.format(1.0 / 3, kC), QStringLiteral("0.333333333"));
+}
+
+TEST(NumberFormatValues, BooleansAndErrors) {
+    EXPECT_EQ(FormatBoolean(true, QLocale::c()), QStringLiteral("TRUE"));
+    EXPECT_EQ(FormatBoolean(false, QLocale::c()), QStringLiteral("FALSE"));
+    EXPECT_EQ(FormatBoolean(true, kRussian.locale), QStringLiteral("ИСТИНА"));
+    EXPECT_EQ(FormatBoolean(false, kRussian.locale), QStringLiteral("ЛОЖЬ"));
+    const std::pair<int, const char*> errors[] = {
+        {0x00, "#NULL!"}, {0x07, "#DIV/0!"}, {0x0F, "#VALUE!"}, {0x17, "#REF!"},
+        {0x1D, "#NAME?"}, {0x24, "#NUM!"},   {0x2A, "#N/A"},
+    };
+    for (const auto& [code, text] : errors) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(FormatError(code), QString::fromUtf8(text));
+    }
+}
+
+TEST(NumberFormatBuiltins, CodesAndLocaleDates) {
+    EXPECT_EQ(BuiltinFormatCode(0, QLocale::c()), QStringLiteral("General"));
+    EXPECT_EQ(BuiltinFormatCode(4, QLocale::c()), QStringLiteral("#,##0.00"));
+    EXPECT_EQ(BuiltinFormatCode(13, QLocale::c()), QStringLiteral("# ?\?/??"));
+    EXPECT_EQ(BuiltinFormatCode(49, QLocale::c()), QStringLiteral("@"));
+    EXPECT_EQ(BuiltinFormatCode(14, QLocale::c()), QStringLiteral("m/d/yyyy"));
+    EXPECT_EQ(BuiltinFormatCode(14, kRussian.locale), QStringLiteral("dd.mm.yyyy"));
+    EXPECT_EQ(BuiltinFormatCode(22, kRussian.locale), QStringLiteral("dd.mm.yyyy h:mm"));
+    for (int id : {23, 30, 36, 50, 164, -1}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(BuiltinFormatCode(id, QLocale::c()).isEmpty());
+    }
+    const NumberFormat rub = NumberFormat::parse(BuiltinFormatCode(7, kRussian.locale));
+    EXPECT_EQ(rub.format(-1234.5, kRussian), QStringLiteral("-1\u00A0234,50 ₽"));
+}
+
+}  // namespace

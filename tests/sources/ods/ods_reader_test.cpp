@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include "sources/workbook/ods/data_styles.h"
+#include "sources/workbook/workbook.h"
+#include "sources/workbook/xml/xml_parser.h"
+#include "tests/sources/workbook/test_parts.h"
+
+namespace velista {
+namespace {
+
+struct Expected {
+    int row;
+    int column;
+    QString text;
+};
+
+Result<const SheetCells*> readTable(const QByteArray& ods, const QString& name,
+                                    std::unique_ptr<Workbook>& keep, CellWindow window = {}) {
+    auto opened = OpenWorkbookBytes(ods, QStringLiteral("t.ods"), window);
+    if (!opened) return opened.error();
+    keep = std::move(opened).value();
+    return keep->sheet(name);
+}
+
+QByteArray table(const QByteArray& rows, const QByteArray& name = "T") {
+    return "<table:table table:name=\"" + name + "\">" + rows + "</table:table>";
+}
+
+// Column B of the shown_values fixtures, as both writers stored the texts.
+const Expected kStoredTexts[] = {
+    {1, 1, QStringLiteral("integer")},
+    {1, 2, QStringLiteral("42")},
+    {3, 2, QStringLiteral("0")},
+    {4, 2, QStringLiteral("2.5")},
+    {5, 2, QStringLiteral("3.14")},
+    {6, 2, QStringLiteral("1,234,568")},
+    {7, 2, QStringLiteral("26%")},
+    {8, 2, QStringLiteral("12.50%")},
+    {9, 2, QStringLiteral("15.03.2024")},
+    {10, 2, QStringLiteral("2001-12-31")},
+    {11, 2, QStringLiteral("TRUE")},
+    {12, 2, QStringLiteral("FALSE")},
+    {13, 2, QStringLiteral("84")},
+    {14, 2, QStringLiteral("abc")},
+    {15, 2, QStringLiteral(" Москва ")},
+    {16, 2, QStringLiteral("   ")},
+    {17, 2, QStringLiteral("+")},
+    {18, 2, QStringLiteral(" +")},
+    {19, 2, QStringLiteral("+ ")},
+    {20, 2, QStringLiteral("++")},
+    {21, 2, QString()},
+    {22, 2, QStringLiteral("объединённая")},
+    {22, 3, QString()},
+    {23, 2, QStringLiteral("строка 1\nстрока 2")},
+    {24, 2, QStringLiteral("#DIV/0!")},
+};
+
+TEST(OdsReader, FixturesOfBothWritersReadTheirStoredTexts) {
+    struct Writer {
+        const char* file;
+        QString negative;  // Gnumeric stores its minus as U+2212
+    };
+    const Writer writers[] = {{"shown_values_libreoffice.ods", QStringLiteral("-7")},
+                              {"shown_values_gnumeric.ods", QStringLiteral("\u22127")}};
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.file);
+        auto opened =
+            OpenWorkbook(QStringLiteral(VELISTA_FIXTURES "/ods/") + QString::fromLatin1(w.file));
+        ASSERT_TRUE(opened) << opened.error().description.toStdString();
+        EXPECT_EQ(opened.value()->sheetNames(),
+                  (QStringList{QStringLiteral("values"), QStringLiteral("Banks")}));
+        auto cells = opened.value()->sheet(QStringLiteral("Values"));
+        ASSERT_TRUE(cells) << cells.error().description.toStdString();
+        EXPECT_EQ(cells.value()->lastRow(), 24);
+        for (const Expected& e : kStoredTexts) {
+            SCOPED_TRACE(e.row);
+            EXPECT_EQ(cells.value()->text(e.row, e.column), e.text);
+        }
+        EXPECT_EQ(cells.value()->text(2, 2), w.negative);
+        auto banks = opened.value()->sheet(QStringLiteral("banks"));
+        ASSERT_TRUE(banks);
+        EXPECT_EQ(banks.value()->text(2, 2), QStringLiteral("второй лист"));
+    }
+}
+
+TEST(OdsReader, PasswordProtectedWorkbookIsNamedSo) {
+    const QString path = QStringLiteral(VELISTA_FIXTURES "/ods/password_protected_libreoffice.ods");
+    auto opened = OpenWorkbook(path);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().number, 1012);
+    EXPECT_EQ(opened.error().description,
+              QStringLiteral("книга «%1» защищена паролем; снимите пароль и сохраните книгу "
+                             "заново")
+                  .arg(path));
+}
+
+TEST(OdsReader, RepeatsAreCountedNotMaterialised) {
+    const QByteArray rows =
+        "<table:table-column table:number-columns-repeated=\"16384\"/>"
+        "<table:table-row table:number-rows-repeated=\"1000000\">"
+        "<table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>"
+        "<table:table-row><table:table-cell table:number-columns-repeated=\"2\"/>"
+        "<table:table-cell office:value-type=\"string\"><text:p>после</text:p></table:table-cell>"
+        "</table:table-row>"
+        "<table:table-row table:number-rows-repeated=\"2\">"
+        "<table:table-cell table:number-columns-repeated=\"3\" office:value-type=\"float\" "
+        "office:value=\"5\"><text:p>5</text:p></table:table-cell></table:table-row>"
+        "<table:table-row table:number-rows-repeated=\"4294967296\"><table:table-cell/>"
+        "</table:table-row>";
+    const QByteArray ods = test::MinimalOds(test::OdsContentXml(table(rows)));
+    std::unique_ptr<Workbook> keep;
+    auto cells = readTable(ods, QStringLiteral("t"), keep);
+    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    const SheetCells& s = *cells.value();
+    EXPECT_EQ(s.cellCount(), 7);
+    EXPECT_EQ(s.text(1000001, 3), QStringLiteral("после"));
+    EXPECT_EQ(s.text(1000002, 1), QStringLiteral("5"));
+    EXPECT_EQ(s.text(1000003, 3), QStringLiteral("5"));
+    EXPECT_EQ(s.lastRow(), 1000003);
+
+    auto windowed = readTable(ods, QStringLiteral("T"), keep, CellWindow{2, 6, 1000002});
+    ASSERT_TRUE(windowed);
+    EXPECT_EQ(windowed.value()->cellCount(), 3);
+    EXPECT_EQ(windowed.value()->text(1000002, 2), QStringLiteral("5"));
+    EXPECT_EQ(windowed.value()->text(1000002, 1), QString());
+    EXPECT_EQ(windowed.value()->text(1000003, 2), QString());
+}
+
+TEST(OdsReader, RepeatedContentPastTheCellLimitFails) {
+    const QByteArray rows =
+        "<table:table-row table:number-rows-repeated=\"1000000\">"
+        "<table:table-cell table:number-columns-repeated=\"16384\" office:value-type=\"string\">"
+        "<text:p>x</text:p></table:table-cell></table:table-row>";
+    std::unique_ptr<Workbook> keep;
+    auto cells =
+        readTable(test::MinimalOds(test::OdsContentXml(table(rows))), QStringLiteral("T"), keep);
+    ASSERT_FALSE(cells);
+    EXPECT_EQ(cells.error().number, 1033);
+    EXPECT_EQ(cells.error().description,
+              QStringLiteral("книга «t.ods», лист «T»: слишком много заполненных ячеек"));
+}
+
+TEST(OdsReader, StoredTextCoveredCellsAndValuesWithoutText) {
+    const QByteArray rows =
+        "<table:table-row>"
+        "<table:table-cell office:value-type=\"string\"><text:p>a<text:s text:c=\"3\"/>b"
+        "<text:tab/>c<text:line-break/>d<text:span>e</text:span><text:a>f</text:a></text:p>"
+        "<text:p/><text:p>g<text:s/></text:p>"
+        "<office:annotation><text:p>a note</text:p></office:annotation></table:table-cell>"
+        "<table:table-cell table:number-columns-spanned=\"2\"><text:p>big</text:p>"
+        "</table:table-cell><table:covered-table-cell><text:p>hidden</text:p>"
+        "</table:covered-table-cell><table:table-cell><text:p>next</text:p></table:table-cell>"
+        "</table:table-row>"
+        "<table:table-row>"
+        "<table:table-cell office:value-type=\"float\" office:value=\"42\"/>"
+        "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"true\"/>"
+        "<table:table-cell office:value-type=\"string\" office:string-value=\"attr\"/>"
+        "<table:table-cell office:value-type=\"float\" office:value=\"7\"><text:p>seven</text:p>"
+        "</table:table-cell><table:table-cell office:value-type=\"float\" office:value=\"1\">"
+        "<text:p/></table:table-cell>"
+        "</table:table-row>";
+    const QByteArray body = table(
+                                "<table:table-row><table:table-cell><text:p>other</text:p>"
+                                "</table:table-cell></table:table-row>",
+                                "First") +
+                            table(rows, "Second");
+    std::unique_ptr<Workbook> keep;
+    auto cells =
+        readTable(test::MinimalOds(test::OdsContentXml(body)), QStringLiteral("second"), keep);
+    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    const Expected expected[] = {
+        {1, 1, QStringLiteral("a   b\tc\ndef\n\ng ")},
+        {1, 2, QStringLiteral("big")},
+        {1, 3, QString()},
+        {1, 4, QStringLiteral("next")},
+        {2, 1, QStringLiteral("42")},
+        {2, 2, QStringLiteral("TRUE")},
+        {2, 3, QStringLiteral("attr")},
+        {2, 4, QStringLiteral("seven")},
+        {2, 5, QString()},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(testing::Message() << e.row << "," << e.column);
+        EXPECT_EQ(cells.value()->text(e.row, e.column), e.text);
+    }
+}
+
+TEST(OdsReader, ValuesWithoutTextGoThroughTheirNumberStyle) {
+    const QByteArray styles =
+        "<number:number-style style:name=\"N2\"><number:number number:decimal-places=\"2\" "
+        "number:min-integer-digits=\"1\"/></number:number-style>"
+        "<number:percentage-style style:name=\"N10\"><number:number number:decimal-places=\"2\" "
+        "number:min-integer-digits=\"1\"/><number:text>%</number:text></number:percentage-style>"
+        "<number:date-style style:name=\"N37\"><number:day number:style=\"long\"/>"
+        "<number:text>.</number:text><number:month "
+        "number:style=\"long\"/><number:text>.</number:text>"
+        "<number:year number:style=\"long\"/></number:date-style>"
+        "<style:style style:name=\"ce1\" style:family=\"table-cell\" style:data-style-name=\"N2\"/>"
+        "<style:style style:name=\"ce2\" style:family=\"table-cell\" "
+        "style:data-style-name=\"N10\"/>"
+        "<style:style style:name=\"ce3\" style:family=\"table-cell\" "
+        "style:data-style-name=\"N37\"/>";
+    const QByteArray rows =
+        "<table:table-column table:number-columns-repeated=\"3\"/>"
+        "<table:table-column table:default-cell-style-name=\"ce1\"/>"
+        "<table:table-row>"
+        "<table:table-cell table:style-name=\"ce1\" office:value-type=\"float\" "
+        "office:value=\"3.14159\"/>"
+        "<table:table-cell table:style-name=\"ce2\" office:value-type=\"percentage\" "
+        "office:value=\"0.125\"/>"
+        "<table:table-cell table:style-name=\"ce3\" office:value-type=\"date\" "
+        "office:date-value=\"2024-03-15\"/>"
+        "<table:table-cell office:value-type=\"float\" office:value=\"2\"/>"
+        "</table:table-row>";
+    std::unique_ptr<Workbook> keep;
+    auto cells = readTable(test::MinimalOds(test::OdsContentXml(table(rows), styles)),
+                           QStringLiteral("T"), keep);
+    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    EXPECT_EQ(cells.value()->text(1, 1), QStringLiteral("3.14"));
+    EXPECT_EQ(cells.value()->text(1, 2), QStringLiteral("12.50%"));
+    EXPECT_EQ(cells.value()->text(1, 3), QStringLiteral("15.03.2024"));
+    EXPECT_EQ(cells.value()->text(1, 4), QStringLiteral("2.00"));
+}
+
+// Feeds a styles section to DataStyles as the reader does.
+struct StylesFeed : xml::Handler {
+    ods::DataStyles styles;
+    void startElement(const xml::Name& n, const xml::Attributes& a) override {
+        styles.startElement(n, a);
+    }
+    void endElement(const xml::Name& n) override { styles.endElement(n); }
+    void characters(std::string_view t) override { styles.characters(t); }
+};
+
+TEST(OdsDataStyles, TranslateToFormatCodes) {
+    struct Case {
+        const char* name;
+        QByteArray style;  // one data style named S
+        QString code;
+    };
+    const Case cases[] = {
+        {"general",
+         "<number:number-style style:name=\"S\"><number:number "
+         "number:min-integer-digits=\"1\"/></number:number-style>",
+         QStringLiteral("General")},
+        {"thousands",
+         "<number:number-style style:name=\"S\"><number:number number:decimal-places=\"0\" "
+         "number:min-integer-digits=\"1\" number:grouping=\"true\"/></number:number-style>",
+         QStringLiteral("#,##0")},
+        {"optional decimals",
+         "<number:number-style style:name=\"S\"><number:number "
+         "number:decimal-places=\"3\" number:min-decimal-places=\"1\" "
+         "number:min-integer-digits=\"1\"/></number:number-style>",
+         QStringLiteral("0.0##")},
+        {"percentage",
+         "<number:percentage-style style:name=\"S\"><number:number "
+         "number:decimal-places=\"0\" number:min-integer-digits=\"1\"/>"
+         "<number:text>%</number:text></number:percentage-style>",
+         QStringLiteral("0%")},
+        {"currency",
+         "<number:currency-style style:name=\"S\"><number:number "
+         "number:decimal-places=\"2\" number:min-integer-digits=\"1\"/>"
+         "<number:text> </number:text><number:currency-symbol>руб.</number:currency-symbol>"
+         "</number:currency-style>",
+         QStringLiteral("0.00\" \"\"руб.\"")},
+        {"scientific",
+         "<number:number-style style:name=\"S\"><number:scientific-number "
+         "number:decimal-places=\"2\" number:min-integer-digits=\"1\" "
+         "number:min-exponent-digits=\"3\"/></number:number-style>",
+         QStringLiteral("0.00E+000")},
+        {"fraction",
+         "<number:number-style style:name=\"S\"><number:fraction "
+         "number:min-integer-digits=\"0\" number:min-numerator-digits=\"1\" "
+         "number:min-denominator-digits=\"2\"/></number:number-style>",
+         QStringLiteral("?/??")},
+        {"date and time",
+         "<number:date-style style:name=\"S\"><number:year number:style=\"long\"/>"
+         "<number:text>-</number:text><number:month number:textual=\"true\"/>"
+         "<number:text> </number:text><number:hours/><number:text>:</number:text>"
+         "<number:minutes number:style=\"long\"/><number:text> </number:text>"
+         "<number:am-pm/></number:date-style>",
+         QStringLiteral("yyyy\"-\"mmm\" \"h\":\"mm\" \"AM/PM")},
+        {"elapsed hours",
+         "<number:time-style style:name=\"S\" number:truncate-on-overflow=\"false\">"
+         "<number:hours/><number:text>:</number:text><number:minutes "
+         "number:style=\"long\"/><number:text>:</number:text><number:seconds "
+         "number:style=\"long\" number:decimal-places=\"2\"/></number:time-style>",
+         QStringLiteral("[h]\":\"mm\":\"ss.00")},
+        {"quote in a literal",
+         "<number:number-style style:name=\"S\"><number:number "
+         "number:decimal-places=\"0\" number:min-integer-digits=\"1\"/>"
+         "<number:text>\"x</number:text></number:number-style>",
+         QStringLiteral("0\\\"\"x\"")},
+        {"negative in red",
+         "<number:number-style style:name=\"SP\"><number:number "
+         "number:decimal-places=\"1\" number:min-integer-digits=\"1\"/>"
+         "</number:number-style><number:number-style style:name=\"S\">"
+         "<style:text-properties fo:color=\"#ff0000\"/><number:text>-</number:text>"
+         "<number:number number:decimal-places=\"1\" number:min-integer-digits=\"1\"/>"
+         "<style:map style:condition=\"value()&gt;=0\" style:apply-style-name=\"SP\"/>"
+         "</number:number-style>",
+         QStringLiteral("0.0;\"-\"0.0")},
+        {"quarter does not translate",
+         "<number:date-style style:name=\"S\"><number:quarter/>"
+         "</number:date-style>",
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StylesFeed feed;
+        xml::StreamParser parser(feed, QStringLiteral("t.ods"), QStringLiteral("styles.xml"));
+        const QByteArray xml = test::OdsContentXml({}, c.style);
+        ASSERT_TRUE(parser.feed(xml.constData(), std::size_t(xml.size()), true));
+        EXPECT_EQ(feed.styles.formatCode("S"), c.code);
+    }
+}
+
+TEST(OdsReader, HostileAndDamagedPartsGiveNumberedErrors) {
+    const QByteArray doctype =
+        "<?xml version=\"1.0\"?><!DOCTYPE office:document-content [<!ENTITY a \"aaaa\">]>" +
+        test::OdsContentXml(table({})).mid(21);
+    struct Case {
+        const char* name;
+        QByteArray ods;
+        int number;
+    };
+    const Case cases[] = {
+        {"entity declaration", test::MinimalOds(doctype), 1025},
+        {"manifest declares encryption",
+         test::MinimalOds(test::OdsContentXml(table({})),
+                          "<manifest:encryption-data manifest:checksum-type=\"SHA1/1K\"/>"),
+         1012},
+        {"content truncated", test::MinimalOds(test::OdsContentXml(table({})).left(300)), 1021},
+        {"no mimetype and a text document",
+         test::ZipArchive({{QStringLiteral("content.xml"), test::OdsContentXml({})},
+                           {QStringLiteral("META-INF/manifest.xml"),
+                            "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:"
+                            "xmlns:manifest:1.0\"><manifest:file-entry manifest:full-path=\"/\" "
+                            "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
+                            "</manifest:manifest>"}}),
+         1010},
+        {"date that is none",
+         test::MinimalOds(test::OdsContentXml(
+             table("<table:table-row><table:table-cell office:value-type=\"date\" "
+                   "office:date-value=\"2024-13-45\"/></table:table-row>"))),
+         1021},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Workbook> keep;
+        auto cells = readTable(c.ods, QStringLiteral("T"), keep);
+        ASSERT_FALSE(cells);
+        EXPECT_EQ(cells.error().number, c.number) << cells.error().description.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace velista

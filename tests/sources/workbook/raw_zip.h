@@ -1,0 +1,115 @@
+#pragma once
+
+// Zip archives written byte by byte, so that tests can hold what no zip library writes: two
+// entries of one name, names that climb out, lying checksums, inflation bombs.
+
+#include <zlib.h>
+
+#include <QByteArray>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velista::test {
+
+struct RawEntry {
+    std::string name;
+    QByteArray payload;        // the bytes as stored: plain, or raw deflate when method is 8
+    std::uint16_t method = 0;  // 0 stored, 8 deflated
+    std::uint32_t crc = 0;
+    std::uint32_t size = 0;  // inflated size
+};
+
+inline RawEntry StoredEntry(std::string name, const QByteArray& data) {
+    return RawEntry{std::move(name), data, 0,
+                    std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(data.constData()),
+                                        uInt(data.size()))),
+                    std::uint32_t(data.size())};
+}
+
+inline QByteArray RawZip(const std::vector<RawEntry>& entries) {
+    QByteArray out;
+    QByteArray central;
+    const auto u16 = [](QByteArray& b, std::uint32_t v) {
+        b += char(v & 0xFF);
+        b += char((v >> 8) & 0xFF);
+    };
+    const auto u32 = [&](QByteArray& b, std::uint32_t v) {
+        u16(b, v & 0xFFFF);
+        u16(b, v >> 16);
+    };
+    for (const RawEntry& e : entries) {
+        const std::uint32_t offset = std::uint32_t(out.size());
+        u32(out, 0x04034b50);
+        u16(out, 20);
+        u16(out, 0);
+        u16(out, e.method);
+        u16(out, 0);
+        u16(out, 0x21);
+        u32(out, e.crc);
+        u32(out, std::uint32_t(e.payload.size()));
+        u32(out, e.size);
+        u16(out, std::uint32_t(e.name.size()));
+        u16(out, 0);
+        out += QByteArray::fromStdString(e.name);
+        out += e.payload;
+
+        u32(central, 0x02014b50);
+        u16(central, 20);
+        u16(central, 20);
+        u16(central, 0);
+        u16(central, e.method);
+        u16(central, 0);
+        u16(central, 0x21);
+        u32(central, e.crc);
+        u32(central, std::uint32_t(e.payload.size()));
+        u32(central, e.size);
+        u16(central, std::uint32_t(e.name.size()));
+        u16(central, 0);
+        u16(central, 0);
+        u16(central, 0);
+        u16(central, 0);
+        u32(central, 0);
+        u32(central, offset);
+        central += QByteArray::fromStdString(e.name);
+    }
+    const std::uint32_t centralOffset = std::uint32_t(out.size());
+    out += central;
+    u32(out, 0x06054b50);
+    u16(out, 0);
+    u16(out, 0);
+    u16(out, std::uint32_t(entries.size()));
+    u16(out, std::uint32_t(entries.size()));
+    u32(out, std::uint32_t(central.size()));
+    u32(out, centralOffset);
+    u16(out, 0);
+    return out;
+}
+
+// Raw deflate of `head` followed by `repeats` MiB of blanks, made by repeating one flushed
+// block: a few hundred KiB that inflate to hundreds of MiB.
+inline RawEntry DeflateBombEntry(std::string name, const QByteArray& head, int repeats) {
+    const auto deflateFlushed = [](const QByteArray& data, int flush) {
+        z_stream z{};
+        deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+        QByteArray out(int(deflateBound(&z, uLong(data.size())) + 64), '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+        z.avail_in = uInt(data.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        deflate(&z, flush);
+        out.truncate(qsizetype(z.total_out));
+        deflateEnd(&z);
+        return out;
+    };
+    const QByteArray blanks(1 << 20, ' ');
+    QByteArray payload = deflateFlushed(head, Z_FULL_FLUSH);
+    const QByteArray block = deflateFlushed(blanks, Z_FULL_FLUSH);
+    for (int i = 0; i < repeats; ++i) payload += block;
+    payload += deflateFlushed({}, Z_FINISH);
+    // The checksum is never reached: reading stops at the cap long before the end.
+    return RawEntry{std::move(name), payload, 8, 0,
+                    std::uint32_t(head.size() + qsizetype(repeats) * blanks.size())};
+}
+
+}  // namespace velista::test

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "sources/workbook/workbook.h"
+#include "tests/sources/workbook/test_parts.h"
+
+namespace velista {
+namespace {
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+int openNumber(const QString& path) {
+    const auto opened = OpenWorkbook(path);
+    return opened ? 0 : opened.error().number;
+}
+
+TEST(OpenWorkbook, RefusesWhatIsNotARegularFileAtOnce) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.xlsx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A FIFO without a writer would block an ordinary open; this returns at once.
+    const auto fromFifo = OpenWorkbook(fifo);
+    ASSERT_FALSE(fromFifo);
+    EXPECT_EQ(fromFifo.error().number, 1003);
+    EXPECT_EQ(fromFifo.error().description,
+              QStringLiteral("«%1» не обычный файл (папка, устройство или канал), книгу из "
+                             "него прочитать нельзя")
+                  .arg(fifo));
+    EXPECT_EQ(openNumber(dir.path()), 1003);
+    EXPECT_EQ(openNumber(QStringLiteral("/dev/null")), 1003);
+}
+
+TEST(OpenWorkbook, MissingFileIsNamedInTheDescription) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("нет такой.xlsx"));
+    const auto opened = OpenWorkbook(path);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().number, 1001);
+    EXPECT_EQ(opened.error().description, QStringLiteral("файл «%1» не найден").arg(path));
+    EXPECT_EQ(openNumber(QString()), 1001);
+    EXPECT_EQ(openNumber(dir.filePath(QStringLiteral("not-a-dir/x.xls"))), 1001);
+}
+
+TEST(OpenWorkbook, FormatComesFromContentNotExtension) {
+    QTemporaryDir dir;
+    const QByteArray xlsx =
+        test::MinimalXlsx(QByteArray("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\">"
+                                     "<is><t>есть</t></is></c></row>"));
+    const QString disguised = writeFile(dir, QStringLiteral("book.ods"), xlsx);
+    auto opened = OpenWorkbook(disguised);
+    ASSERT_TRUE(opened) << opened.error().description.toStdString();
+    auto sheet = opened.value()->sheet(QStringLiteral("Лист1"));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet.value()->text(1, 1), QStringLiteral("есть"));
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int number;
+    };
+    const Case cases[] = {
+        {"empty file", QByteArray(), 1011},
+        {"binary noise", QByteArray("\x01\x02\x03\xff\xfe\x00garbage", 14), 1010},
+        {"zip of something else", test::ZipArchive({{QStringLiteral("readme.txt"), "hello"}}),
+         1010},
+        {"opendocument text",
+         test::ZipArchive(
+             {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text"}}),
+         1013},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(dir, QString::fromLatin1(c.name), c.bytes);
+        EXPECT_EQ(openNumber(path), c.number);
+    }
+    const auto unknown = OpenWorkbook(dir.filePath(QStringLiteral("binary noise")));
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error().description,
+              QStringLiteral("файл «%1» не является книгой .xls, .xlsx или .ods")
+                  .arg(dir.filePath(QStringLiteral("binary noise"))));
+}
+
+TEST(OpenWorkbook, FileAboveSizeLimitIsRefusedUnread) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.xlsx"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize((256LL << 20) + 1));  // sparse: costs no disk
+    file.close();
+    EXPECT_EQ(openNumber(path), 1030);
+}
+
+TEST(Workbook, SheetByNameIgnoresCaseAndIsParsedOnce) {
+    test::XlsxParts parts;
+    parts.sheetName = QStringLiteral("Банки");
+    parts.sheet = test::WorksheetXml(
+        "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>x</t></is>"
+        "</c></row>");
+    auto opened = OpenWorkbookBytes(test::MinimalXlsx(parts), QStringLiteral("b.xlsx"));
+    ASSERT_TRUE(opened);
+    Workbook& workbook = *opened.value();
+    EXPECT_EQ(workbook.sheetNames(), QStringList{QStringLiteral("Банки")});
+    auto first = workbook.sheet(QStringLiteral("банки"));
+    auto second = workbook.sheet(QStringLiteral("БАНКИ"));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first.value(), second.value());
+    EXPECT_EQ(first.value()->text(2, 2), QStringLiteral("x"));
+
+    auto missing = workbook.sheet(QStringLiteral("regions"));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().number, 1024);
+    EXPECT_EQ(missing.error().description, QStringLiteral("в книге «b.xlsx» нет листа «regions»"));
+}
+
+}  // namespace
+}  // namespace velista

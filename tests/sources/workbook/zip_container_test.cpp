@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "sources/workbook/workbook.h"
+#include "tests/sources/workbook/raw_zip.h"
+#include "tests/sources/workbook/test_parts.h"
+
+namespace velista {
+namespace {
+
+// The error of opening `bytes` and, when that succeeds, of reading its first sheet; 0 when
+// both succeed.
+ReadError firstError(const QByteArray& bytes) {
+    auto opened = OpenWorkbookBytes(bytes, QStringLiteral("книга.xlsx"));
+    if (!opened) return opened.error();
+    const QStringList names = opened.value()->sheetNames();
+    if (names.isEmpty()) return {};
+    auto sheet = opened.value()->sheet(names.first());
+    return sheet ? ReadError{} : sheet.error();
+}
+
+QByteArray fixture(const char* name) {
+    QFile file(QStringLiteral(VELISTA_FIXTURES "/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+const QByteArray kContentTypes =
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
+
+// The entries of a one-sheet .xlsx whose sheet part is `sheet`.
+std::vector<test::RawEntry> rawXlsx(test::RawEntry sheet) {
+    return {
+        test::StoredEntry("[Content_Types].xml", kContentTypes),
+        test::StoredEntry(
+            "xl/workbook.xml",
+            QByteArray("<workbook xmlns=\"") + test::kMainNs +
+                "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                "relationships\"><sheets><sheet name=\"s\" sheetId=\"1\" r:id=\"rId1\"/>"
+                "</sheets></workbook>"),
+        test::StoredEntry("xl/_rels/workbook.xml.rels",
+                          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                          "relationships\"><Relationship Id=\"rId1\" Type=\"http://"
+                          "schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                          "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"),
+        std::move(sheet),
+    };
+}
+
+TEST(ZipContainer, DamagedArchivesAreRefusedWithTheirFault) {
+    const QByteArray good = fixture("xlsx/shown_values_xlsxwriter.xlsx");
+    test::RawEntry lyingSheet =
+        test::StoredEntry("xl/worksheets/sheet1.xml", test::WorksheetXml({}));
+    lyingSheet.crc ^= 1;
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int number;
+        QString description;
+    };
+    const Case cases[] = {
+        {"truncated to half", good.left(good.size() / 2), 1020,
+         QStringLiteral("файл «книга.xlsx» повреждён: это не zip-архив или архив оборван")},
+        {"zip signature then noise", QByteArray("PK\x03\x04", 4) + QByteArray(300, 'x'), 1020, {}},
+        {"two entries of one name",
+         test::RawZip({test::StoredEntry("[Content_Types].xml", kContentTypes),
+                       test::StoredEntry("xl/workbook.xml", "<a/>"),
+                       test::StoredEntry("xl/workbook.xml", "<b/>")}),
+         1020, QStringLiteral("файл «книга.xlsx» повреждён: в архиве две части под одним именем")},
+        {"name climbing out",
+         test::RawZip({test::StoredEntry("xl/workbook.xml", "<a/>"),
+                       test::StoredEntry("xl/../../etc/passwd", "x")}),
+         1020,
+         QStringLiteral("файл «книга.xlsx» повреждён: часть «xl/../../etc/passwd» указывает за "
+                        "пределы архива")},
+        {"absolute name",
+         test::RawZip(
+             {test::StoredEntry("xl/workbook.xml", "<a/>"), test::StoredEntry("/tmp/x", "x")}),
+         1020,
+         {}},
+        {"central directory disagrees with local header",
+         [] {
+             QByteArray z = test::RawZip({test::StoredEntry("xl/workbook.xml", "<a/>")});
+             z[18] = char(z[18] + 1);  // local compressed size
+             return z;
+         }(),
+         1020,
+         {}},
+        {"checksum does not match", test::RawZip(rawXlsx(lyingSheet)), 1020,
+         QStringLiteral("файл «книга.xlsx» повреждён: часть xl/worksheets/sheet1.xml: "
+                        "контрольная сумма части архива не сходится")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadError error = firstError(c.bytes);
+        EXPECT_EQ(error.number, c.number) << error.description.toStdString();
+        if (!c.description.isEmpty()) {
+            EXPECT_EQ(error.description, c.description);
+        }
+    }
+}
+
+TEST(ZipContainer, EntryCountIsBounded) {
+    std::vector<test::RawEntry> entries;
+    for (int i = 0; i <= 10'000; ++i)
+        entries.push_back(test::StoredEntry("e" + std::to_string(i), {}));
+    const ReadError error = firstError(test::RawZip(entries));
+    EXPECT_EQ(error.number, 1037);
+    EXPECT_EQ(error.description,
+              QStringLiteral("книга «книга.xlsx»: слишком много элементов (частей в архиве 10001, "
+                             "допустимо не больше 10000)"));
+}
+
+TEST(ZipContainer, InflationBombStopsAtPartCap) {
+    const QByteArray head = QByteArray("<worksheet xmlns=\"") + test::kMainNs + "\"><sheetData>";
+    // 600 MiB of blanks inside the sheet from some 600 KiB of archive.
+    const auto entries = rawXlsx(test::DeflateBombEntry("xl/worksheets/sheet1.xml", head, 600));
+    const QByteArray bomb = test::RawZip(entries);
+    ASSERT_LT(bomb.size(), 2 << 20);
+    const ReadError error = firstError(bomb);
+    EXPECT_EQ(error.number, 1031);
+    EXPECT_EQ(error.description,
+              QStringLiteral("книга «книга.xlsx»: часть xl/worksheets/sheet1.xml после "
+                             "распаковки слишком велика"));
+}
+
+TEST(ZipContainer, MissingPartsAreNamed) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int number;
+        QString description;
+    };
+    test::XlsxParts danglingSheet;
+    danglingSheet.sheetTarget = QStringLiteral("worksheets/gone.xml");
+    const Case cases[] = {
+        {"workbook without relationships",
+         test::ZipArchive({{QStringLiteral("xl/workbook.xml"),
+                            QByteArray("<workbook xmlns=\"") + test::kMainNs + "\"/>"}}),
+         1023,
+         QStringLiteral("в книге «книга.xlsx» нет обязательной части: "
+                        "xl/_rels/workbook.xml.rels")},
+        {"sheet part absent", test::MinimalXlsx(danglingSheet), 1023,
+         QStringLiteral("в книге «книга.xlsx» нет обязательной части: xl/worksheets/gone.xml "
+                        "(лист «Лист1»)")},
+        {"ods without content",
+         test::ZipArchive(
+             {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"}}),
+         1023, QStringLiteral("в книге «книга.xlsx» нет обязательной части: content.xml")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadError error = firstError(c.bytes);
+        EXPECT_EQ(error.number, c.number) << error.description.toStdString();
+        EXPECT_EQ(error.description, c.description);
+    }
+}
+
+}  // namespace
+}  // namespace velista

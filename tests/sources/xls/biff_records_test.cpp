@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "sources/workbook/workbook.h"
+#include "tests/support/biff_builder.h"
+#include "tests/support/qt_printers.h"
+
+namespace velista {
+namespace {
+
+using namespace velista::test;
+
+constexpr std::uint16_t kLabel = 0x0204;
+constexpr std::uint16_t kSst = 0x00FC;
+constexpr std::uint16_t kContinue = 0x003C;
+
+QByteArray cellHead(int row, int column, int xf = 0) {
+    return U16(row) + U16(column) + U16(xf);
+}
+QByteArray label8(int row, int column, const QString& text) {
+    return BiffRecord(kLabel, cellHead(row, column) + XlString(text));
+}
+QByteArray label5(int row, int column, const QByteArray& bytes) {
+    return BiffRecord(kLabel, cellHead(row, column) + U16(int(bytes.size())) + bytes);
+}
+QByteArray rk(int row, int column, std::uint32_t value, int xf = 0) {
+    return BiffRecord(0x027E, cellHead(row, column, xf) + U32(value));
+}
+// The high 32 bits of a double, as RK keeps them.
+std::uint32_t rkOfDouble(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return std::uint32_t(bits >> 32);
+}
+QByteArray formula(int row, int column, const QByteArray& result, int xf = 0) {
+    // Result, flags, chn, an empty parsed expression.
+    return BiffRecord(0x0006, cellHead(row, column, xf) + result + U16(0) + U32(0) + U16(0));
+}
+QByteArray specialResult(int type, int value) {
+    return U8(type) + U8(0) + U8(value) + U8(0) + U16(0) + U16(0xFFFF);
+}
+QByteArray xf(int biff, int formatId) {
+    return BiffRecord(0x00E0, U16(0) + U16(formatId) + QByteArray(biff == 8 ? 16 : 12, '\0'));
+}
+QByteArray format8(int id, const QString& code) {
+    return BiffRecord(0x041E, U16(id) + XlString(code));
+}
+
+Result<std::unique_ptr<Workbook>> openStream(
+    const QByteArray& stream, CellWindow window = {},
+    const QString& streamName = QStringLiteral("Workbook")) {
+    return OpenWorkbookBytes(XlsFile(stream, streamName), QStringLiteral("t.xls"), window);
+}
+
+// Rows by LF, cells by TAB, of the first sheet; or "error N" when opening or parsing fails.
+QString read(const QByteArray& stream, CellWindow window = {},
+             const QString& streamName = QStringLiteral("Workbook")) {
+    auto opened = openStream(stream, window, streamName);
+    if (!opened) return QStringLiteral("error %1").arg(opened.error().number);
+    auto sheet = opened.value()->sheet(opened.value()->sheetNames().value(0));
+    if (!sheet) return QStringLiteral("error %1").arg(sheet.error().number);
+    QString out;
+    for (int row = 1; row <= sheet.value()->lastRow(); ++row) {
+        for (int column = 1; column <= sheet.value()->lastColumn(row); ++column) {
+            if (column > 1) out += u'\t';
+            out += sheet.value()->text(row, column);
+        }
+        out += u'\n';
+    }
+    return out;
+}
+
+QByteArray oneSheet8(const QByteArray& records, const QByteArray& globals = {}) {
+    return BiffStream(8, globals, {{"S", records}});
+}
+
+TEST(Biff5, StringsInTheWorkbookCodePage) {
+    struct Case {
+        const char* name;
+        QByteArray globals;
+        QByteArray text;
+        const char* expected;
+    };
+    const QByteArray bankIn1251("\xc1\xe0\xed\xea");
+    const Case cases[] = {
+        {"CODEPAGE 1251", BiffRecord(0x0042, U16(1251)), bankIn1251, "Банк"},
+        // BIFF5 without a CODEPAGE record comes from Russian Windows here: read as 1251.
+        {"no CODEPAGE", {}, bankIn1251, "Банк"},
+        {"an unknown code page reads as 1251", BiffRecord(0x0042, U16(4321)), bankIn1251, "Банк"},
+        {"CODEPAGE 1252", BiffRecord(0x0042, U16(1252)), "Caf\xe9", "Café"},
+        {"CODEPAGE 866", BiffRecord(0x0042, U16(866)), "\x81\xa0\xad\xaa", "Банк"},
+        {"CODEPAGE 10007, Mac Cyrillic", BiffRecord(0x0042, U16(10007)), "\x81\xe0\xed\xea",
+         "Банк"},
+        {"CODEPAGE 1200, Gnumeric's UTF-16", BiffRecord(0x0042, U16(1200)),
+         Utf16(QStringLiteral("Банк")), "Банк"},
+        {"CODEPAGE 1200, Gnumeric's ASCII", BiffRecord(0x0042, U16(1200)), "plus", "plus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray stream =
+            BiffStream(5, c.globals, {{"\xcb\xe8\xf1\xf2", label5(0, 0, c.text)}});
+        auto opened = openStream(stream, {}, QStringLiteral("Book"));
+        ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+        auto sheet = opened.value()->sheet(opened.value()->sheetNames().value(0));
+        ASSERT_TRUE(sheet.ok());
+        EXPECT_EQ(sheet.value()->text(1, 1), QString::fromUtf8(c.expected));
+    }
+    // The sheet name is in the code page too.
+    auto opened =
+        openStream(BiffStream(5, {}, {{"\xcb\xe8\xf1\xf2", {}}}), {}, QStringLiteral("Book"));
+    ASSERT_TRUE(opened.ok());
+    EXPECT_EQ(opened.value()->sheetNames(), QStringList{QStringLiteral("Лист")});
+}
+
+TEST(Biff8, SharedStringsAcrossContinue) {
+    struct Case {
+        const char* name;
+        QByteArray records;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // The first part 8-bit, the rest, after the CONTINUE's flag byte, 16-bit.
+        {"8-bit, then 16-bit at the split",
+         BiffRecord(kSst, U32(2) + U32(2) + U16(10) + U8(0) + "abcde") +
+             BiffRecord(kContinue, U8(1) + Utf16(QStringLiteral("ЖЗИЙК")) + XlString("xyz")),
+         "abcdeЖЗИЙК\txyz\n"},
+        {"16-bit, then 8-bit at the split",
+         BiffRecord(kSst, U32(2) + U32(2) + U16(4) + U8(1) + Utf16(QStringLiteral("ЖЗ"))) +
+             BiffRecord(kContinue, U8(0) + "ab" + XlString("xyz")),
+         "ЖЗab\txyz\n"},
+        // Rich-text runs and phonetic data are skipped, also where they cross a CONTINUE.
+        {"rich runs and phonetic data",
+         BiffRecord(kSst, U32(2) + U32(2) + U16(3) + U8(0x0C) + U16(2) + U32(6) + "abc" +
+                              QByteArray(5, '\x11')) +
+             BiffRecord(kContinue,
+                        QByteArray(3, '\x22') + QByteArray(6, '\x33') + XlString("next")),
+         "abc\tnext\n"},
+        // A string that starts a CONTINUE has no flag byte before its header.
+        {"string header at the start of a CONTINUE",
+         BiffRecord(kSst, U32(2) + U32(2) + XlString("one")) +
+             BiffRecord(kContinue, XlString("two")),
+         "one\ttwo\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray stream = oneSheet8(LabelSst(0, 0, 0) + LabelSst(0, 1, 1), c.records);
+        EXPECT_EQ(read(stream), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(Biff8, CellRecordsAndFormulaResults) {
+    const QByteArray records =
+        Number(0, 0, 2.5) + rk(0, 1, (42u << 2) | 2) + rk(0, 2, (1234u << 2) | 3) +
+        rk(0, 3, rkOfDouble(3.5)) + rk(0, 4, rkOfDouble(123.0) | 1) +
+        rk(0, 5, std::uint32_t(-7 * 4) | 2) +
+        // MULRK: row 2, columns A to C.
+        BiffRecord(0x00BD, U16(1) + U16(0) + U16(0) + U32((1u << 2) | 2) + U16(0) +
+                               U32((2u << 2) | 2) + U16(0) + U32((3u << 2) | 2) + U16(2)) +
+        BiffRecord(0x00BE, U16(1) + U16(3) + U16(0) + U16(0) + U16(4)) +  // MULBLANK D:E
+        label8(2, 0, QStringLiteral("Ёлка")) +
+        BiffRecord(0x00D6, cellHead(2, 1) + XlString("rich") + U16(1) + U32(0)) +  // RSTRING
+        BiffRecord(0x0205, cellHead(2, 2) + U8(1) + U8(0)) +                       // TRUE
+        BiffRecord(0x0205, cellHead(2, 3) + U8(0x2A) + U8(1)) +                    // #N/A
+        BiffRecord(0x0201, cellHead(2, 4)) +                                       // BLANK
+        // A string result, its STRING after a SHRFMLA record.
+        formula(3, 0, specialResult(0, 0)) + BiffRecord(0x04BC, QByteArray(10, '\0')) +
+        BiffRecord(0x0207, XlString(QStringLiteral("из формулы"))) +
+        formula(3, 1, specialResult(1, 0)) + formula(3, 2, specialResult(2, 0x07)) +
+        formula(3, 3, specialResult(3, 0)) + formula(3, 4, F64(0.25)) +
+        // A string result whose STRING never comes shows nothing; the stray STRING after a
+        // number is no cell's.
+        formula(4, 0, specialResult(0, 0)) + Number(4, 1, 1) +
+        BiffRecord(0x0207, XlString("stray"));
+    EXPECT_EQ(read(oneSheet8(records)), QStringLiteral("2.5\t42\t12.34\t3.5\t1.23\t-7\n"
+                                                       "1\t2\t3\n"
+                                                       "Ёлка\trich\tTRUE\t#N/A\n"
+                                                       "из формулы\tFALSE\t#DIV/0!\t\t0.25\n"
+                                                       "\t1\n"));
+}
+
+TEST(Biff8, WindowLimitsWhatIsDecoded) {
+    const QByteArray records =
+        BiffRecord(0x00BD, U16(0) + U16(0) + U16(0) + U32((1u << 2) | 2) + U16(0) +
+                               U32((2u << 2) | 2) + U16(0) + U32((3u << 2) | 2) + U16(2)) +
+        // Outside the window: an SST index no table holds, never looked at.
+        LabelSst(0, 5, 99) + label8(1, 1, "kept") + label8(2, 1, "below");
+    EXPECT_EQ(read(oneSheet8(records), CellWindow{2, 3, 2}), QStringLiteral("\t2\t3\n\tkept\n"));
+}
+
+TEST(Biff8, FormatsOfCells) {
+    const QByteArray globals = format8(164, "0.000") + format8(2, "0.0000") + xf(8, 0) +
+                               xf(8, 164) + xf(8, 2) + xf(8, 165) + format8(165, "DD.MM.YYYY");
+    const QByteArray records = Number(0, 0, 3.14159, 0) + Number(0, 1, 3.14159, 1) +
+                               Number(0, 2, 3.14159, 2) + Number(0, 3, 3.14159, 40) +
+                               Number(0, 4, 1, 3);
+    // A FORMAT record of a built-in id outside 14 to 22 replaces the built-in code; a cell
+    // naming an XF the workbook lacks shows as General.
+    EXPECT_EQ(read(oneSheet8(records, globals)),
+              QStringLiteral("3.14159\t3.142\t3.1416\t3.14159\t01.01.1900\n"));
+    EXPECT_EQ(read(oneSheet8(records, BiffRecord(0x0022, U16(1)) + globals)),
+              QStringLiteral("3.14159\t3.142\t3.1416\t3.14159\t02.01.1904\n"));
+}
+
+TEST(Biff8, OnlyWorksheetsAreSheetsAndNestedSubstreamsArePassedOver) {
+    const QByteArray chartInside =
+        BiffRecord(0x0809, U16(0x0600) + U16(0x20) + QByteArray(12, '\0')) + Number(0, 0, 99) +
+        BiffRecord(0x000A, {});
+    const QByteArray stream =
+        BiffStream(8, {},
+                   {{"Chart", Number(0, 0, 1), 2},
+                    {"Macros", Number(0, 0, 2), 1},
+                    {"Data", Number(0, 0, 3) + chartInside + Number(1, 0, 4)}});
+    auto opened = openStream(stream);
+    ASSERT_TRUE(opened.ok());
+    EXPECT_EQ(opened.value()->sheetNames(), QStringList{QStringLiteral("Data")});
+    EXPECT_EQ(read(stream), QStringLiteral("3\n4\n"));
+}
+
+TEST(Biff8, MissingEofIsTolerated) {
+    QByteArray stream = oneSheet8(Number(0, 0, 5));
+    stream.chop(4);  // the sheet's EOF
+    EXPECT_EQ(read(stream), QStringLiteral("5\n"));
+}
+
+TEST(XlsErrors, RecordsPerStreamAreBounded) {
+    // A bare stream: a BOF, then empty records past the bound.
+    QByteArray stream = BiffRecord(0x0809, U16(0x0600) + U16(5) + QByteArray(12, '\0'));
+    stream += QByteArray(4 * qsizetype(16'000'001), '\0');
+    auto opened = OpenWorkbookBytes(stream, QStringLiteral("t.xls"));
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error().number, 1036);
+    EXPECT_EQ(opened.error().description,
+              QStringLiteral("книга «t.xls»: слишком много записей (больше 16000000 в одном "
+                             "потоке)"));
+}
+
+TEST(XlsErrors, NumberedErrorsWithTheirDescriptions) {
+    struct Case {
+        const char* name;
+        QByteArray file;
+        int number;
+        const char* description;
+    };
+    QByteArray cut = oneSheet8(Number(0, 0, 5));
+    cut.chop(10);
+    const QByteArray bof = BiffRecord(0x0809, U16(0x0600) + U16(5) + QByteArray(12, '\0'));
+    const Case cases[] = {
+        {"FILEPASS", XlsFile(oneSheet8({}, BiffRecord(0x002F, QByteArray(54, '\0')))), 1012,
+         "книга «t.xls» защищена паролем; снимите пароль и сохраните книгу заново"},
+        {"bare BIFF2", BiffRecord(0x0009, U16(2) + U16(0x10)), 1013,
+         "книга «t.xls» сохранена в формате, который не читается: Excel 2.x (BIFF2); "
+         "сохраните её в формате Excel 97–2003 (.xls) или .xlsx"},
+        {"bare BIFF3", BiffRecord(0x0209, U16(0) + U16(0x10) + U16(0)), 1013,
+         "книга «t.xls» сохранена в формате, который не читается: Excel 3.0 (BIFF3); "
+         "сохраните её в формате Excel 97–2003 (.xls) или .xlsx"},
+        {"BIFF4 workbook in a compound file",
+         XlsFile(BiffRecord(0x0409, U16(0) + U16(0x100) + U16(0)), QStringLiteral("Book")), 1013,
+         "книга «t.xls» сохранена в формате, который не читается: Excel 4.0 (BIFF4); "
+         "сохраните её в формате Excel 97–2003 (.xls) или .xlsx"},
+        {"record past the end of the stream", XlsFile(cut), 1022,
+         "книга «t.xls» повреждена: лист «S»: запись 0x0203 по смещению 57 выходит за конец "
+         "потока"},
+        {"no BOF first", XlsFile(Number(0, 0, 1)), 1022,
+         "книга «t.xls» повреждена: общая часть книги: поток книги не начинается с записи BOF"},
+        {"empty stream", XlsFile({}), 1022,
+         "книга «t.xls» повреждена: общая часть книги: поток книги пуст"},
+        {"SST index outside the table", XlsFile(oneSheet8(LabelSst(4, 1, 3))), 1022,
+         "книга «t.xls» повреждена: лист «S»: ячейка в строке 5, столбце 2 ссылается на строку "
+         "3 таблицы SST, а в ней 0 строк"},
+        {"NUMBER shorter than its type",
+         XlsFile(oneSheet8(BiffRecord(0x0203, cellHead(0, 0) + U16(0)))), 1022,
+         "книга «t.xls» повреждена: лист «S»: запись 0x0203 по смещению 57 короче, чем требует "
+         "её тип (8 байт)"},
+        {"MULRK columns disagree with its values",
+         XlsFile(oneSheet8(BiffRecord(0x00BD, U16(0) + U16(0) + U16(0) + U32(2) + U16(7)))), 1022,
+         "книга «t.xls» повреждена: лист «S»: запись MULRK по смещению 57: столбцы 1–8 не "
+         "совпадают с её 1 значениями"},
+        {"sheet offset past the stream",
+         XlsFile(bof + BiffRecord(0x0085, U32(100000) + U16(0) + U8(1) + U8(0) + "S") +
+                 BiffRecord(0x000A, {})),
+         1022,
+         "книга «t.xls» повреждена: лист «S»: начало листа (смещение 100000) за концом потока"},
+        {"sheet offset not at a BOF",
+         XlsFile(bof + BiffRecord(0x0085, U32(0x14) + U16(0) + U8(1) + U8(0) + "S") +
+                 BiffRecord(0x000A, {})),
+         1022, "книга «t.xls» повреждена: лист «S»: по смещению 20 нет записи BOF"},
+        {"SST string cut short",
+         XlsFile(oneSheet8({}, BiffRecord(kSst, U32(1) + U32(1) + U16(50) + U8(0) + "abc"))), 1022,
+         "книга «t.xls» повреждена: таблица строк SST: строка 1 из 1 обрывается"},
+        {"SST count past the limit",
+         XlsFile(oneSheet8({}, BiffRecord(kSst, U32(0xFFFFFFFF) + U32(0xFFFFFFFF)))), 1037,
+         "книга «t.xls»: слишком много элементов (строк в таблице SST 4294967295, допустимо не "
+         "больше 4000000)"},
+        {"LABEL longer than its record",
+         XlsFile(oneSheet8(BiffRecord(kLabel, cellHead(0, 0) + U16(40) + U8(0) + "short"))), 1022,
+         "книга «t.xls» повреждена: лист «S»: текст записи 0x0204 по смещению 57 обрывается"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto opened = OpenWorkbookBytes(c.file, QStringLiteral("t.xls"));
+        ReadError error;
+        if (!opened) {
+            error = opened.error();
+        } else {
+            auto sheet = opened.value()->sheet(opened.value()->sheetNames().value(0));
+            ASSERT_FALSE(sheet.ok());
+            error = sheet.error();
+        }
+        EXPECT_EQ(error.number, c.number);
+        EXPECT_EQ(error.description, QString::fromUtf8(c.description));
+    }
+}
+
+}  // namespace
+}  // namespace velista

@@ -1,0 +1,102 @@
+#include "tests/support/biff_builder.h"
+
+#include <cstring>
+
+#include "tests/support/cfb_builder.h"
+
+namespace velista::test {
+
+QByteArray U8(int value) {
+    return QByteArray(1, char(value & 0xFF));
+}
+QByteArray U16(int value) {
+    return U8(value) + U8(value >> 8);
+}
+QByteArray U32(std::uint32_t value) {
+    return U16(int(value & 0xFFFF)) + U16(int(value >> 16));
+}
+QByteArray F64(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return U32(std::uint32_t(bits & 0xFFFFFFFF)) + U32(std::uint32_t(bits >> 32));
+}
+
+QByteArray Utf16(const QString& text) {
+    QByteArray out;
+    for (QChar c : text) out += U16(c.unicode());
+    return out;
+}
+
+QByteArray BiffRecord(std::uint16_t type, const QByteArray& body) {
+    return U16(type) + U16(int(body.size())) + body;
+}
+
+namespace {
+
+bool isLatin1(const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() > 0xFF) return false;
+    }
+    return true;
+}
+
+QByteArray characters(const QString& text) {
+    return isLatin1(text) ? U8(0) + text.toLatin1() : U8(1) + Utf16(text);
+}
+
+}  // namespace
+
+QByteArray XlString(const QString& text) {
+    return U16(int(text.size())) + characters(text);
+}
+
+QByteArray Number(int row, int column, double value, int xf) {
+    return BiffRecord(0x0203, U16(row) + U16(column) + U16(xf) + F64(value));
+}
+
+QByteArray LabelSst(int row, int column, std::uint32_t index, int xf) {
+    return BiffRecord(0x00FD, U16(row) + U16(column) + U16(xf) + U32(index));
+}
+
+QByteArray BiffStream(int version, const QByteArray& globals,
+                      const std::vector<BiffSheet>& sheets) {
+    const bool biff8 = version == 8;
+    auto bof = [&](int kind) {
+        QByteArray body = U16(biff8 ? 0x0600 : 0x0500) + U16(kind);
+        body += biff8 ? QByteArray(12, '\0') : QByteArray(4, '\0');
+        return BiffRecord(0x0809, body);
+    };
+    auto boundSheet = [&](std::uint32_t offset, const BiffSheet& sheet) {
+        QByteArray body = U32(offset) + U8(0) + U8(sheet.type);
+        if (biff8) {
+            const QString name = QString::fromUtf8(sheet.name);
+            body += U8(int(name.size())) + characters(name);
+        } else {
+            body += U8(int(sheet.name.size())) + sheet.name;
+        }
+        return BiffRecord(0x0085, body);
+    };
+    const QByteArray eof = BiffRecord(0x000A, {});
+
+    qsizetype globalsSize = bof(5).size() + globals.size() + eof.size();
+    for (const BiffSheet& sheet : sheets) globalsSize += boundSheet(0, sheet).size();
+    QByteArray stream = bof(5) + globals;
+    std::uint32_t offset = std::uint32_t(globalsSize);
+    QByteArray bodies;
+    for (const BiffSheet& sheet : sheets) {
+        stream += boundSheet(offset, sheet);
+        const QByteArray body = bof(sheet.type == 2 ? 0x20 : 0x10) + sheet.records + eof;
+        bodies += body;
+        offset += std::uint32_t(body.size());
+    }
+    stream += eof;
+    return stream + bodies;
+}
+
+QByteArray XlsFile(const QByteArray& stream, const QString& streamName) {
+    CfbBuilder builder;
+    builder.addStream(streamName, stream);
+    return builder.build();
+}
+
+}  // namespace velista::test

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace velista::test {
+
+// Little-endian pieces of BIFF record bodies.
+QByteArray U8(int value);
+QByteArray U16(int value);
+QByteArray U32(std::uint32_t value);
+QByteArray F64(double value);
+// UTF-16LE code units of `text`.
+QByteArray Utf16(const QString& text);
+
+// One record: type, body size, body.
+QByteArray BiffRecord(std::uint16_t type, const QByteArray& body);
+
+// BIFF8 XLUnicodeString body: 16-bit count, flags, characters (8-bit when all are Latin-1).
+QByteArray XlString(const QString& text);
+
+// Cell record bodies, 0-based row and column as the format stores them.
+QByteArray Number(int row, int column, double value, int xf = 0);
+QByteArray LabelSst(int row, int column, std::uint32_t index, int xf = 0);
+
+struct BiffSheet {
+    // BIFF8: the name as text; BIFF5: its bytes in the workbook's code page (Latin-1 here).
+    QByteArray name;
+    QByteArray records;     // between the sheet's BOF and EOF
+    std::uint8_t type = 0;  // BOUNDSHEET type: 0 worksheet, 1 macro sheet, 2 chart
+};
+
+// A workbook stream of BIFF `version` (5 or 8): BOF, `globals`, one BOUNDSHEET per sheet with
+// its offset filled in, EOF; then each sheet as BOF, its records, EOF. BIFF8 names are UTF-8
+// in `name` and written as XLUnicodeString characters.
+QByteArray BiffStream(int version, const QByteArray& globals, const std::vector<BiffSheet>& sheets);
+
+// The stream wrapped in a compound file under `streamName`.
+QByteArray XlsFile(const QByteArray& stream,
+                   const QString& streamName = QStringLiteral("Workbook"));
+
+}  // namespace velista::test

@@ -1,0 +1,358 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "tests/support/workbook_builder.h"
+#include "ui/commands.h"
+#include "ui/main_window.h"
+
+using namespace velista;
+
+namespace {
+
+const QString kLoaded = QStringLiteral("Данные загружены. Можно приступать к работе");
+const QString kNotLoaded = QStringLiteral(
+    "Данные еще не были загружены, загрузите данные и повторите попытку, для этого нажмите "
+    "кнопку \"Загрузить данные\"");
+const QString kChoose = QStringLiteral("Выберите возраст и регион");
+const QString kNoBanks = QStringLiteral("Нет банков удовлетворяющих условиям выборки");
+const QString kHeading = QStringLiteral("Список банков удовлетворяющих условиям выборки:");
+
+struct Shown {
+    MessageIcon icon;
+    QString text;
+};
+
+// Three regions and three banks:
+//   Альфа   18..60, regions 1 and 2, no certificate needed
+//   Бета    21..65, region 2, needs the certificate
+//   Гамма   30..40, region 3
+bool WriteWorkbook(const QString& path) {
+    test::WorkbookBuilder book;
+    book.sheet(QStringLiteral("regions"))
+        .set(1, 2, QStringLiteral("Север"))
+        .set(2, 2, QStringLiteral("Юг"))
+        .set(3, 2, QStringLiteral("Запад"));
+    book.sheet(QStringLiteral("banks"))
+        .set(1, 2, QStringLiteral("Банк"))
+        .set(2, 2, QStringLiteral("Альфа"))
+        .set(2, 3, QStringLiteral("18"))
+        .set(2, 4, QStringLiteral("60"))
+        .set(2, 5, QStringLiteral("1,2"))
+        .set(3, 2, QStringLiteral("Бета"))
+        .set(3, 3, QStringLiteral("21"))
+        .set(3, 4, QStringLiteral("65"))
+        .set(3, 5, QStringLiteral("2"))
+        .set(3, 6, QStringLiteral("+"))
+        .set(4, 2, QStringLiteral("Гамма"))
+        .set(4, 3, QStringLiteral("30"))
+        .set(4, 4, QStringLiteral("40"))
+        .set(4, 5, QStringLiteral("3"));
+    return book.save(path);
+}
+
+// A shown window over the fixture workbook, its message boxes recorded instead of shown.
+struct Fixture {
+    QTemporaryDir dir;
+    Catalogue catalogue;
+    std::vector<Shown> shown;
+    std::function<void()> onMessage;
+    std::unique_ptr<MainWindow> window;
+    QPushButton* cmdLoad = nullptr;
+    QPushButton* cmdDoCheck = nullptr;
+    QComboBox* cmbAge = nullptr;
+    QComboBox* cmbRegion = nullptr;
+    QComboBox* cmbBanks = nullptr;
+    QCheckBox* chkNdfl = nullptr;
+
+    Fixture() {
+        window = std::make_unique<MainWindow>(
+            catalogue, [this](QWidget*, MessageIcon icon, const QString& text) {
+                shown.push_back({icon, text});
+                if (onMessage) onMessage();
+            });
+        catalogue.DatabasePath = dir.filePath(QStringLiteral("banks.xlsx"));
+        cmdLoad = window->findChild<QPushButton*>(QStringLiteral("cmdLoad"));
+        cmdDoCheck = window->findChild<QPushButton*>(QStringLiteral("cmdDoCheck"));
+        cmbAge = window->findChild<QComboBox*>(QStringLiteral("cmbAge"));
+        cmbRegion = window->findChild<QComboBox*>(QStringLiteral("cmbRegion"));
+        cmbBanks = window->findChild<QComboBox*>(QStringLiteral("cmbBanks"));
+        chkNdfl = window->findChild<QCheckBox*>(QStringLiteral("chkNdfl"));
+        window->show();
+        QApplication::setActiveWindow(window.get());
+    }
+    bool ready() {
+        return WriteWorkbook(catalogue.DatabasePath) && QTest::qWaitForWindowActive(window.get());
+    }
+    // The one message the last action showed.
+    Shown take() {
+        if (shown.size() != 1) {
+            qWarning("%d messages shown instead of one", int(shown.size()));
+            return {MessageIcon::Warning, QStringLiteral("<none or several>")};
+        }
+        const Shown message = shown.front();
+        shown.clear();
+        return message;
+    }
+    static QStringList items(const QComboBox* combo) {
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
+        return texts;
+    }
+};
+
+// Types text as the keyboard would, any script.
+void Type(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+#define COMPARE_SHOWN(message, expectedIcon, expectedText) \
+    do {                                                   \
+        const Shown m = (message);                         \
+        QCOMPARE(int(m.icon), int(expectedIcon));          \
+        QCOMPARE(m.text, expectedText);                    \
+    } while (false)
+
+}  // namespace
+
+class WindowFlowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void checkBeforeAnyLoad();
+    void loadFillsListsAndClearsSelections();
+    void check_data();
+    void check();
+    void typedRegionIsNotASelection();
+    void failedLoadKeepsListsAndResetsBanks();
+    void clicksDuringALoadAreIgnored();
+    void closingDuringALoadEndsOnceTheLoaderHasReturned();
+};
+
+void WindowFlowTest::checkBeforeAnyLoad() {
+    Fixture f;
+    QVERIFY(f.ready());
+    f.cmbAge->setCurrentIndex(29);
+    QTest::mouseClick(f.cmdDoCheck, Qt::LeftButton);
+    COMPARE_SHOWN(f.take(), MessageIcon::Warning, kNotLoaded);
+}
+
+void WindowFlowTest::loadFillsListsAndClearsSelections() {
+    Fixture f;
+    QVERIFY(f.ready());
+    f.cmbAge->setCurrentIndex(29);
+    f.chkNdfl->setChecked(true);
+    QTest::mouseClick(f.cmdLoad, Qt::LeftButton);
+    COMPARE_SHOWN(f.take(), MessageIcon::Information, kLoaded);
+
+    QCOMPARE(Fixture::items(f.cmbRegion), QStringList({"Север", "Юг", "Запад"}));
+    QCOMPARE(f.cmbRegion->currentIndex(), -1);
+    QCOMPARE(f.cmbRegion->currentText(), QString());
+    QCOMPARE(Fixture::items(f.cmbBanks), QStringList({"Альфа", "Бета", "Гамма"}));
+    QCOMPARE(f.cmbBanks->currentIndex(), -1);
+    QCOMPARE(f.cmbBanks->currentText(), QString());
+    QVERIFY(!f.cmbBanks->isEnabled());
+    // The age list and the check box are the operator's, not the load's.
+    QCOMPARE(f.cmbAge->currentIndex(), 29);
+    QVERIFY(f.chkNdfl->isChecked());
+    QVERIFY(!QApplication::overrideCursor());
+
+    // A second load clears a picked region again.
+    f.cmbRegion->setCurrentIndex(1);
+    QTest::mouseClick(f.cmdLoad, Qt::LeftButton);
+    COMPARE_SHOWN(f.take(), MessageIcon::Information, kLoaded);
+    QCOMPARE(f.cmbRegion->currentIndex(), -1);
+    QCOMPARE(f.cmbRegion->currentText(), QString());
+    QCOMPARE(f.cmbRegion->count(), 3);
+}
+
+void WindowFlowTest::check_data() {
+    QTest::addColumn<int>("age");  // -1 for none picked
+    QTest::addColumn<int>("region");
+    QTest::addColumn<bool>("ndfl");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("text");
+
+    const int warning = int(MessageIcon::Warning);
+    const int information = int(MessageIcon::Information);
+    QTest::newRow("nothing picked") << -1 << -1 << false << warning << kChoose;
+    QTest::newRow("no age") << -1 << 1 << false << warning << kChoose;
+    QTest::newRow("no region") << 30 << -1 << false << warning << kChoose;
+    QTest::newRow("one bank") << 30 << 2 << false << information << kHeading + "\r\n\r\nАльфа\r\n";
+    QTest::newRow("certificate adds a bank")
+        << 30 << 2 << true << information << kHeading + "\r\n\r\nАльфа\r\nБета\r\n";
+    QTest::newRow("too young for all") << 17 << 1 << true << warning << kNoBanks;
+    QTest::newRow("age 150") << 150 << 3 << true << warning << kNoBanks;
+}
+
+void WindowFlowTest::check() {
+    QFETCH(int, age);
+    QFETCH(int, region);
+    QFETCH(bool, ndfl);
+    QFETCH(int, icon);
+    QFETCH(QString, text);
+
+    Fixture f;
+    QVERIFY(f.ready());
+    QTest::mouseClick(f.cmdLoad, Qt::LeftButton);
+    COMPARE_SHOWN(f.take(), MessageIcon::Information, kLoaded);
+
+    if (age > 0) f.cmbAge->setCurrentIndex(age - 1);
+    if (region > 0) f.cmbRegion->setCurrentIndex(region - 1);
+    f.chkNdfl->setChecked(ndfl);
+    QTest::mouseClick(f.cmdDoCheck, Qt::LeftButton);
+    COMPARE_SHOWN(f.take(), MessageIcon(icon), text);
+}
+
+void WindowFlowTest::typedRegionIsNotASelection() {
+    Fixture f;
+    QVERIFY(f.ready());
+    QTest::mouseClick(f.cmdLoad, Qt::LeftButton);
+    COMPARE_SHOWN(f.take(), MessageIcon::Information, kLoaded);
+
+    f.cmbAge->setCurrentIndex(29);
+    f.cmbRegion->setFocus();
+    Type(f.cmbRegion, QStringLiteral("Юг"));
+    QCOMPARE(f.cmbRegion->currentText(), QStringLiteral("Юг"));
+    QTest::keyClick(f.cmbRegion, Qt::Key_Return);
+    f.cmdDoCheck->setFocus();
+    QCOMPARE(f.cmbRegion->currentIndex(), -1);
+    QTest::mouseClick(f.cmdDoCheck, Qt::LeftButton);
+    COMPARE_SHOWN(f.take(), MessageIcon::Warning, kChoose);
+
+    // A region picked, then its text edited: the field no longer names it.
+    f.cmbRegion->setCurrentIndex(1);
+    f.cmbRegion->setFocus();
+    f.cmbRegion->lineEdit()->end(false);
+    Type(f.cmbRegion, QStringLiteral("г"));
+    QCOMPARE(f.cmbRegion->currentText(), QStringLiteral("Югг"));
+    QCOMPARE(f.cmbRegion->currentIndex(), -1);
+    QTest::mouseClick(f.cmdDoCheck, Qt::LeftButton);
+    COMPARE_SHOWN(f.take(), MessageIcon::Warning, kChoose);
+}
+
+void WindowFlowTest::failedLoadKeepsListsAndResetsBanks() {
+    Fixture f;
+    QVERIFY(f.ready());
+    QTest::mouseClick(f.cmdLoad, Qt::LeftButton);
+    COMPARE_SHOWN(f.take(), MessageIcon::Information, kLoaded);
+    f.cmbAge->setCurrentIndex(29);
+    f.cmbRegion->setCurrentIndex(1);
+
+    f.catalogue.DatabasePath = f.dir.filePath(QStringLiteral("missing.xlsx"));
+    bool banksKeptWhileShown = false;
+    f.onMessage = [&] { banksKeptWhileShown = f.catalogue.Banks.upperBound() == 3; };
+    QTest::mouseClick(f.cmdLoad, Qt::LeftButton);
+    const Shown failure = f.take();
+    QCOMPARE(int(failure.icon), int(MessageIcon::Warning));
+    static const QRegularExpression shape(QStringLiteral(
+        "^Ошибка загрузки данных\\. Возможно не установлен Excel \\?\r\nдиагностика:[^\r\n]*"
+        "\r\nкод ошибки:-?[0-9]+$"));
+    QVERIFY2(shape.match(failure.text).hasMatch(), qPrintable(failure.text));
+    QVERIFY(failure.text.contains(QStringLiteral("missing.xlsx")));
+    QVERIFY(banksKeptWhileShown);  // reset only once the message was closed
+
+    QCOMPARE(Fixture::items(f.cmbRegion), QStringList({"Север", "Юг", "Запад"}));
+    QCOMPARE(f.cmbRegion->currentIndex(), 1);
+    QCOMPARE(f.cmbRegion->currentText(), QStringLiteral("Юг"));
+    QCOMPARE(Fixture::items(f.cmbBanks), QStringList({"Альфа", "Бета", "Гамма"}));
+    QVERIFY(!f.catalogue.Banks.isEmpty());
+    QCOMPARE(f.catalogue.Banks.upperBound(), 0);
+    QVERIFY(!QApplication::overrideCursor());
+
+    f.onMessage = nullptr;
+    QTest::mouseClick(f.cmdDoCheck, Qt::LeftButton);
+    COMPARE_SHOWN(f.take(), MessageIcon::Warning, kNotLoaded);
+}
+
+void WindowFlowTest::clicksDuringALoadAreIgnored() {
+    Fixture f;
+    QVERIFY(f.ready());
+    f.cmbAge->setFocus();
+
+    // Delivered from the loader's event processing, in the middle of the load.
+    struct Seen {
+        bool loading = false;
+        bool waitPointer = false;
+        bool allEnabled = false;
+        QWidget* focus = nullptr;
+    } seen;
+    QMetaObject::invokeMethod(f.cmdDoCheck, &QAbstractButton::click, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(f.cmdLoad, &QAbstractButton::click, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        f.window.get(),
+        [&] {
+            seen.loading = LoadCommandRunning();
+            const QCursor* cursor = QApplication::overrideCursor();
+            seen.waitPointer = cursor && cursor->shape() == Qt::WaitCursor;
+            seen.allEnabled =
+                f.cmdLoad->isEnabled() && f.cmdDoCheck->isEnabled() && f.cmbAge->isEnabled();
+            seen.focus = QApplication::focusWidget();
+        },
+        Qt::QueuedConnection);
+    f.cmdLoad->click();
+
+    QVERIFY(seen.loading);
+    QVERIFY(seen.waitPointer);
+    QVERIFY(seen.allEnabled);
+    QCOMPARE(seen.focus, QApplication::focusWidget());
+    QVERIFY(f.cmbAge->isAncestorOf(QApplication::focusWidget()) ||
+            QApplication::focusWidget() == f.cmbAge);
+    // Only the load's own message: neither the check nor a second load ran.
+    COMPARE_SHOWN(f.take(), MessageIcon::Information, kLoaded);
+    QCOMPARE(f.cmbRegion->count(), 3);
+    QCoreApplication::processEvents();
+    QVERIFY(f.shown.empty());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void WindowFlowTest::closingDuringALoadEndsOnceTheLoaderHasReturned() {
+    Fixture f;
+    QVERIFY(f.ready());
+
+    bool stillShownAfterClose = false;
+    QMetaObject::invokeMethod(
+        f.window.get(),
+        [&] {
+            f.window->close();
+            stillShownAfterClose = f.window->isVisible() && LoadCommandRunning();
+        },
+        Qt::QueuedConnection);
+    struct HideWatcher : QObject {
+        Catalogue* catalogue;
+        int banksAtHide = -1;
+        bool loadingAtHide = true;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Hide) {
+                banksAtHide = catalogue->Banks.upperBound();
+                loadingAtHide = LoadCommandRunning();
+            }
+            return false;
+        }
+    } watcher;
+    watcher.catalogue = &f.catalogue;
+    f.window->installEventFilter(&watcher);
+
+    QTest::mouseClick(f.cmdLoad, Qt::LeftButton);
+
+    QVERIFY(stillShownAfterClose);
+    QVERIFY(!f.window->isVisible());
+    QVERIFY(!watcher.loadingAtHide);
+    QCOMPARE(watcher.banksAtHide, 3);  // the whole workbook was read first
+    QVERIFY(f.shown.empty());          // the outcome is not shown to a leaving user
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+QTEST_MAIN(WindowFlowTest)
+#include "window_flow_test.moc"
