@@ -29,6 +29,19 @@ void selectBanks(benchmark::State& state) {
     state.counters["matched"] = double(matched);
 }
 
+// The first check after a load, which reads the texts it keeps for the checks after it.
+void firstSelectBanks(benchmark::State& state) {
+    if (!gLoadError.empty()) return state.SkipWithError(gLoadError.c_str());
+    for (auto _ : state) {
+        state.PauseTiming();
+        gCatalogue.prepared = PreparedConditions();
+        state.ResumeTiming();
+        const BankSelection selection = SelectBanks(gCatalogue, 35, 42, false);
+        if (!selection) return state.SkipWithError("the check failed");
+        benchmark::DoNotOptimize(selection->data());
+    }
+}
+
 void readRegionIds(benchmark::State& state) {
     if (!gLoadError.empty()) return state.SkipWithError(gLoadError.c_str());
     for (auto _ : state) {
@@ -54,14 +67,14 @@ void buildCatalogue(benchmark::State& state) {
         built.Banks.resize(gCatalogue.Banks.upperBound());
         for (int n = 1; n <= gCatalogue.Banks.upperBound(); ++n) {
             const BankRecord& bank = *gCatalogue.Banks.elementAt(n);
-            *built.Banks.elementAt(n) = BankRecord{copy(bank.Name), copy(bank.MinAge),
-                                                   copy(bank.MaxAge), copy(bank.RegionIds),
-                                                   bank.NeedsNdfl};
+            *built.Banks.elementAt(n) =
+                BankRecord{copy(bank.Name), copy(bank.MinAge), copy(bank.MaxAge),
+                           copy(bank.RegionIds), bank.NeedsNdfl};
         }
         benchmark::DoNotOptimize(built.Banks.items().data());
     }
-    state.counters["texts"] = double(gCatalogue.Regions.upperBound()) +
-                              4.0 * double(gCatalogue.Banks.upperBound());
+    state.counters["texts"] =
+        double(gCatalogue.Regions.upperBound()) + 4.0 * double(gCatalogue.Banks.upperBound());
 }
 
 }  // namespace
@@ -87,6 +100,8 @@ int main(int argc, char** argv) {
                                  .toStdString();
     }
     benchmark::RegisterBenchmark("SelectBanks/max", bench::selectBanks)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SelectBanks/FirstAfterLoad/max", bench::firstSelectBanks)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Floor/ReadRegionIds/max", bench::readRegionIds)
         ->Unit(benchmark::kMillisecond);
