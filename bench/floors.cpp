@@ -194,7 +194,8 @@ bool NeededZipParts(const QByteArray& file, std::vector<std::string>& parts, std
         const bool xlsxPart = name == "xl/workbook.xml" || name == "xl/_rels/workbook.xml.rels" ||
                               name == "xl/styles.xml" || name == "xl/sharedStrings.xml" ||
                               (name.starts_with("xl/worksheets/sheet") && name.ends_with(".xml"));
-        const bool odsPart = name == "mimetype" || name == "content.xml" || name == "styles.xml";
+        const bool odsPart = name == "mimetype" || name == "META-INF/manifest.xml" ||
+                             name == "content.xml" || name == "styles.xml";
         if (xlsxPart || odsPart) parts.push_back(name);
     }
     if (ods) std::erase_if(parts, [](const std::string& n) { return n.starts_with("xl/"); });

@@ -22,8 +22,8 @@ bool ExtractWorkbookStream(const QByteArray& file, QByteArray& stream, std::stri
 std::int64_t WalkBiffRecords(const QByteArray& stream);
 
 // Names of the archive entries that a load of this workbook inflates: for .xlsx its workbook,
-// relationships, styles, shared strings and worksheets; for .ods its mimetype, styles and
-// content.
+// relationships, styles, shared strings and worksheets; for .ods its mimetype, manifest,
+// styles and content.
 bool NeededZipParts(const QByteArray& file, std::vector<std::string>& parts, std::string& error);
 
 struct ZipPassTotals {
