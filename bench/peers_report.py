@@ -52,7 +52,7 @@ def render(files):
         for name, r in sorted(runs.items(), key=lambda kv: kv[1]["mean"]):
             peak = memory.get(name)
             lines.append(f"| {name} | {r['mean'] * 1e3:.1f} ± {r['stddev'] * 1e3:.1f} | "
-                         f"{r['mean'] / ours:.1f} | "
+                         f"{r['mean'] / ours:.{1 if r['mean'] >= ours else 2}f} | "
                          f"{'—' if peak is None else f'{peak / MIB:.1f}'} |")
         lines.append("")
         peers = {n: r["mean"] for n, r in runs.items() if n not in (OURS, UNZIP, STARTUP)}
