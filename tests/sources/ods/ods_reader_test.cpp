@@ -222,6 +222,40 @@ TEST(OdsReader, ValuesWithoutTextGoThroughTheirNumberStyle) {
     EXPECT_EQ(cells.value()->text(1, 4), QStringLiteral("2.00"));
 }
 
+// Gnumeric writes the null date 1904-1-1, and an empty date-value beside its stored text for a
+// date past 9999; LibreOffice writes such a date with a five-digit year.
+TEST(OdsReader, DatesBeyondTheFourDigitIsoFormRead) {
+    const QByteArray styles =
+        "<number:date-style style:name=\"N37\"><number:day number:style=\"long\"/>"
+        "<number:text>.</number:text><number:month "
+        "number:style=\"long\"/><number:text>.</number:text>"
+        "<number:year number:style=\"long\"/></number:date-style>"
+        "<style:style style:name=\"ce3\" style:family=\"table-cell\" "
+        "style:data-style-name=\"N37\"/>";
+    const QByteArray body =
+        "<table:calculation-settings><table:null-date table:date-value=\"1904-1-1\" "
+        "table:value-type=\"date\"/></table:calculation-settings>" +
+        table(
+            "<table:table-row>"
+            "<table:table-cell table:style-name=\"ce3\" office:value-type=\"float\" "
+            "office:value=\"1\"/>"
+            "<table:table-cell table:style-name=\"ce3\" office:value-type=\"date\" "
+            "office:date-value=\"10004-01-01\"/>"
+            "<table:table-cell table:style-name=\"ce3\" office:value-type=\"date\" "
+            "office:date-value=\"2024-3-5T10:00:00\"/>"
+            "<table:table-cell office:value-type=\"date\" office:date-value=\"\">"
+            "<text:p>###</text:p></table:table-cell>"
+            "</table:table-row>");
+    std::unique_ptr<Workbook> keep;
+    auto cells =
+        readTable(test::MinimalOds(test::OdsContentXml(body, styles)), QStringLiteral("T"), keep);
+    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    EXPECT_EQ(cells.value()->text(1, 1), QStringLiteral("02.01.1904"));
+    EXPECT_EQ(cells.value()->text(1, 2), QStringLiteral("01.01.10004"));
+    EXPECT_EQ(cells.value()->text(1, 3), QStringLiteral("05.03.2024"));
+    EXPECT_EQ(cells.value()->text(1, 4), QStringLiteral("###"));
+}
+
 // Feeds a styles section to DataStyles as the reader does.
 struct StylesFeed : xml::Handler {
     ods::DataStyles styles;
