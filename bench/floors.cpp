@@ -99,7 +99,7 @@ private:
 
     // The sectors of a chain in order; `size` < 0 reads the chain to its end.
     bool readChain(std::uint32_t sector, std::int64_t size, QByteArray& out) const {
-        out.clear();
+        out.resize(0);  // keeps the capacity
         out.reserve(size >= 0 ? qsizetype(size) : 0);
         std::size_t steps = 0;
         while (sector != kEndOfChain) {
@@ -162,6 +162,13 @@ QByteArray ReadFileBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
+}
+
+bool ReadFileInto(const QString& path, QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    bytes.resize(qsizetype(file.size()));
+    return file.read(bytes.data(), bytes.size()) == bytes.size();
 }
 
 bool ExtractWorkbookStream(const QByteArray& file, QByteArray& stream, std::string& error) {
