@@ -1,5 +1,5 @@
 // SelectBanks over the largest catalogue that loads, beside one pass that reads every
-// character of every RegionIds.
+// character of every RegionIds; and what making that catalogue costs at the least.
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -41,6 +41,29 @@ void readRegionIds(benchmark::State& state) {
     state.counters["banks"] = gCatalogue.Banks.upperBound();
 }
 
+// What any load of this catalogue has to make: every text as a string of its own, in a table
+// that replaces the previous one. No reader can go below it.
+void buildCatalogue(benchmark::State& state) {
+    if (!gLoadError.empty()) return state.SkipWithError(gLoadError.c_str());
+    auto copy = [](const QString& text) { return QString(text.constData(), text.size()); };
+    Catalogue built;
+    for (auto _ : state) {
+        built.Regions.resize(gCatalogue.Regions.upperBound());
+        for (int r = 1; r <= gCatalogue.Regions.upperBound(); ++r)
+            *built.Regions.elementAt(r) = copy(*gCatalogue.Regions.elementAt(r));
+        built.Banks.resize(gCatalogue.Banks.upperBound());
+        for (int n = 1; n <= gCatalogue.Banks.upperBound(); ++n) {
+            const BankRecord& bank = *gCatalogue.Banks.elementAt(n);
+            *built.Banks.elementAt(n) = BankRecord{copy(bank.Name), copy(bank.MinAge),
+                                                   copy(bank.MaxAge), copy(bank.RegionIds),
+                                                   bank.NeedsNdfl};
+        }
+        benchmark::DoNotOptimize(built.Banks.items().data());
+    }
+    state.counters["texts"] = double(gCatalogue.Regions.upperBound()) +
+                              4.0 * double(gCatalogue.Banks.upperBound());
+}
+
 }  // namespace
 }  // namespace velista::bench
 
@@ -66,6 +89,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("SelectBanks/max", bench::selectBanks)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Floor/ReadRegionIds/max", bench::readRegionIds)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Floor/BuildCatalogue/max", bench::buildCatalogue)
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

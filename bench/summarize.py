@@ -16,7 +16,10 @@ BEGIN, END = "<!-- in-process:begin -->", "<!-- in-process:end -->"
 def medians(results_dir):
     """Benchmark name -> its entry (median of the repetitions, or the single run)."""
     found, context = {}, {}
-    for path in sorted(glob.glob(os.path.join(results_dir, "*.json"))):
+    order = ["bench_xls", "bench_xlsx", "bench_ods", "bench_window_load", "bench_select_banks"]
+    paths = glob.glob(os.path.join(results_dir, "*.json"))
+    rank = lambda p: order.index(os.path.basename(p)[:-5]) if os.path.basename(p)[:-5] in order else 99
+    for path in sorted(paths, key=rank):
         with open(path) as f:
             data = json.load(f)
         context = data.get("context", context)
@@ -35,7 +38,7 @@ def ms(entry):
     if not entry or "error" in entry:
         return None
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[entry.get("time_unit", "ns")]
-    return entry["real_time"] * scale
+    return entry["cpu_time"] * scale
 
 
 def fmt(value, digits=2):
@@ -91,8 +94,7 @@ def render(found, context):
     when = context.get("date", datetime.datetime.now().isoformat())
     lines.append(f"Measured {when[:16].replace('T', ' ')} on {context.get('num_cpus', os.cpu_count())} "
                  f"cores at {context.get('mhz_per_cpu', '?')} MHz, "
-                 f"{context.get('library_build_type', '?')} Google Benchmark, "
-                 "median of 3 repetitions, wall time.")
+                 "median of 5 repetitions, CPU time (the machine is shared).")
     lines.append("")
     lines.append("Targets (in process):")
     lines.append("")
@@ -109,7 +111,8 @@ def render(found, context):
         peak = entry.get("peak_MiB")
         run_peak = entry.get("run_peak_MiB")
         extra = []
-        for key in ("inflated_MiB", "records", "elements", "process_events_calls", "matched"):
+        for key in ("inflated_MiB", "records", "elements", "process_events_calls", "matched",
+                    "texts", "file_MiB"):
             if key in entry:
                 extra.append(f"{key}={entry[key]:.6g}")
         rows.append((name, fmt(ms(entry), 3),

@@ -87,10 +87,11 @@ set(CPACK_PACKAGE_VENDOR "Velista")
 set(CPACK_PACKAGE_CONTACT "Velista maintainers <velista@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "bank eligibility check for sales operators")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Velista tells a sales operator which banks accept a client, from the client's age,\n"
-    "region and 2-NDFL income certificate. The banks' conditions and the regions are kept\n"
-    "by the users in a spreadsheet workbook (.xls, .xlsx or .ods), read natively.\n"
-    "Qt 6 desktop program with a Russian interface, and the command line velista-cli.")
+    "Velista tells a sales operator which banks accept a client, from the\n"
+    "client's age, region and 2-NDFL income certificate. The banks' conditions\n"
+    "and the regions are kept by the users in a spreadsheet workbook\n"
+    "(.xls, .xlsx or .ods), read natively. A Qt 6 desktop program with a\n"
+    "Russian interface, and the command line velista-cli.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)

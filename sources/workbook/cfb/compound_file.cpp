@@ -75,9 +75,7 @@ Status CompoundFile::readHeader() {
     m_firstDirectorySector = u32(h + 48);
     m_miniCutoff = u32(h + 56);
     m_firstMiniFatSector = u32(h + 60);
-    m_miniFatSectorCount = u32(h + 64);
     m_firstDifatSector = u32(h + 68);
-    m_difatSectorCount = u32(h + 72);
     return Ok();
 }
 

@@ -59,9 +59,7 @@ private:
     std::uint32_t m_fatSectorCount = 0;
     std::uint32_t m_firstDirectorySector = 0;
     std::uint32_t m_firstMiniFatSector = 0;
-    std::uint32_t m_miniFatSectorCount = 0;
     std::uint32_t m_firstDifatSector = 0;
-    std::uint32_t m_difatSectorCount = 0;
     bool m_version3 = true;
     std::vector<std::uint32_t> m_fat;
     std::vector<Entry> m_entries;

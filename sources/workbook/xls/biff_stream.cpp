@@ -78,39 +78,47 @@ void ContinuedReader::skip(std::int64_t bytes) {
 QString ContinuedReader::chars(qsizetype count, bool high) {
     QString out;
     out.reserve(count);
-    while (out.size() < count) {
+    readChars(count, high, &out);
+    return out;
+}
+
+void ContinuedReader::skipChars(qsizetype count, bool high) {
+    readChars(count, high, nullptr);
+}
+
+void ContinuedReader::readChars(qsizetype count, bool high, QString* out) {
+    qsizetype done = 0;
+    while (done < count) {
         if (m_index >= m_segments.size()) {
             m_failed = true;
-            return out;
+            return;
         }
         if (m_pos >= m_segments[m_index].size) {
             // Crossing into the next segment: its first byte is the 8/16-bit flag of the rest.
             if (++m_index >= m_segments.size()) {
                 m_failed = true;
-                return out;
+                return;
             }
             high = (std::uint8_t(m_segments[m_index].data[0]) & 0x01) != 0;
             m_pos = 1;
             continue;
         }
         const Segment& segment = m_segments[m_index];
-        const qsizetype left = count - out.size();
         const char* p = segment.data + m_pos;
-        if (high) {
-            const qsizetype take = std::min<qsizetype>(left, (segment.size - m_pos) / 2);
-            const qsizetype base = out.size();
-            out.resize(base + take);
-            QChar* target = out.data() + base;
+        const qsizetype room = high ? (segment.size - m_pos) / 2 : segment.size - m_pos;
+        const qsizetype take = std::min<qsizetype>(count - done, room);
+        if (out && high) {
+            const qsizetype base = out->size();
+            out->resize(base + take);
+            QChar* target = out->data() + base;
             for (qsizetype i = 0; i < take; ++i) target[i] = QChar(u16At(p + 2 * i));
-            m_pos += 2 * take;
-        } else {
-            const qsizetype take = std::min<qsizetype>(left, segment.size - m_pos);
-            out.append(QLatin1String(p, take));
-            m_pos += take;
+        } else if (out) {
+            out->append(QLatin1String(p, take));
         }
-        if (out.size() < count) m_pos = segment.size;  // an odd byte before a split is dropped
+        m_pos += high ? 2 * take : take;
+        done += take;
+        if (done < count) m_pos = segment.size;  // an odd byte before a split is dropped
     }
-    return out;
 }
 
 }  // namespace velista::xls

@@ -102,6 +102,20 @@ public:
     // `count` characters, 8-bit (Latin-1, the high bytes dropped) or 16-bit; where they cross
     // into the next segment, that segment's first byte says which for the rest.
     QString chars(qsizetype count, bool high);
+    // The same characters passed over, undecoded.
+    void skipChars(qsizetype count, bool high);
+
+    // Where the next read starts, to come back to with seek().
+    struct Position {
+        std::size_t index = 0;
+        qsizetype offset = 0;
+    };
+    Position position() const { return {m_index, m_pos}; }
+    void seek(Position position) {
+        m_index = position.index;
+        m_pos = position.offset;
+        m_failed = false;
+    }
 
 private:
     struct Segment {
@@ -110,6 +124,7 @@ private:
     };
     // Moves to the next segment once the current one is used up; false at the very end.
     bool ensure();
+    void readChars(qsizetype count, bool high, QString* out);
 
     std::vector<Segment> m_segments;
     std::size_t m_index = 0;

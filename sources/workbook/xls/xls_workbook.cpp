@@ -1,6 +1,7 @@
 #include "sources/workbook/xls/xls_workbook.h"
 
 #include <QLocale>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -52,7 +53,7 @@ QString errorText(std::uint8_t code) {
             return QStringLiteral("#N/A");
         case 0x2B:
             return QStringLiteral("#GETTING_DATA");
-        default:
+        default:  // a code no spreadsheet writes: the value is not available
             return QStringLiteral("#N/A");
     }
 }
@@ -121,6 +122,7 @@ private:
     Status withContinues(RecordReader& reader, const Record& first, ContinuedReader& out,
                          const QString& where) const;
     Status readSharedStrings(RecordReader& reader, const Record& sst);
+    const QString& sharedString(std::uint32_t index);
 
     // A cell's text: BIFF8 XLUnicodeString (8- or 16-bit, may go on in CONTINUE records) or
     // a BIFF5 byte string in the workbook's code page, after `skip` bytes of the record.
@@ -141,7 +143,18 @@ private:
     std::optional<xls::CodePage> m_codePage;  // BIFF5 only: BIFF8 strings are Unicode
     numfmt::RenderContext m_context;
     std::vector<SheetEntry> m_sheets;
-    std::vector<QString> m_sst;
+    // Shared strings are found at open and decoded on first use, so the texts of cells outside
+    // the window (notes in later columns) cost no memory.
+    struct SharedString {
+        std::uint32_t segment;
+        std::uint16_t offset;
+        std::uint16_t count;
+        bool high;
+    };
+    ContinuedReader m_sstReader;
+    std::vector<SharedString> m_sstIndex;
+    std::vector<QString> m_sstText;
+    std::vector<bool> m_sstDone;
     std::unordered_map<int, QString> m_formatCodes;
     std::vector<std::uint16_t> m_xfFormat;
     // One parsed format per format id and a pointer to it per XF, both filled on first use.
@@ -178,7 +191,9 @@ Status XlsWorkbook::withContinues(RecordReader& reader, const Record& first, Con
 // phonetic data are skipped.
 Status XlsWorkbook::readSharedStrings(RecordReader& reader, const Record& sst) {
     const QString where = QStringLiteral("таблица строк SST");
-    ContinuedReader in;
+    ContinuedReader& in = m_sstReader;
+    in = ContinuedReader();
+    m_sstIndex.clear();
     if (Status s = withContinues(reader, sst, in, where); !s) return s;
     in.u32();  // total references, not needed
     const std::uint32_t unique = in.u32();
@@ -190,7 +205,7 @@ Status XlsWorkbook::readSharedStrings(RecordReader& reader, const Record& sst) {
                                  .arg(limits::kMaxSharedStrings));
     }
     // Each string takes at least 3 bytes, so the records bound what to reserve.
-    m_sst.reserve(std::min<std::size_t>(unique, std::size_t(m_stream.size() / 3)));
+    m_sstIndex.reserve(std::min<std::size_t>(unique, std::size_t(m_stream.size() / 3)));
     for (std::uint32_t i = 0; i < unique; ++i) {
         // A count larger than the strings present is tolerated, as spreadsheet applications do.
         if (in.atEnd()) break;
@@ -198,16 +213,32 @@ Status XlsWorkbook::readSharedStrings(RecordReader& reader, const Record& sst) {
         const std::uint8_t flags = in.u8();
         const std::uint16_t runs = (flags & 0x08) ? in.u16() : 0;
         const std::uint32_t extra = (flags & 0x04) ? in.u32() : 0;
-        QString text = in.chars(count, flags & 0x01);
+        const ContinuedReader::Position start = in.position();
+        in.skipChars(count, flags & 0x01);
         in.skip(std::int64_t(runs) * 4);
         in.skip(extra);
         if (in.failed()) {
             return damaged(where,
                            QStringLiteral("строка %1 из %2 обрывается").arg(i + 1).arg(unique));
         }
-        m_sst.push_back(std::move(text));
+        m_sstIndex.push_back(
+            {std::uint32_t(start.index), std::uint16_t(start.offset), count, (flags & 0x01) != 0});
     }
     return Ok();
+}
+
+const QString& XlsWorkbook::sharedString(std::uint32_t index) {
+    if (m_sstText.empty()) {
+        m_sstText.resize(m_sstIndex.size());
+        m_sstDone.resize(m_sstIndex.size());
+    }
+    if (!m_sstDone[index]) {
+        const SharedString& entry = m_sstIndex[index];
+        m_sstReader.seek({entry.segment, entry.offset});
+        m_sstText[index] = m_sstReader.chars(entry.count, entry.high);
+        m_sstDone[index] = true;
+    }
+    return m_sstText[index];
 }
 
 // The workbook globals substream, [MS-XLS] 2.1.7.20.
@@ -503,16 +534,16 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
                 const int row = u16At(d) + 1, column = u16At(d + 2) + 1;
                 if (!win.contains(row, column)) break;
                 const std::uint32_t index = u32At(d + 6);
-                if (index >= m_sst.size()) {
+                if (index >= m_sstIndex.size()) {
                     return damaged(where,
                                    QStringLiteral("ячейка в строке %1, столбце %2 ссылается "
                                                   "на строку %3 таблицы SST, а в ней %4 строк")
                                        .arg(row)
                                        .arg(column)
                                        .arg(index)
-                                       .arg(m_sst.size()));
+                                       .arg(m_sstIndex.size()));
                 }
-                if (Status s = put(row, column, textText(u16At(d + 4), m_sst[index])); !s)
+                if (Status s = put(row, column, textText(u16At(d + 4), sharedString(index))); !s)
                     return s.error();
                 break;
             }

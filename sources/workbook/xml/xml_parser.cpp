@@ -199,17 +199,33 @@ Status StreamParser::feed(const char* data, std::size_t size, bool last) {
                              .arg(what));
 }
 
-bool BoundedText::append(std::string_view piece) {
+namespace {
+
+std::int64_t utf16Units(std::string_view utf8) {
     std::int64_t units = 0;
-    for (const char c : piece) {
+    for (const char c : utf8) {
         const auto b = static_cast<unsigned char>(c);
-        // A lead byte starts one UTF-16 unit, a four-byte sequence two; branch-free, as
-        // Cyrillic text mixes one- and two-byte characters.
+        // A lead byte starts one UTF-16 unit, a four-byte sequence two.
         units += int((b & 0xC0) != 0x80) + int(b >= 0xF0);
     }
-    if (m_units + units > limits::kMaxStringChars) return false;
+    return units;
+}
+
+}  // namespace
+
+bool BoundedText::append(std::string_view piece) {
+    // A text holds no more UTF-16 units than UTF-8 bytes, so units are counted only from the
+    // first piece that takes the bytes past the limit; from then on, piece by piece.
+    if (!m_counting && m_bytes.size() + piece.size() > std::size_t(limits::kMaxStringChars)) {
+        m_units = utf16Units(m_bytes);
+        m_counting = true;
+    }
+    if (m_counting) {
+        const std::int64_t units = utf16Units(piece);
+        if (m_units + units > limits::kMaxStringChars) return false;
+        m_units += units;
+    }
     m_bytes.append(piece);
-    m_units += units;
     return true;
 }
 

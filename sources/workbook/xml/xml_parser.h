@@ -126,6 +126,7 @@ public:
     void clear() {
         m_bytes.clear();
         m_units = 0;
+        m_counting = false;
     }
     bool empty() const { return m_bytes.empty(); }
     const std::string& bytes() const { return m_bytes; }
@@ -133,7 +134,8 @@ public:
 
 private:
     std::string m_bytes;
-    std::int64_t m_units = 0;
+    std::int64_t m_units = 0;  // counted once m_counting
+    bool m_counting = false;
 };
 
 // The StringTooLong error for a text of `part`.

@@ -223,6 +223,18 @@ TEST(Biff8, MissingEofIsTolerated) {
     EXPECT_EQ(read(stream), QStringLiteral("5\n"));
 }
 
+TEST(XlsErrors, RecordsPerStreamAreBounded) {
+    // A bare stream: a BOF, then empty records past the bound.
+    QByteArray stream = BiffRecord(0x0809, U16(0x0600) + U16(5) + QByteArray(12, '\0'));
+    stream += QByteArray(4 * qsizetype(16'000'001), '\0');
+    auto opened = OpenWorkbookBytes(stream, QStringLiteral("t.xls"));
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error().number, 1036);
+    EXPECT_EQ(opened.error().description,
+              QStringLiteral("книга «t.xls»: слишком много записей (больше 16000000 в одном "
+                             "потоке)"));
+}
+
 TEST(XlsErrors, NumberedErrorsWithTheirDescriptions) {
     struct Case {
         const char* name;
