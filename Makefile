@@ -62,7 +62,7 @@ bench: deps
 SAN_BUILD_DIR ?= build-asan
 SAN_PACKAGES  := clang-14 llvm-14 libclang-rt-14-dev libfuzzer-14-dev
 FUZZ_SECONDS  ?= 60
-# LeakSanitizer stays on; Qt's own one-time allocations are listed in fuzz/lsan.supp.
+# LeakSanitizer stays on; fuzz/lsan.supp lists what it may overlook.
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp:print_suppressions=0

@@ -77,6 +77,25 @@ void buildCatalogue(benchmark::State& state) {
         double(gCatalogue.Regions.upperBound()) + 4.0 * double(gCatalogue.Banks.upperBound());
 }
 
+// The check and one read of every RegionIds in turns.
+void sideBySide(benchmark::State& state) {
+    if (!gLoadError.empty()) return state.SkipWithError(gLoadError.c_str());
+    auto check = [] {
+        const BankSelection selection = SelectBanks(gCatalogue, 35, 42, false);
+        benchmark::DoNotOptimize(selection);
+        return selection.has_value();
+    };
+    auto floor = [] {
+        unsigned sum = 0;
+        for (const BankRecord& bank : gCatalogue.Banks.items()) {
+            for (const QChar c : bank.RegionIds) sum += c.unicode();
+        }
+        benchmark::DoNotOptimize(sum);
+        return true;
+    };
+    RunSideBySide(state, {{"check", check}, {"floor", floor}});
+}
+
 }  // namespace
 }  // namespace velista::bench
 
@@ -104,6 +123,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("SelectBanks/FirstAfterLoad/max", bench::firstSelectBanks)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Floor/ReadRegionIds/max", bench::readRegionIds)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SideBySide/SelectBanks/max", bench::sideBySide)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Floor/BuildCatalogue/max", bench::buildCatalogue)
         ->Unit(benchmark::kMillisecond);

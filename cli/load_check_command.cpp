@@ -70,10 +70,11 @@ QString jsonLine(const QJsonObject& object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n';
 }
 
-// Layout in tabs and line feeds; every text from the workbook or the loader escaped.
+// Layout in tabs and line feeds; the message with its line breaks, every text from the
+// workbook escaped.
 QString loadTable(const Catalogue& catalogue, const LoadOutcome& outcome,
                   const RecordingView& view) {
-    QString out = WithFinalNewline(ReadableText(view.message));
+    QString out = WithFinalNewline(ReadableMessage(view.message));
     const QStringList regions = regionNames(catalogue);
     out += QStringLiteral("\nРегионы (%1):\n").arg(regions.size());
     for (int r = 0; r < regions.size(); ++r)
@@ -182,7 +183,7 @@ int runCheck(const QStringList& args) {
     Catalogue catalogue;
     RecordingView view;
     if (loadInto(catalogue, view, file).status != LoadStatus::Loaded)
-        WriteErr(WithFinalNewline(ReadableText(view.message)));
+        WriteErr(WithFinalNewline(ReadableMessage(view.message)));
 
     // What the window's lists would hold: ages 1 to 150, and the regions of the load.
     CheckInputs inputs;
@@ -204,7 +205,7 @@ int runCheck(const QStringList& args) {
                         {QStringLiteral("text"), outcome.text},
                         {QStringLiteral("banks"), banks}}));
     } else {
-        WriteOut(WithFinalNewline(ReadableText(outcome.text)));
+        WriteOut(WithFinalNewline(ReadableMessage(outcome.text)));
     }
     return information ? 0 : 1;
 }

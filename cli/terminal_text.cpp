@@ -11,14 +11,12 @@ void write(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
-}  // namespace
-
-QString ReadableText(const QString& text) {
+QString readable(const QString& text, bool crLfAsLf) {
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+        if (crLfAsLf && c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
         if (c != u'\n' && c.category() == QChar::Other_Control) {
             out += QStringLiteral("\\x%1").arg(
                 QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0'));
@@ -27,6 +25,16 @@ QString ReadableText(const QString& text) {
         }
     }
     return out;
+}
+
+}  // namespace
+
+QString ReadableText(const QString& text) {
+    return readable(text, false);
+}
+
+QString ReadableMessage(const QString& text) {
+    return readable(text, true);
 }
 
 QString WithFinalNewline(QString text) {

@@ -5,9 +5,12 @@
 
 namespace velista::cli {
 
-// Text for a terminal: CR LF as LF, and every other control character (C0, DEL, C1) but LF
-// as \xHH, so no workbook can send escape sequences to the terminal.
+// A workbook's text for a terminal: every control character (C0, DEL, C1) but LF as \xHH,
+// so no workbook can send escape sequences to the terminal. A CR is shown, also before LF.
 QString ReadableText(const QString& text);
+
+// A message for a terminal: its CR LF line breaks as LF, the rest as ReadableText.
+QString ReadableMessage(const QString& text);
 
 // Writes UTF-8 to stdout or stderr.
 void WriteOut(const QString& text);

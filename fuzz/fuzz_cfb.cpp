@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     for (const QString& name : {QStringLiteral("Workbook"), QStringLiteral("Book"),
-                               QStringLiteral("EncryptedPackage"), QStringLiteral("WORKBOOK")}) {
+                                QStringLiteral("EncryptedPackage"), QStringLiteral("WORKBOOK")}) {
         if (!file.value().hasStream(name)) continue;
         Result<QByteArray> stream = file.value().readStream(name);
         if (!stream) fuzz::checkError(stream.error());

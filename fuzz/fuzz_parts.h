@@ -54,8 +54,8 @@ inline QByteArray zipOf(const std::vector<Part>& parts) {
     };
     for (const Part& part : parts) {
         const auto offset = std::uint32_t(out.size());
-        const auto crc = std::uint32_t(
-            crc32(0, reinterpret_cast<const Bytef*>(part.data.constData()), uInt(part.data.size())));
+        const auto crc = std::uint32_t(crc32(
+            0, reinterpret_cast<const Bytef*>(part.data.constData()), uInt(part.data.size())));
         const QByteArray name = part.name.left(0xFFFF);
         QByteArray common;
         put16(common, 20);      // version needed

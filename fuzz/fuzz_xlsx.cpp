@@ -1,6 +1,7 @@
-// The .xlsx reader over an archive: workbook, relationships, shared strings, styles and every
-// sheet, read whole, or in the loader's window for every third input. The input is a zip, or
-// parts packed into one (fuzz_parts.h). The reader's own text helpers get the bytes too.
+// The .xlsx reader over an archive, opened as the loader opens any zip: workbook,
+// relationships, shared strings, styles and every sheet, read whole, or in the loader's window
+// for every third input. The input is a zip, or parts packed into one (fuzz_parts.h). The
+// reader's own text helpers get the bytes too.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -9,27 +10,21 @@
 #include "fuzz/fuzz_support.h"
 #include "sources/workbook/xlsx/shared_strings.h"
 #include "sources/workbook/xlsx/worksheet_parser.h"
-#include "sources/workbook/xlsx/xlsx_workbook.h"
-#include "sources/workbook/zip_archive.h"
+#include "sources/workbook/zip_workbook.h"
 
 using namespace velista;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray input = fuzz::bytesOf(data, size);
-    const std::string_view head(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 64));
+    const std::string_view head(reinterpret_cast<const char*>(data),
+                                std::min<std::size_t>(size, 64));
     (void)xlsx::DecodeXstring(head);
     double serial = 0;
     (void)xlsx::IsoToSerial(head, size & 1, serial);
 
-    Result<std::unique_ptr<ZipArchive>> zip =
-        ZipArchive::open(fuzz::archiveOf(input), QStringLiteral("fuzz.xlsx"));
-    if (!zip) {
-        fuzz::checkError(zip.error());
-        return 0;
-    }
-    if (!zip.value()->find("xl/workbook.xml")) return 0;
     const CellWindow window = size % 3 == 0 ? CellWindow{2, 6, 32'768} : CellWindow{};
-    Result<std::unique_ptr<Workbook>> workbook = OpenXlsxWorkbook(std::move(zip).value(), window);
+    Result<std::unique_ptr<Workbook>> workbook =
+        OpenZipWorkbook(fuzz::archiveOf(input), QStringLiteral("fuzz.xlsx"), window);
     if (!workbook) {
         fuzz::checkError(workbook.error());
         return 0;

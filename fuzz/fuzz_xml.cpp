@@ -20,7 +20,8 @@ public:
     }
     void endElement(const xml::Name& name) override { m_sum += name.local.size(); }
     void characters(std::string_view piece) override {
-        if (!m_text.append(piece)) fail(xml::StringTooLongError(QStringLiteral("fuzz.xlsx"), QStringLiteral("part")));
+        if (!m_text.append(piece))
+            fail(xml::StringTooLongError(QStringLiteral("fuzz.xlsx"), QStringLiteral("part")));
     }
 
 private:
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t done = 0;
     do {
         const std::size_t n = std::min(piece, size - done);
-        Status status = parser.feed(reinterpret_cast<const char*>(data) + done, n, done + n == size);
+        Status status =
+            parser.feed(reinterpret_cast<const char*>(data) + done, n, done + n == size);
         done += n;
         if (!status) {
             fuzz::checkError(status.error());

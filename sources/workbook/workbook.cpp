@@ -72,12 +72,11 @@ ReadError openError(int error, const QString& path) {
 
 Result<const SheetCells*> Workbook::sheet(const QString& name) {
     const QStringList names = sheetNames();
-    int index = -1;
-    for (int i = 0; i < names.size(); ++i) {
-        if (names[i].compare(name, Qt::CaseInsensitive) == 0) {
-            index = i;
-            break;
-        }
+    // Spreadsheet applications never let two names differ only in case, but other writers
+    // do; then the name spelled exactly as asked is the one meant.
+    int index = int(names.indexOf(name));
+    for (int i = 0; index < 0 && i < names.size(); ++i) {
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0) index = i;
     }
     if (index < 0) return MakeReadError(ReadErrorCode::MissingSheet, m_fileName, name);
     auto it = m_parsed.find(index);

@@ -66,8 +66,29 @@ QString decimals(const std::map<std::string, std::string>& attributes) {
     const int places = intAttribute(attributes, "decimal-places", 0);
     if (places == 0) return {};
     const int shown = intAttribute(attributes, "min-decimal-places", places);
+    // Optional places replaced by a blank are the code's '?', which keeps their width.
+    const auto replacement = attributes.find("decimal-replacement");
+    const QChar optional =
+        replacement != attributes.end() && replacement->second == " " ? u'?' : u'#';
     return u'.' + QString(std::min(shown, places), u'0') +
-           QString(places - std::min(shown, places), u'#');
+           QString(places - std::min(shown, places), optional);
+}
+
+// number:display-factor 1000 or 1000000 is the code's thousands scaling, one ',' each.
+QString scaling(const std::map<std::string, std::string>& attributes) {
+    const auto it = attributes.find("display-factor");
+    if (it == attributes.end()) return {};
+    if (it->second == "1000") return QStringLiteral(",");
+    if (it->second == "1000000") return QStringLiteral(",,");
+    if (it->second == "1000000000") return QStringLiteral(",,,");
+    return {};
+}
+
+// The locale tag of a data style's number:language, for the names of months and days.
+QString localeTag(const std::string& language) {
+    if (language == "ru") return QStringLiteral("[$-419]");
+    if (language == "en") return QStringLiteral("[$-409]");
+    return {};
 }
 
 // "value()>=0" → ">=0"; empty when the condition is of another form.
@@ -101,6 +122,8 @@ void DataStyles::startElement(const xml::Name& name, const xml::Attributes& attr
             style.kind = std::string(name.local);
             if (const char* t = attributes.value(kNumberNs, "truncate-on-overflow"))
                 style.truncateOnOverflow = std::string_view(t) != "false";
+            if (const char* language = attributes.value(kNumberNs, "language"))
+                style.language = language;
             m_current = &style;
             m_currentPart = nullptr;
             return;
@@ -111,7 +134,7 @@ void DataStyles::startElement(const xml::Name& name, const xml::Attributes& attr
         for (const char* key :
              {"decimal-places", "min-decimal-places", "min-integer-digits", "grouping", "style",
               "textual", "min-exponent-digits", "min-numerator-digits", "min-denominator-digits",
-              "denominator-value"}) {
+              "denominator-value", "display-factor", "exponent-interval", "decimal-replacement"}) {
             if (const char* v = attributes.value(kNumberNs, key)) part.attributes[key] = v;
         }
         m_current->parts.push_back(std::move(part));
@@ -157,6 +180,14 @@ QString DataStyles::formatCode(const std::string& name, int depth) const {
     const DataStyle& style = found->second;
     const bool percent = style.kind == "percentage-style";
     QString code;
+    if (style.kind == "date-style" || style.kind == "time-style") code = localeTag(style.language);
+    // Without truncation the leading time unit counts on past its wrap: [h], [mm], [ss].
+    bool leadingUnit = true;
+    const auto elapsed = [&](const QString& unit) {
+        const bool bracket = leadingUnit && !style.truncateOnOverflow;
+        leadingUnit = false;
+        return bracket ? u'[' + unit + u']' : unit;
+    };
     for (const Part& part : style.parts) {
         const auto& a = part.attributes;
         if (part.element == "number") {
@@ -164,13 +195,20 @@ QString DataStyles::formatCode(const std::string& name, int depth) const {
                 style.parts.size() == 1)
                 return QStringLiteral("General");
             code += integerDigits(intAttribute(a, "min-integer-digits", 1), isTrue(a, "grouping"));
-            code += decimals(a);
+            code += decimals(a) + scaling(a);
         } else if (part.element == "scientific-number") {
-            code += integerDigits(intAttribute(a, "min-integer-digits", 1), false) + decimals(a);
+            // An exponent interval of 3 is engineering notation: ##0.0E+0.
+            const int integer = intAttribute(a, "min-integer-digits", 1);
+            const int interval = intAttribute(a, "exponent-interval", 1);
+            if (interval > integer) code += QString(interval - integer, u'#');
+            code += integerDigits(integer, false) + decimals(a);
             code += QStringLiteral("E+") + QString(intAttribute(a, "min-exponent-digits", 2), u'0');
         } else if (part.element == "fraction") {
-            const int integer = intAttribute(a, "min-integer-digits", 0);
-            if (integer > 0) code += QString(integer, u'0') + u' ';
+            // The integer part is there when min-integer-digits is, even as 0 (# ?/?).
+            if (a.count("min-integer-digits")) {
+                const int integer = intAttribute(a, "min-integer-digits", 0);
+                code += (integer > 0 ? QString(integer, u'0') : QStringLiteral("#")) + u' ';
+            }
             code += QString(std::max(1, intAttribute(a, "min-numerator-digits", 1)), u'?') + u'/';
             const int denominator = intAttribute(a, "denominator-value", 0);
             code += denominator > 0
@@ -192,12 +230,11 @@ QString DataStyles::formatCode(const std::string& name, int depth) const {
         } else if (part.element == "day-of-week") {
             code += isLong(a) ? QStringLiteral("dddd") : QStringLiteral("ddd");
         } else if (part.element == "hours") {
-            const QString h = isLong(a) ? QStringLiteral("hh") : QStringLiteral("h");
-            code += style.truncateOnOverflow ? h : u'[' + h + u']';
+            code += elapsed(isLong(a) ? QStringLiteral("hh") : QStringLiteral("h"));
         } else if (part.element == "minutes") {
-            code += isLong(a) ? QStringLiteral("mm") : QStringLiteral("m");
+            code += elapsed(isLong(a) ? QStringLiteral("mm") : QStringLiteral("m"));
         } else if (part.element == "seconds") {
-            code += isLong(a) ? QStringLiteral("ss") : QStringLiteral("s");
+            code += elapsed(isLong(a) ? QStringLiteral("ss") : QStringLiteral("s"));
             const int places = intAttribute(a, "decimal-places", 0);
             if (places > 0) code += u'.' + QString(places, u'0');
         } else if (part.element == "am-pm") {
@@ -213,9 +250,23 @@ QString DataStyles::formatCode(const std::string& name, int depth) const {
 
     // Conditional sections, [ODF 1.2] Part 1, 16.3: the mapped styles first, this one last.
     QStringList sections;
-    for (const Map& map : style.maps) {
+    QStringList conditions;
+    for (const Map& map : style.maps) conditions << comparison(map.condition);
+    // ">0", "<0", "=0" and a text style is how a four-section code such as 0;-0;;@ is stored:
+    // the sections in their usual order need no conditions, and the negative one carries its
+    // own minus sign as the code's does.
+    const bool usualOrder =
+        style.kind == "text-style" &&
+        conditions == QStringList{QStringLiteral(">0"), QStringLiteral("<0"), QStringLiteral("=0")};
+    for (std::size_t i = 0; i < style.maps.size(); ++i) {
+        const Map& map = style.maps[i];
         const QString mapped = formatCode(map.applyStyle, depth + 1);
-        const QString condition = comparison(map.condition);
+        const QString& condition = conditions[qsizetype(i)];
+        if (usualOrder && (!mapped.isEmpty() || isEmptyStyle(map.applyStyle))) {
+            if (mapped == u"General") return {};
+            sections << mapped;
+            continue;
+        }
         if (mapped.isEmpty() || condition.isEmpty() || mapped == u"General") return {};
         // The usual pair "positive; negative" needs no condition: it is the sections' default.
         sections << (condition == u">=0" && style.maps.size() == 1
@@ -225,6 +276,13 @@ QString DataStyles::formatCode(const std::string& name, int depth) const {
     if (sections.size() > 3) return {};
     sections << code;
     return sections.join(u';');
+}
+
+bool DataStyles::isEmptyStyle(const std::string& name) const {
+    const auto found = m_dataStyles.find(name);
+    if (found == m_dataStyles.end() || !found->second.maps.empty()) return false;
+    return std::all_of(found->second.parts.begin(), found->second.parts.end(),
+                       [](const Part& p) { return p.element == "text" && p.text.empty(); });
 }
 
 const numfmt::NumberFormat& DataStyles::format(const std::string& styleName) {

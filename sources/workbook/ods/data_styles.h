@@ -44,9 +44,13 @@ private:
     struct DataStyle {
         std::string kind;  // number-style, date-style, ...
         bool truncateOnOverflow = true;
+        std::string language;  // number:language, for month and day names
         std::vector<Part> parts;
         std::vector<Map> maps;
     };
+
+    // A data style that shows nothing at all, as a code's empty section.
+    bool isEmptyStyle(const std::string& name) const;
 
     std::map<std::string, DataStyle> m_dataStyles;
     std::map<std::string, std::string> m_cellStyles;  // cell style → data style

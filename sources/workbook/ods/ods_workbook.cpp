@@ -44,6 +44,29 @@ bool parseDouble(const char* text, double& value) {
     return error == std::errc() && end == s.data() + s.size();
 }
 
+// The date of an xsd:date or xsd:dateTime value: the year may be longer than four digits or
+// negative, and writers drop leading zeros of the month and day (Gnumeric's null date
+// 1904-1-1). QDate's ISO parser accepts none of these.
+QDate parseIsoDate(std::string_view s) {
+    bool negative = false;
+    if (!s.empty() && s.front() == '-') {
+        negative = true;
+        s.remove_prefix(1);
+    }
+    int parts[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), parts[i]);
+        if (error != std::errc() || end == s.data()) return {};
+        s.remove_prefix(std::size_t(end - s.data()));
+        if (i < 2) {
+            if (s.empty() || s.front() != '-') return {};
+            s.remove_prefix(1);
+        }
+    }
+    if (!s.empty() && s.front() != 'T') return {};
+    return QDate(negative ? -parts[0] : parts[0], parts[1], parts[2]);
+}
+
 // office:time-value, an ISO 8601 duration such as PT12H30M15.5S, as a fraction of days.
 bool parseDuration(const char* text, double& days) {
     if (!text) return false;
@@ -166,7 +189,7 @@ public:
             startTable(attributes);
         } else if (m_inSpreadsheet && name.is(kTableNs, "null-date")) {
             if (const char* d = attributes.value(kTableNs, "date-value")) {
-                const QDate date = QDate::fromString(QString::fromLatin1(d).left(10), Qt::ISODate);
+                const QDate date = parseIsoDate(d);
                 if (date.isValid()) m_nullDate = date;
                 m_render.date1904 = m_nullDate == QDate(1904, 1, 1);
             }
@@ -281,6 +304,7 @@ private:
         m_paragraphDepth = 0;
         m_ignoreDepth = 0;
         m_valueText.clear();
+        m_valueProblem.clear();
         const char* type = attributes.value(kOfficeNs, "value-type");
         m_valueType = type ? type : "";
         if (m_valueType.empty()) return;
@@ -314,26 +338,26 @@ private:
             const char* d = attributes.value(kOfficeNs, "date-value");
             if (!d) return {};
             const QString iso = QString::fromLatin1(d);
-            const QDate date = QDate::fromString(iso.left(10), Qt::ISODate);
+            const QDate date = parseIsoDate(d);
             QTime time(0, 0);
-            if (iso.size() > 11 && iso[10] == u'T')
-                time = QTime::fromString(iso.mid(11).remove(u'Z'), Qt::ISODateWithMs);
+            if (const qsizetype t = iso.indexOf(u'T'); t >= 0)
+                time = QTime::fromString(iso.mid(t + 1).remove(u'Z'), Qt::ISODateWithMs);
             if (!date.isValid() || !time.isValid()) {
-                damaged(QStringLiteral("неверная дата «%1»").arg(iso));
+                m_valueProblem = QStringLiteral("неверная дата «%1»").arg(iso);
                 return {};
             }
             value = double(m_nullDate.daysTo(date)) +
                     double(time.msecsSinceStartOfDay()) / 86'400'000.0;
         } else if (type == "time") {
             if (!parseDuration(attributes.value(kOfficeNs, "time-value"), value)) {
-                damaged(QStringLiteral("неверное время"));
+                m_valueProblem = QStringLiteral("неверное время");
                 return {};
             }
         } else if (type == "float" || type == "percentage" || type == "currency") {
             const char* v = attributes.value(kOfficeNs, "value");
             if (!v) return {};
             if (!parseDouble(v, value)) {
-                damaged(QStringLiteral("неверное число «%1»").arg(QString::fromUtf8(v)));
+                m_valueProblem = QStringLiteral("неверное число «%1»").arg(QString::fromUtf8(v));
                 return {};
             }
         } else {
@@ -387,6 +411,11 @@ private:
     }
 
     void endCell() {
+        // A value we cannot read matters only where no text was stored to show instead.
+        if (m_paragraphs == 0 && !m_valueProblem.isEmpty()) {
+            damaged(m_valueProblem);
+            return;
+        }
         QString text = m_paragraphs > 0 ? QString::fromUtf8(m_text.bytes()) : m_valueText;
         if (text.isEmpty()) return;
         const std::int64_t first = std::max<std::int64_t>(m_cellFirst, m_window.firstColumn);
@@ -431,6 +460,7 @@ private:
     std::string m_valueType;
     std::string m_style;
     QString m_valueText;
+    QString m_valueProblem;
 };
 
 class OdsWorkbook : public Workbook {

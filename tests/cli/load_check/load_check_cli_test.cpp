@@ -158,7 +158,9 @@ TEST_P(Cli, ReadableOutputEscapesControlCharacters) {
     // XML of .ods cannot hold an escape character at all; .xlsx writes it as _x001B_.
     const bool isOds = QString::fromLatin1(GetParam()) == u".ods";
     WorkbookBuilder builder;
-    builder.sheet(QStringLiteral("regions")).set(1, 2, QStringLiteral("tab\there"));
+    builder.sheet(QStringLiteral("regions"))
+        .set(1, 2, QStringLiteral("tab\there"))
+        .set(2, 2, QStringLiteral("two\r\nlines"));
     builder.sheet(QStringLiteral("banks"))
         .set(2, 2, QStringLiteral("cr\rhere") + (isOds ? QString() : QStringLiteral("\x1b[31m")))
         .set(2, 3, QStringLiteral("1"))
@@ -171,6 +173,8 @@ TEST_P(Cli, ReadableOutputEscapesControlCharacters) {
     EXPECT_TRUE(text.startsWith(utf8("Данные загружены. Можно приступать к работе\n")));
     EXPECT_TRUE(text.contains(u"tab\\x09here")) << text.toStdString();
     EXPECT_TRUE(text.contains(u"cr\\x0Dhere")) << text.toStdString();
+    // A workbook's CR is shown even before LF; only the message's own line breaks become LF.
+    EXPECT_TRUE(text.contains(u"two\\x0D\nlines")) << text.toStdString();
     if (!isOds) {
         EXPECT_TRUE(text.contains(u"here\\x1B[31m")) << text.toStdString();
     }

@@ -222,6 +222,40 @@ TEST(OdsReader, ValuesWithoutTextGoThroughTheirNumberStyle) {
     EXPECT_EQ(cells.value()->text(1, 4), QStringLiteral("2.00"));
 }
 
+// Gnumeric writes the null date 1904-1-1, and an empty date-value beside its stored text for a
+// date past 9999; LibreOffice writes such a date with a five-digit year.
+TEST(OdsReader, DatesBeyondTheFourDigitIsoFormRead) {
+    const QByteArray styles =
+        "<number:date-style style:name=\"N37\"><number:day number:style=\"long\"/>"
+        "<number:text>.</number:text><number:month "
+        "number:style=\"long\"/><number:text>.</number:text>"
+        "<number:year number:style=\"long\"/></number:date-style>"
+        "<style:style style:name=\"ce3\" style:family=\"table-cell\" "
+        "style:data-style-name=\"N37\"/>";
+    const QByteArray body =
+        "<table:calculation-settings><table:null-date table:date-value=\"1904-1-1\" "
+        "table:value-type=\"date\"/></table:calculation-settings>" +
+        table(
+            "<table:table-row>"
+            "<table:table-cell table:style-name=\"ce3\" office:value-type=\"float\" "
+            "office:value=\"1\"/>"
+            "<table:table-cell table:style-name=\"ce3\" office:value-type=\"date\" "
+            "office:date-value=\"10004-01-01\"/>"
+            "<table:table-cell table:style-name=\"ce3\" office:value-type=\"date\" "
+            "office:date-value=\"2024-3-5T10:00:00\"/>"
+            "<table:table-cell office:value-type=\"date\" office:date-value=\"\">"
+            "<text:p>###</text:p></table:table-cell>"
+            "</table:table-row>");
+    std::unique_ptr<Workbook> keep;
+    auto cells =
+        readTable(test::MinimalOds(test::OdsContentXml(body, styles)), QStringLiteral("T"), keep);
+    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    EXPECT_EQ(cells.value()->text(1, 1), QStringLiteral("02.01.1904"));
+    EXPECT_EQ(cells.value()->text(1, 2), QStringLiteral("01.01.10004"));
+    EXPECT_EQ(cells.value()->text(1, 3), QStringLiteral("05.03.2024"));
+    EXPECT_EQ(cells.value()->text(1, 4), QStringLiteral("###"));
+}
+
 // Feeds a styles section to DataStyles as the reader does.
 struct StylesFeed : xml::Handler {
     ods::DataStyles styles;
@@ -268,11 +302,55 @@ TEST(OdsDataStyles, TranslateToFormatCodes) {
          "number:decimal-places=\"2\" number:min-integer-digits=\"1\" "
          "number:min-exponent-digits=\"3\"/></number:number-style>",
          QStringLiteral("0.00E+000")},
-        {"fraction",
+        // LibreOffice writes min-integer-digits="0" for # ?/?? and leaves it out for ?/??.
+        {"fraction with an integer part",
          "<number:number-style style:name=\"S\"><number:fraction "
          "number:min-integer-digits=\"0\" number:min-numerator-digits=\"1\" "
          "number:min-denominator-digits=\"2\"/></number:number-style>",
-         QStringLiteral("?/??")},
+         QStringLiteral("# ?/??")},
+        {"fraction without one",
+         "<number:number-style style:name=\"S\"><number:fraction "
+         "number:min-numerator-digits=\"1\" number:denominator-value=\"8\"/>"
+         "</number:number-style>",
+         QStringLiteral("?/8")},
+        {"display factor",
+         "<number:number-style style:name=\"S\"><number:number number:decimal-places=\"1\" "
+         "number:min-integer-digits=\"1\" number:display-factor=\"1000000\"/>"
+         "<number:text>млн</number:text></number:number-style>",
+         QStringLiteral("0.0,,\"млн\"")},
+        {"engineering",
+         "<number:number-style style:name=\"S\"><number:scientific-number "
+         "number:decimal-places=\"1\" number:min-integer-digits=\"1\" "
+         "number:min-exponent-digits=\"1\" number:exponent-interval=\"3\"/>"
+         "</number:number-style>",
+         QStringLiteral("##0.0E+0")},
+        {"blank-replaced decimals",
+         "<number:number-style style:name=\"S\"><number:number number:decimal-places=\"2\" "
+         "number:min-decimal-places=\"0\" number:min-integer-digits=\"0\" "
+         "number:decimal-replacement=\" \"/></number:number-style>",
+         QStringLiteral("#.??")},
+        {"language of the names",
+         "<number:date-style style:name=\"S\" number:language=\"ru\" number:country=\"RU\">"
+         "<number:day/><number:text> </number:text><number:month number:style=\"long\" "
+         "number:textual=\"true\"/></number:date-style>",
+         QStringLiteral("[$-419]d\" \"mmmm")},
+        {"elapsed minutes",
+         "<number:time-style style:name=\"S\" number:truncate-on-overflow=\"false\">"
+         "<number:minutes number:style=\"long\"/><number:text>:</number:text>"
+         "<number:seconds number:style=\"long\"/></number:time-style>",
+         QStringLiteral("[mm]\":\"ss")},
+        {"four sections, zero hidden",
+         "<number:number-style style:name=\"SP0\"><number:number number:decimal-places=\"0\" "
+         "number:min-integer-digits=\"1\"/></number:number-style>"
+         "<number:number-style style:name=\"SP1\"><number:text>-</number:text><number:number "
+         "number:decimal-places=\"0\" number:min-integer-digits=\"1\"/></number:number-style>"
+         "<number:number-style style:name=\"SP2\"><number:text/></number:number-style>"
+         "<number:text-style style:name=\"S\"><number:text-content/>"
+         "<style:map style:condition=\"value()&gt;0\" style:apply-style-name=\"SP0\"/>"
+         "<style:map style:condition=\"value()&lt;0\" style:apply-style-name=\"SP1\"/>"
+         "<style:map style:condition=\"value()=0\" style:apply-style-name=\"SP2\"/>"
+         "</number:text-style>",
+         QStringLiteral("0;\"-\"0;;@")},
         {"date and time",
          "<number:date-style style:name=\"S\"><number:year number:style=\"long\"/>"
          "<number:text>-</number:text><number:month number:textual=\"true\"/>"

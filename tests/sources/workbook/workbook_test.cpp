@@ -122,5 +122,24 @@ TEST(Workbook, SheetByNameIgnoresCaseAndIsParsedOnce) {
     EXPECT_EQ(missing.error().description, QStringLiteral("в книге «b.xlsx» нет листа «regions»"));
 }
 
+TEST(Workbook, SheetNamedExactlyWinsOverOneDifferingInCase) {
+    auto opened = OpenWorkbook(
+        QStringLiteral(VELISTA_FIXTURES "/differential/sheets_differing_in_case_openpyxl.xlsx"));
+    ASSERT_TRUE(opened);
+    Workbook& workbook = *opened.value();
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {{"Banks", "Banks с большой"},
+                 {"banks", "banks с маленькой"},
+                 {"BANKS", "Banks с большой"}};  // no exact match: the first in workbook order
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sheet = workbook.sheet(QString::fromUtf8(c.name));
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet.value()->text(1, 2), QString::fromUtf8(c.text));
+    }
+}
+
 }  // namespace
 }  // namespace velista
