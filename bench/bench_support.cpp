@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -38,6 +39,30 @@ void ReleaseFreeHeap() {
 void ReportRows(benchmark::State& state, int rows) {
     state.counters["rows_per_s"] =
         benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void RunSideBySide(benchmark::State& state, const std::vector<TimedPart>& parts) {
+    std::vector<double> spent(parts.size(), 0.0);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const double start = ThreadCpuSeconds();
+            if (!parts[i].second()) {
+                const std::string message = parts[i].first + " failed";
+                return state.SkipWithError(message.c_str());
+            }
+            spent[i] += ThreadCpuSeconds() - start;
+        }
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        state.counters[parts[i].first + "_ms"] =
+            benchmark::Counter(spent[i] * 1e3, benchmark::Counter::kAvgIterations);
+    }
 }
 
 }  // namespace velista::bench

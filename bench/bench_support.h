@@ -4,6 +4,10 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 // What every benchmark binary shares: where the workbooks lie and how peak memory is read.
 namespace velista::bench {
@@ -43,5 +47,15 @@ void ReportPeakMemory(benchmark::State& state, F&& once) {
 
 // Rows per second, and the file's size for the report.
 void ReportRows(benchmark::State& state, int rows);
+
+// CPU time of the calling thread, in seconds.
+double ThreadCpuSeconds();
+
+// Runs the named parts one after another in every iteration and reports each one's mean CPU
+// time as a counter NAME_ms: a ratio of parts measured side by side holds while the machine's
+// load drifts, as separate benchmarks run seconds apart do not. A part returns false to stop
+// the benchmark with an error.
+using TimedPart = std::pair<std::string, std::function<bool()>>;
+void RunSideBySide(benchmark::State& state, const std::vector<TimedPart>& parts);
 
 }  // namespace velista::bench

@@ -99,7 +99,7 @@ private:
 
     // The sectors of a chain in order; `size` < 0 reads the chain to its end.
     bool readChain(std::uint32_t sector, std::int64_t size, QByteArray& out) const {
-        out.clear();
+        out.resize(0);  // keeps the capacity
         out.reserve(size >= 0 ? qsizetype(size) : 0);
         std::size_t steps = 0;
         while (sector != kEndOfChain) {
@@ -164,6 +164,13 @@ QByteArray ReadFileBytes(const QString& path) {
     return file.readAll();
 }
 
+bool ReadFileInto(const QString& path, QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    bytes.resize(qsizetype(file.size()));
+    return file.read(bytes.data(), bytes.size()) == bytes.size();
+}
+
 bool ExtractWorkbookStream(const QByteArray& file, QByteArray& stream, std::string& error) {
     CompoundFile compound(file);
     if (!compound.open(error)) return false;
@@ -194,7 +201,8 @@ bool NeededZipParts(const QByteArray& file, std::vector<std::string>& parts, std
         const bool xlsxPart = name == "xl/workbook.xml" || name == "xl/_rels/workbook.xml.rels" ||
                               name == "xl/styles.xml" || name == "xl/sharedStrings.xml" ||
                               (name.starts_with("xl/worksheets/sheet") && name.ends_with(".xml"));
-        const bool odsPart = name == "mimetype" || name == "content.xml" || name == "styles.xml";
+        const bool odsPart = name == "mimetype" || name == "META-INF/manifest.xml" ||
+                             name == "content.xml" || name == "styles.xml";
         if (xlsxPart || odsPart) parts.push_back(name);
     }
     if (ods) std::erase_if(parts, [](const std::string& n) { return n.starts_with("xl/"); });

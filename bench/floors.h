@@ -13,17 +13,19 @@ namespace velista::bench {
 
 // The whole file into memory, as the readers get it.
 QByteArray ReadFileBytes(const QString& path);
+// The same into `bytes`, whose memory is reused when it is large enough.
+bool ReadFileInto(const QString& path, QByteArray& bytes);
 
 // The workbook stream ("Workbook", or "Book" for BIFF5) of a compound file, its sectors
-// copied in chain order into one buffer.
+// copied in chain order into `stream`, whose memory is reused when it is large enough.
 bool ExtractWorkbookStream(const QByteArray& file, QByteArray& stream, std::string& error);
 
 // Walks the BIFF records of a stream by their headers; returns how many there are.
 std::int64_t WalkBiffRecords(const QByteArray& stream);
 
 // Names of the archive entries that a load of this workbook inflates: for .xlsx its workbook,
-// relationships, styles, shared strings and worksheets; for .ods its mimetype, styles and
-// content.
+// relationships, styles, shared strings and worksheets; for .ods its mimetype, manifest,
+// styles and content.
 bool NeededZipParts(const QByteArray& file, std::vector<std::string>& parts, std::string& error);
 
 struct ZipPassTotals {

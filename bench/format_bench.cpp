@@ -95,6 +95,32 @@ void loadWorkbook(benchmark::State& state, QString path, int rows) {
     state.counters["file_MiB"] = double(ReadFileBytes(path).size()) / (1 << 20);
 }
 
+// The load and its floor in turns, for the ratio the targets are about.
+void sideBySide(benchmark::State& state, QString path, int) {
+    Catalogue catalogue;
+    QString errorText;
+    qint32 errorNumber = 0;
+    auto load = [&] { return LoadWorkbook(catalogue, path, errorText, errorNumber); };
+    // The floor's buffers are kept from turn to turn: the least work of the floor does not
+    // include faulting in fresh memory after the load has reshaped the heap.
+    QByteArray bytes;
+    QByteArray stream;
+    auto floor = [&] {
+        std::string error;
+        if (!ReadFileInto(path, bytes)) return false;
+        if (kIsXls) {
+            if (!ExtractWorkbookStream(bytes, stream, error)) return false;
+            benchmark::DoNotOptimize(WalkBiffRecords(stream));
+            return true;
+        }
+        std::vector<std::string> parts;
+        ZipPassTotals totals;
+        return NeededZipParts(bytes, parts, error) &&
+               InflateParts(bytes, parts, true, totals, error);
+    };
+    RunSideBySide(state, {{"load", load}, {"floor", floor}});
+}
+
 void registerAll() {
     for (const WorkbookSize& size : kSizes) {
         const QString file = QString::fromLatin1(size.name) + u'.' + kFormat;
@@ -114,6 +140,11 @@ void registerAll() {
         }
         add("ReadSheets", readSheets, rows);
         add("LoadWorkbook", loadWorkbook, rows);
+        if (std::string(size.name) == "max") {
+            benchmark::RegisterBenchmark(("SideBySide/" + name).c_str(), sideBySide, path, rows)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(2.0);
+        }
     }
 }
 

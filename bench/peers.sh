@@ -2,7 +2,8 @@
 # Whole-process comparison with other readers of the same workbooks, one hyperfine run per
 # file: velista-cli against xlrd, openpyxl (read-only), SheetJS, ssconvert and LibreOffice's
 # CSV export, each reading the cells the load reads (scripts in peers/), and `unzip -p` of
-# the parts the load inflates; then the peak memory of each from /usr/bin/time -v.
+# the parts the load inflates and our own process start-up as floors; then the peak memory
+# of each from /usr/bin/time -v.
 # Writes the table into bench/README.md.   peers.sh [SIZE ...]   (default: max)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,7 +25,7 @@ export LC_ALL=C.UTF-8 LANG=C.UTF-8
 
 # The archive entries a load inflates, as bench/floors.cpp chooses them.
 zip_parts() {
-    unzip -Z1 "$1" | grep -E '^(mimetype|content\.xml|styles\.xml)$' && return
+    unzip -Z1 "$1" | grep -E '^(mimetype|META-INF/manifest\.xml|content\.xml|styles\.xml)$' && return
     unzip -Z1 "$1" | grep -E '^xl/(workbook\.xml|_rels/workbook\.xml\.rels|styles\.xml|sharedStrings\.xml|worksheets/sheet[^/]*\.xml)$'
 }
 
@@ -34,6 +35,8 @@ for size in $sizes; do
         names=() commands=()
         add() { names+=("$1"); commands+=("$2"); }
         add velista-cli "'$cli' load '$file' --json >/dev/null"
+        # The process alone: start-up, usage text, exit.
+        add "velista-cli start-up" "'$cli' >/dev/null 2>&1 || true"
         if [ "$ext" != xls ]; then
             add "unzip -p" "unzip -p '$file' $(zip_parts "$file" | tr '\n' ' ') >/dev/null"
         fi

@@ -11,7 +11,7 @@ import os
 import sys
 
 BEGIN, END = "<!-- peers:begin -->", "<!-- peers:end -->"
-OURS, UNZIP = "velista-cli", "unzip -p"
+OURS, UNZIP, STARTUP = "velista-cli", "unzip -p", "velista-cli start-up"
 # How many times faster than the fastest peer the whole process must be, per format.
 FASTER = {"xls": 20, "xlsx": 5, "ods": 4}
 UNZIP_BOUND = 4
@@ -52,10 +52,10 @@ def render(files):
         for name, r in sorted(runs.items(), key=lambda kv: kv[1]["mean"]):
             peak = memory.get(name)
             lines.append(f"| {name} | {r['mean'] * 1e3:.1f} ± {r['stddev'] * 1e3:.1f} | "
-                         f"{r['mean'] / ours:.1f} | "
+                         f"{r['mean'] / ours:.{1 if r['mean'] >= ours else 2}f} | "
                          f"{'—' if peak is None else f'{peak / MIB:.1f}'} |")
         lines.append("")
-        peers = {n: r["mean"] for n, r in runs.items() if n not in (OURS, UNZIP)}
+        peers = {n: r["mean"] for n, r in runs.items() if n not in (OURS, UNZIP, STARTUP)}
         if peers:
             fastest = min(peers, key=peers.get)
             ratio = peers[fastest] / ours

@@ -54,14 +54,33 @@ void buildCatalogue(benchmark::State& state) {
         built.Banks.resize(gCatalogue.Banks.upperBound());
         for (int n = 1; n <= gCatalogue.Banks.upperBound(); ++n) {
             const BankRecord& bank = *gCatalogue.Banks.elementAt(n);
-            *built.Banks.elementAt(n) = BankRecord{copy(bank.Name), copy(bank.MinAge),
-                                                   copy(bank.MaxAge), copy(bank.RegionIds),
-                                                   bank.NeedsNdfl};
+            *built.Banks.elementAt(n) =
+                BankRecord{copy(bank.Name), copy(bank.MinAge), copy(bank.MaxAge),
+                           copy(bank.RegionIds), bank.NeedsNdfl};
         }
         benchmark::DoNotOptimize(built.Banks.items().data());
     }
-    state.counters["texts"] = double(gCatalogue.Regions.upperBound()) +
-                              4.0 * double(gCatalogue.Banks.upperBound());
+    state.counters["texts"] =
+        double(gCatalogue.Regions.upperBound()) + 4.0 * double(gCatalogue.Banks.upperBound());
+}
+
+// The check and one read of every RegionIds in turns.
+void sideBySide(benchmark::State& state) {
+    if (!gLoadError.empty()) return state.SkipWithError(gLoadError.c_str());
+    auto check = [] {
+        const BankSelection selection = SelectBanks(gCatalogue, 35, 42, false);
+        benchmark::DoNotOptimize(selection);
+        return selection.has_value();
+    };
+    auto floor = [] {
+        unsigned sum = 0;
+        for (const BankRecord& bank : gCatalogue.Banks.items()) {
+            for (const QChar c : bank.RegionIds) sum += c.unicode();
+        }
+        benchmark::DoNotOptimize(sum);
+        return true;
+    };
+    RunSideBySide(state, {{"check", check}, {"floor", floor}});
 }
 
 }  // namespace
@@ -89,6 +108,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("SelectBanks/max", bench::selectBanks)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Floor/ReadRegionIds/max", bench::readRegionIds)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SideBySide/SelectBanks/max", bench::sideBySide)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Floor/BuildCatalogue/max", bench::buildCatalogue)
         ->Unit(benchmark::kMillisecond);

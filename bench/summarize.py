@@ -24,7 +24,7 @@ def medians(results_dir):
             data = json.load(f)
         context = data.get("context", context)
         for b in data["benchmarks"]:
-            name = b.get("run_name", b["name"])
+            name = b.get("run_name", b["name"]).split("/min_time:")[0]
             if b.get("error_occurred"):
                 found[name] = {"error": b.get("error_message", "error")}
             elif b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
@@ -46,40 +46,39 @@ def fmt(value, digits=2):
 
 
 def targets(found):
+    """Each target from its side-by-side benchmark, whose parts ran in turns."""
     rows = []
 
-    def ratio(label, what, base, bound, base_extra=None):
-        a, b = ms(found.get(what)), ms(found.get(base))
-        extra = ms(found.get(base_extra[0])) * base_extra[1] if base_extra and ms(
-            found.get(base_extra[0])) is not None else None
-        if a is None or b is None or (base_extra and extra is None):
-            rows.append((label, fmt(a), fmt(b), f"≤ {bound}", "—", "not measured"))
+    def counters(name, *keys):
+        entry = found.get(name)
+        if not entry or "error" in entry or any(k + "_ms" not in entry for k in keys):
+            return None
+        return [entry[k + "_ms"] for k in keys]
+
+    def ratio(label, name, bound):
+        got = counters(name, "load", "floor") or counters(name, "check", "floor")
+        if got is None:
+            rows.append((label, "—", "—", f"≤ {bound} ×", "—", "not measured"))
             return
-        if base_extra:
-            # within base + factor × extra: the ratio is what the load adds over the headless
-            # one, in units of the bare event loops
-            allowed = b + extra
-            r = (a - b) / (extra / base_extra[1]) if extra else float("inf")
-            rows.append((label, fmt(a), f"{fmt(b)} + {base_extra[1]} × {fmt(extra / base_extra[1])}",
-                         f"≤ {bound} × bare", f"{r:.2f} ×",
-                         "met" if a <= allowed else "missed"))
-            return
-        r = a / b
-        rows.append((label, fmt(a), fmt(b), f"≤ {bound} ×", f"{r:.2f} ×",
+        ours, floor = got
+        r = ours / floor
+        rows.append((label, fmt(ours), fmt(floor), f"≤ {bound} ×", f"{r:.2f} ×",
                      "met" if r <= bound else "missed"))
 
-    ratio("LoadWorkbook max.xlsx / inflate + empty expat", "LoadWorkbook/max.xlsx",
-          "Floor/InflateAndExpat/max.xlsx", 1.5)
-    ratio("LoadWorkbook max.ods / inflate + empty expat", "LoadWorkbook/max.ods",
-          "Floor/InflateAndExpat/max.ods", 1.5)
-    ratio("LoadWorkbook max.xls / stream + record walk", "LoadWorkbook/max.xls",
-          "Floor/StreamAndRecords/max.xls", 5)
-    ratio("SelectBanks max / one read of every RegionIds", "SelectBanks/max",
-          "Floor/ReadRegionIds/max", 2)
-    for fmt_ in ("xls", "xlsx", "ods"):
-        ratio(f"window load max.{fmt_} / headless + 1.5 × bare processEvents",
-              f"Window/LoadWorkbook/max.{fmt_}", f"Window/Headless/max.{fmt_}", 1.5,
-              ("Floor/BareProcessEvents/max", 1.5))
+    ratio("LoadWorkbook max.xlsx / inflate + empty expat", "SideBySide/max.xlsx", 1.5)
+    ratio("LoadWorkbook max.ods / inflate + empty expat", "SideBySide/max.ods", 1.5)
+    ratio("LoadWorkbook max.xls / stream + record walk", "SideBySide/max.xls", 5)
+    ratio("SelectBanks max / one read of every RegionIds", "SideBySide/SelectBanks/max", 2)
+    for ext in ("xls", "xlsx", "ods"):
+        label = f"window load max.{ext} − headless, in bare processEvents calls"
+        got = counters(f"SideBySide/Window/max.{ext}", "window", "headless", "bare")
+        if got is None:
+            rows.append((label, "—", "—", "≤ 1.5 ×", "—", "not measured"))
+            continue
+        window, headless, bare = got
+        r = (window - headless) / bare
+        rows.append((label, f"{fmt(window)} − {fmt(headless)}", f"{fmt(bare)} (bare)",
+                     "≤ 1.5 ×", f"{r:.2f} ×", "met" if r <= 1.5 else "missed"))
     return rows
 
 
@@ -96,7 +95,8 @@ def render(found, context):
                  f"cores at {context.get('mhz_per_cpu', '?')} MHz, "
                  "median of 5 repetitions, CPU time (the machine is shared).")
     lines.append("")
-    lines.append("Targets (in process):")
+    lines.append("Targets (in process), each from its `SideBySide` benchmark, whose parts run in "
+                 "turns within every iteration (CPU time of each part):")
     lines.append("")
     lines.append(table(["target", "ours, ms", "floor, ms", "bound", "ratio", ""], targets(found)))
     lines.append("")
@@ -112,7 +112,8 @@ def render(found, context):
         run_peak = entry.get("run_peak_MiB")
         extra = []
         for key in ("inflated_MiB", "records", "elements", "process_events_calls", "matched",
-                    "texts", "file_MiB"):
+                    "texts", "file_MiB", "load_ms", "floor_ms", "check_ms", "window_ms",
+                    "headless_ms", "bare_ms"):
             if key in entry:
                 extra.append(f"{key}={entry[key]:.6g}")
         rows.append((name, fmt(ms(entry), 3),

@@ -59,6 +59,21 @@ void bareProcessEvents(benchmark::State& state, int calls) {
     state.counters["process_events_calls"] = calls;
 }
 
+// The window's load, the headless one and the bare event loops in turns.
+void sideBySide(benchmark::State& state, QString path, int calls) {
+    Catalogue catalogue;
+    QString errorText;
+    qint32 errorNumber = 0;
+    WindowObserver observer;
+    auto window = [&] { return LoadWorkbook(catalogue, path, errorText, errorNumber, &observer); };
+    auto headless = [&] { return LoadWorkbook(catalogue, path, errorText, errorNumber); };
+    auto bare = [&] {
+        for (int i = 0; i < calls; ++i) QCoreApplication::processEvents();
+        return true;
+    };
+    RunSideBySide(state, {{"window", window}, {"headless", headless}, {"bare", bare}});
+}
+
 void registerAll() {
     for (const WorkbookSize& size : kSizes) {
         if (std::string(size.name) == "regions-max") continue;
@@ -71,6 +86,12 @@ void registerAll() {
             benchmark::RegisterBenchmark(("Window/Headless/" + name).c_str(), load, BenchFile(file),
                                          false)
                 ->Unit(benchmark::kMillisecond);
+            if (std::string(size.name) == "max") {
+                benchmark::RegisterBenchmark(("SideBySide/Window/" + name).c_str(), sideBySide,
+                                             BenchFile(file), size.storedRows)
+                    ->Unit(benchmark::kMillisecond)
+                    ->MinTime(2.0);
+            }
         }
         benchmark::RegisterBenchmark((std::string("Floor/BareProcessEvents/") + size.name).c_str(),
                                      bareProcessEvents, size.storedRows)

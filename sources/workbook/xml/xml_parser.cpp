@@ -25,6 +25,24 @@ std::pair<std::string_view, std::string_view> splitQualified(std::string_view qu
     return {qualified.substr(0, colon), qualified.substr(colon + 1)};
 }
 
+// The same for a name as expat hands it. Names are a few characters long and come by the
+// million: one pass finds the colon and the end, where a string_view would take the length
+// first and search after.
+std::pair<std::string_view, std::string_view> splitQualified(const char* raw) {
+    const char* p = raw;
+    while (*p && *p != ':') ++p;
+    if (!*p) return {{}, std::string_view(raw, std::size_t(p - raw))};
+    const char* local = p + 1;
+    const char* end = local;
+    while (*end) ++end;
+    return {std::string_view(raw, std::size_t(p - raw)),
+            std::string_view(local, std::size_t(end - local))};
+}
+
+bool isXmlnsPrefixed(const char* name) {
+    return name[0] == 'x' && name[1] == 'm' && name[2] == 'l' && name[3] == 'n' && name[4] == 's';
+}
+
 }  // namespace
 
 std::string_view NamespaceScope::resolve(std::string_view prefix) const {
@@ -51,7 +69,7 @@ void NamespaceScope::enter(const char** attributes) {
     m_marks.push_back(m_bindings.size());
     for (const char** a = attributes; *a; a += 2) {
         const char* name = a[0];
-        if (std::strncmp(name, "xmlns", 5) != 0) continue;
+        if (!isXmlnsPrefixed(name)) continue;
         if (name[5] == '\0')
             m_bindings.emplace_back(std::string(), a[1]);
         else if (name[5] == ':')
@@ -67,12 +85,11 @@ void NamespaceScope::leave() {
 
 const char* Attributes::value(std::string_view nameSpace, std::string_view localName) const {
     for (const char** a = m_pairs; *a; a += 2) {
-        const std::string_view qualified(a[0]);
-        // Cheap test first: the local part must end the name.
-        if (qualified.size() < localName.size() ||
-            qualified.substr(qualified.size() - localName.size()) != localName)
-            continue;
-        if (m_scope.attribute(qualified).is(nameSpace, localName)) return a[1];
+        const auto [prefix, local] = splitQualified(a[0]);
+        // Cheap test first: the local part; an attribute without a prefix is in no namespace.
+        if (local != localName) continue;
+        if ((prefix.empty() ? std::string_view() : m_scope.resolve(prefix)) == nameSpace)
+            return a[1];
     }
     return nullptr;
 }
@@ -97,14 +114,16 @@ struct StreamParser::Callbacks {
             return;
         }
         self->m_scope.enter(attributes);
-        self->m_handler.startElement(self->m_scope.element(name),
+        const auto [prefix, local] = splitQualified(name);
+        self->m_handler.startElement(Name{self->m_scope.resolve(prefix), local},
                                      Attributes(attributes, self->m_scope));
     }
     static void end(void* data, const XML_Char* name) {
         auto* self = static_cast<StreamParser*>(data);
         if (self->m_error) return;
         --self->m_depth;
-        self->m_handler.endElement(self->m_scope.element(name));
+        const auto [prefix, local] = splitQualified(name);
+        self->m_handler.endElement(Name{self->m_scope.resolve(prefix), local});
         self->m_scope.leave();
     }
     static void text(void* data, const XML_Char* s, int length) {
