@@ -1,6 +1,6 @@
-// The number-format renderer, format code × value. Input: one byte of switches, eight bytes
-// of the value (an IEEE double, so NaN, infinities and subnormals come too), then the format
-// code in UTF-8, or a built-in format id.
+// The number-format renderer, format code × value. Input: one byte of switches (locale, date
+// system, built-in id or code, text too), eight bytes of the value (an IEEE double, so NaN,
+// infinities and subnormals come too), then the format code in UTF-8, or a built-in format id.
 #include <QLocale>
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +12,10 @@
 using namespace velista;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const QLocale c = QLocale::c();
-    static const QLocale russian(QLocale::Russian, QLocale::Russia);
+    // The locales our users have, and two whose date order and currency forms differ.
+    static const QLocale locales[] = {QLocale::c(), QLocale(QLocale::Russian, QLocale::Russia),
+                                      QLocale(QLocale::English, QLocale::UnitedStates),
+                                      QLocale(QLocale::German, QLocale::Germany)};
     if (size < 9) return 0;
 
     const std::uint8_t switches = data[0];
@@ -22,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     data += 9;
     size -= 9;
 
-    numfmt::RenderContext context{(switches & 1) ? russian : c, (switches & 2) != 0};
+    const QLocale& locale = locales[(switches & 1) | ((switches >> 4) & 2)];
+    numfmt::RenderContext context{locale, (switches & 2) != 0};
     QString code;
     if (switches & 4) {
         const int id = size >= 1 ? data[0] : 0;
@@ -41,5 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(text.size() < (1 << 20));
     }
     (void)numfmt::FormatBoolean((switches & 16) != 0, context.locale);
+    (void)numfmt::FormatError(size >= 1 ? data[0] : 0);
     return 0;
 }

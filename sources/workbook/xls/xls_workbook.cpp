@@ -34,30 +34,6 @@ QString hex(std::uint32_t value, int width) {
     return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(width, u'0');
 }
 
-// Error codes of BOOLERR and FORMULA, [MS-XLS] 2.5.10 BErr.
-QString errorText(std::uint8_t code) {
-    switch (code) {
-        case 0x00:
-            return QStringLiteral("#NULL!");
-        case 0x07:
-            return QStringLiteral("#DIV/0!");
-        case 0x0F:
-            return QStringLiteral("#VALUE!");
-        case 0x17:
-            return QStringLiteral("#REF!");
-        case 0x1D:
-            return QStringLiteral("#NAME?");
-        case 0x24:
-            return QStringLiteral("#NUM!");
-        case 0x2A:
-            return QStringLiteral("#N/A");
-        case 0x2B:
-            return QStringLiteral("#GETTING_DATA");
-        default:  // a code no spreadsheet writes: the value is not available
-            return QStringLiteral("#N/A");
-    }
-}
-
 // RkNumber, [MS-XLS] 2.5.217: a 30-bit integer or the high 30 bits of a double, either
 // possibly scaled by 100.
 double rkValue(std::uint32_t rk) {
@@ -567,7 +543,7 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
                 if (!win.contains(row, column)) break;
                 const std::uint8_t value = std::uint8_t(d[6]);
                 const QString text =
-                    d[7] ? errorText(value) : numfmt::FormatBoolean(value != 0, m_context.locale);
+                    d[7] ? numfmt::FormatError(value) : numfmt::FormatBoolean(value != 0, m_context.locale);
                 if (Status s = put(row, column, text); !s) return s.error();
                 break;
             }
@@ -599,7 +575,7 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
                         break;
                     }
                     case 2:
-                        if (Status s = put(row, column, errorText(std::uint8_t(value[2]))); !s)
+                        if (Status s = put(row, column, numfmt::FormatError(std::uint8_t(value[2]))); !s)
                             return s.error();
                         break;
                     default:  // 3, the empty string

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/cli_run.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "tests/sources/workbook/test_parts.h"
@@ -9,27 +10,14 @@
 namespace velista {
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using test::CliRun;
 
 CliRun cells(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(VELISTA_BIN_DIR "/velista-cli"),
-                  QStringList{QStringLiteral("cells")} + args);
-    EXPECT_TRUE(process.waitForFinished(30'000));
-    return CliRun{process.exitCode(), process.readAllStandardOutput(),
-                  process.readAllStandardError()};
+    return test::RunCli(QStringList{QStringLiteral("cells")} + args);
 }
 
 QString save(const QTemporaryDir& dir, const QByteArray& bytes) {
-    const QString path = dir.filePath(QStringLiteral("книга.xlsx"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
+    return test::SaveFile(dir.path(), QStringLiteral("книга.xlsx"), bytes);
 }
 
 TEST(CellsCommand, PrintsEveryRowWithEscapes) {

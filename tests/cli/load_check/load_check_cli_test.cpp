@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/cli_run.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "tests/support/qt_printers.h"
@@ -22,34 +23,19 @@ QString utf8(const char* text) {
 
 const QString kCli = QStringLiteral(VELISTA_BIN_DIR "/velista-cli");
 
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
+using test::CliRun;
 
-    QJsonObject json() const {
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(out, &error);
-        EXPECT_EQ(error.error, QJsonParseError::NoError) << out.toStdString();
-        EXPECT_EQ(out.count('\n'), 1) << "one line";
-        return document.object();
-    }
-    QString text() const { return QString::fromUtf8(out); }
-};
+QJsonObject json(const CliRun& run) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    EXPECT_EQ(run.out.count('\n'), 1) << "one line";
+    return document.object();
+}
 
 CliRun run(const QStringList& args, const QString& program = kCli, const QString& workDir = {},
            const QString& locale = {}) {
-    QProcess process;
-    if (!workDir.isEmpty()) process.setWorkingDirectory(workDir);
-    if (!locale.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LC_ALL"), locale);
-        process.setProcessEnvironment(environment);
-    }
-    process.start(program, args);
-    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-    return CliRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                  process.readAllStandardOutput(), process.readAllStandardError()};
+    return test::RunCli(args, {program, workDir, locale});
 }
 
 QJsonObject bankJson(const char* name, const char* minAge, const char* maxAge,
@@ -113,7 +99,7 @@ TEST_P(Cli, LoadJsonListsTablesAndProblems) {
     const CliRun result =
         run({QStringLiteral("load"), save(sampleBook()), QStringLiteral("--json")});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-    const QJsonObject object = result.json();
+    const QJsonObject object = json(result);
     EXPECT_EQ(object.size(), 4);
     EXPECT_EQ(object[u"ok"], true);
     EXPECT_EQ(object[u"regions"], QJsonArray({utf8("Москва"), utf8("Тула"), utf8("Орёл")}));
@@ -141,7 +127,7 @@ TEST_P(Cli, LoadFailureJsonKeepsStoredRegionsAndFullMessage) {
     noBanks.sheet(QStringLiteral("regions")).set(1, 2, utf8("Москва"));
     const CliRun result = run({QStringLiteral("load"), QStringLiteral("--json"), save(noBanks)});
     EXPECT_EQ(result.exitCode, 1);
-    const QJsonObject object = result.json();
+    const QJsonObject object = json(result);
     EXPECT_EQ(object.size(), 6);
     EXPECT_EQ(object[u"ok"], false);
     EXPECT_EQ(object[u"errorNumber"], 1024);
@@ -218,10 +204,10 @@ TEST_P(Cli, CheckAnswersAsTheWindowWould) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CliRun json =
+        const CliRun jsonRun =
             run(QStringList{"check"} + c.args + QStringList{"--workbook", path, "--json"});
-        EXPECT_EQ(json.exitCode, c.exitCode) << json.err.toStdString();
-        const QJsonObject object = json.json();
+        EXPECT_EQ(jsonRun.exitCode, c.exitCode) << jsonRun.err.toStdString();
+        const QJsonObject object = json(jsonRun);
         EXPECT_EQ(object.size(), 3);
         EXPECT_EQ(object[u"icon"].toString(), c.exitCode == 0 ? u"information" : u"warning");
         EXPECT_EQ(object[u"text"], c.text);
@@ -239,7 +225,7 @@ TEST_P(Cli, CheckAnswersAsTheWindowWould) {
 TEST_P(Cli, CheckWithBadRegionListGivesTheOneFailureText) {
     const CliRun result = run({"check", "30", "1", "--workbook", save(sampleBook()), "--json"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.json()[u"text"],
+    EXPECT_EQ(json(result)[u"text"],
               utf8("Данные еще не были загружены, загрузите данные и повторите попытку, для "
                    "этого нажмите кнопку \"Загрузить данные\""));
 }
@@ -259,7 +245,7 @@ protected:
 TEST_P(CliOnFixture, LoadShowsDisplayedTexts) {
     const CliRun result = run({"load", "--json", fixture()});
     EXPECT_EQ(result.exitCode, 0) << result.out.toStdString();
-    const QJsonObject object = result.json();
+    const QJsonObject object = json(result);
     EXPECT_EQ(object[u"regions"], QJsonArray({utf8("Москва"), utf8("Тула"), utf8("Орёл")}));
     EXPECT_EQ(object[u"banks"], QJsonArray({bankJson("Альфа", "18", "65", "1,2", false),
                                             bankJson("Бета", "21.0", "70.0", "3", true),
@@ -270,7 +256,7 @@ TEST_P(CliOnFixture, LoadShowsDisplayedTexts) {
 TEST_P(CliOnFixture, CheckListsBanksByNumber) {
     CliRun result = run({"check", "25", "3", "--ndfl", "--json", "--workbook", fixture()});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.json()[u"banks"], QJsonArray({2, 3}));
+    EXPECT_EQ(json(result)[u"banks"], QJsonArray({2, 3}));
     result = run({"check", "25", "3", "--workbook", fixture()});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.text(), utf8("Список банков удовлетворяющих условиям выборки:\n\nГамма\n"));
@@ -313,9 +299,9 @@ TEST(CliLocale, ProblemsReadNumbersInTheUsersLocale) {
         .set(2, 5, QStringLiteral("1"));
     ASSERT_TRUE(builder.save(path));
     const CliRun russian = run({"load", "--json", path}, kCli, {}, QStringLiteral("ru_RU.UTF-8"));
-    EXPECT_EQ(russian.json()[u"problems"], QJsonArray());
+    EXPECT_EQ(json(russian)[u"problems"], QJsonArray());
     const CliRun c = run({"load", "--json", path}, kCli, {}, QStringLiteral("C.UTF-8"));
-    EXPECT_EQ(c.json()[u"problems"], QJsonArray({problemJson(2, "C", "18,5", kAgeReasonMin)}));
+    EXPECT_EQ(json(c)[u"problems"], QJsonArray({problemJson(2, "C", "18,5", kAgeReasonMin)}));
 }
 
 TEST(CliFailure, CheckAfterFailedLoadReportsLoadOnStderr) {
@@ -335,7 +321,7 @@ TEST(CliFailure, CheckAfterFailedLoadReportsLoadOnStderr) {
 TEST(CliFailure, LoadOfMissingFileJson) {
     const CliRun result = run({"load", "--json", "/nonexistent/banks.xlsx"});
     EXPECT_EQ(result.exitCode, 1);
-    const QJsonObject object = result.json();
+    const QJsonObject object = json(result);
     EXPECT_EQ(object[u"ok"], false);
     EXPECT_EQ(object[u"errorNumber"], 1001);
     EXPECT_EQ(object[u"regions"], QJsonArray());
@@ -367,7 +353,7 @@ WorkbookBuilder bookWithRegion(const char* region) {
 }
 
 QJsonValue firstRegion(const CliRun& result) {
-    return result.json()[u"regions"].toArray().first();
+    return json(result)[u"regions"].toArray().first();
 }
 
 TEST_F(ProgramFolder, DefaultWorkbookBesideTheProgram) {

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/cli_run.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "tests/support/biff_builder.h"
@@ -10,27 +11,14 @@
 namespace velista {
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using test::CliRun;
 
 CliRun cells(const QString& file, const QString& sheet) {
-    QProcess process;
-    process.start(QStringLiteral(VELISTA_BIN_DIR "/velista-cli"),
-                  {QStringLiteral("cells"), file, sheet});
-    EXPECT_TRUE(process.waitForFinished(30'000));
-    return CliRun{process.exitCode(), process.readAllStandardOutput(),
-                  process.readAllStandardError()};
+    return test::RunCli({QStringLiteral("cells"), file, sheet});
 }
 
 QString save(const QTemporaryDir& dir, const QByteArray& bytes) {
-    const QString path = dir.filePath(QStringLiteral("книга.xls"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
+    return test::SaveFile(dir.path(), QStringLiteral("книга.xls"), bytes);
 }
 
 TEST(XlsCells, PrintsASheetOfARealWorkbook) {

@@ -1,0 +1,41 @@
+#include "tests/support/cli_run.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace velista::test {
+
+CliRun RunCli(const QStringList& args, const CliOptions& options) {
+    QProcess process;
+    if (!options.workDir.isEmpty()) process.setWorkingDirectory(options.workDir);
+    if (!options.locale.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), options.locale);
+        process.setProcessEnvironment(environment);
+    }
+    const QString program = options.program.isEmpty()
+                                ? QStringLiteral(VELISTA_BIN_DIR "/velista-cli")
+                                : options.program;
+    process.start(program, args);
+    CliRun run;
+    if (!process.waitForFinished(options.timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+    } else if (process.exitStatus() == QProcess::NormalExit) {
+        run.exitCode = process.exitCode();
+    }
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QString SaveFile(const QString& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = QDir(dir).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
+    return path;
+}
+
+}  // namespace velista::test
