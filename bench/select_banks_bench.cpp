@@ -29,6 +29,19 @@ void selectBanks(benchmark::State& state) {
     state.counters["matched"] = double(matched);
 }
 
+// The first check after a load, which reads the texts it keeps for the checks after it.
+void firstSelectBanks(benchmark::State& state) {
+    if (!gLoadError.empty()) return state.SkipWithError(gLoadError.c_str());
+    for (auto _ : state) {
+        state.PauseTiming();
+        gCatalogue.prepared = PreparedConditions();
+        state.ResumeTiming();
+        const BankSelection selection = SelectBanks(gCatalogue, 35, 42, false);
+        if (!selection) return state.SkipWithError("the check failed");
+        benchmark::DoNotOptimize(selection->data());
+    }
+}
+
 void readRegionIds(benchmark::State& state) {
     if (!gLoadError.empty()) return state.SkipWithError(gLoadError.c_str());
     for (auto _ : state) {
@@ -106,6 +119,8 @@ int main(int argc, char** argv) {
                                  .toStdString();
     }
     benchmark::RegisterBenchmark("SelectBanks/max", bench::selectBanks)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SelectBanks/FirstAfterLoad/max", bench::firstSelectBanks)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Floor/ReadRegionIds/max", bench::readRegionIds)
         ->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 
 #include "catalogue/bank_record.h"
 #include "catalogue/index_table.h"
+#include "catalogue/prepared_conditions.h"
 
 namespace velista {
 
@@ -14,6 +15,9 @@ struct Catalogue {
     IndexTable<BankRecord> Banks;
     IndexTable<QString> Regions;  // a region's number is its index
     QString DatabasePath;
+
+    // What the eligibility check has read from the banks' texts, kept between checks.
+    mutable PreparedConditions prepared;
 
     // Loaded when at least one bank is held.
     bool banksLoaded() const { return Banks.upperBound() >= 1; }

@@ -22,6 +22,10 @@ public:
 
     // Indexes 0 to upper afterwards; elements that stay in range are kept.
     void resize(int upper) { m_items.resize(upper < 0 ? 0 : std::size_t(upper) + 1); }
+    // Room for indexes 0 to upper without moving the elements; the contents stay as they are.
+    void reserve(int upper) {
+        if (upper > 0) m_items.reserve(std::size_t(upper) + 1);
+    }
     // A single empty element at index 0.
     void reset() { m_items.assign(1, T{}); }
     // No elements at all, as before the table was first dimensioned.

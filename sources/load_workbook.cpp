@@ -1,5 +1,6 @@
 #include "sources/load_workbook.h"
 
+#include <algorithm>
 #include <new>
 
 #include "sources/workbook/read_error.h"
@@ -47,6 +48,8 @@ private:
         if (!found) return found.error();
         const SheetCells& sheet = *found.value();
         IndexTable<QString>& regions = m_catalogue.Regions;
+        // The rows are stored one by one; room for them all spares moving the stored ones.
+        regions.reserve(std::min(sheet.lastRow(), kMaxRow16));
         int r = 0;
         while (true) {
             if (r == kMaxRow16) return rowLimit(kRegionsSheet);
@@ -65,6 +68,7 @@ private:
         if (!found) return found.error();
         const SheetCells& sheet = *found.value();
         IndexTable<BankRecord>& banks = m_catalogue.Banks;
+        banks.reserve(std::min(sheet.lastRow(), kMaxRow16) - 1);
         int n = 0;
         int r = 1;
         while (true) {
@@ -72,8 +76,10 @@ private:
             if (r == kMaxRow16) return rowLimit(kBanksSheet);
             ++n;
             ++r;
-            BankRecord bank{sheet.text(r, 2), sheet.text(r, 3), sheet.text(r, 4), sheet.text(r, 5),
-                            sheet.text(r, 6) == u"+"};
+            QString cells[5];
+            sheet.rowTexts(r, 2, cells, 5);
+            BankRecord bank{std::move(cells[0]), std::move(cells[1]), std::move(cells[2]),
+                            std::move(cells[3]), cells[4] == u"+"};
             if (bank.Name.isEmpty()) return n - 1;
             banks.resize(n);
             *banks.elementAt(n) = std::move(bank);

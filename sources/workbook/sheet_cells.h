@@ -41,6 +41,9 @@ public:
     int lastRow() const { return m_lastRow; }
     // Highest column of `row` holding a non-empty text; 0 for an empty row.
     int lastColumn(int row) const;
+    // The texts of columns `firstColumn` to `firstColumn + count - 1` of `row` into `texts`,
+    // as text() gives each: one walk of the row in place of a search per cell.
+    void rowTexts(int row, int firstColumn, QString* texts, int count) const;
     // The texts of columns 1 to lastColumn(row), blanks included.
     std::vector<QString> rowTexts(int row) const;
     std::int64_t cellCount() const { return std::int64_t(m_cells.size()); }

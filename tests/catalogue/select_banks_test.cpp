@@ -142,6 +142,24 @@ TEST(SelectBanks, SixteenBitLimits) {
     EXPECT_EQ(SelectBanks(elements, 30, 1, false, QLocale::c()), std::nullopt);
 }
 
+TEST(SelectBanks, ChangedTextsAreReadAgainAtTheNextCheck) {
+    Catalogue catalogue = catalogueOf(3, {bank("A", "18", "65", "1"), bank("B", "18", "65", "2")});
+    EXPECT_EQ(SelectBanks(catalogue, 30, 1, false, QLocale::c()), Banks{1});
+    BankRecord& first = *catalogue.Banks.elementAt(1);
+    first.RegionIds[0] = u'2';  // in place, same length
+    EXPECT_EQ(SelectBanks(catalogue, 30, 2, false, QLocale::c()), (Banks{1, 2}));
+    first.MinAge = QStringLiteral("31");
+    EXPECT_EQ(SelectBanks(catalogue, 30, 2, false, QLocale::c()), Banks{2});
+    catalogue.Banks.elementAt(2)->RegionIds = QStringLiteral("2,4");  // 4 is no region
+    EXPECT_EQ(SelectBanks(catalogue, 30, 2, false, QLocale::c()), std::nullopt);
+    catalogue.Regions.resize(4);  // the same texts, tested against the new Regions
+    EXPECT_EQ(SelectBanks(catalogue, 30, 2, false, QLocale::c()), Banks{2});
+    // A load that stores fewer banks, the first of them the same as before.
+    catalogue.Banks.resize(1);
+    *catalogue.Banks.elementAt(1) = bank("C", "18", "65", "");
+    EXPECT_EQ(SelectBanks(catalogue, 30, 2, false, QLocale::c()), Banks{});
+}
+
 TEST(SelectBanks, ReadsNumbersInTheGivenLocale) {
     const Catalogue catalogue = catalogueOf(2, {bank("A", "17,5", "65", "1")});
     const QLocale ru(QLocale::Russian, QLocale::Russia);

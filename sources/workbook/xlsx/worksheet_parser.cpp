@@ -153,7 +153,10 @@ private:
         m_inCell = true;
         std::int64_t row = m_row;
         std::int64_t column = m_column + 1;
-        if (const char* r = attributes.value({}, "r")) {
+        static constexpr std::string_view kNames[] = {"r", "t", "s"};
+        const char* found[3];
+        attributes.values({}, kNames, found, 3);
+        if (const char* r = found[0]) {
             std::int64_t refRow = 0;
             if (!parseReference(r, column, refRow) || refRow < 0 || refRow > limits::kMaxRows) {
                 damaged(QStringLiteral("неверная ссылка на ячейку «%1»").arg(QString::fromUtf8(r)));
@@ -171,9 +174,9 @@ private:
         // Cells the caller does not need are skipped whole: their texts are never built.
         m_skip = !m_cells.window().contains(m_cellRow, m_cellColumn);
         if (m_skip) return;
-        m_type = parseType(attributes.value({}, "t"));
+        m_type = parseType(found[1]);
         m_style = 0;
-        if (const char* s = attributes.value({}, "s")) {
+        if (const char* s = found[2]) {
             std::int64_t style = 0;
             if (parseInt(s, style) && style >= 0 && style < (1 << 30)) m_style = int(style);
         }

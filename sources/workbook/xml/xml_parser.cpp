@@ -94,6 +94,21 @@ const char* Attributes::value(std::string_view nameSpace, std::string_view local
     return nullptr;
 }
 
+void Attributes::values(std::string_view nameSpace, const std::string_view* localNames,
+                        const char** found, std::size_t count) const {
+    for (std::size_t k = 0; k < count; ++k) found[k] = nullptr;
+    for (const char** a = m_pairs; *a; a += 2) {
+        const auto [prefix, local] = splitQualified(a[0]);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (local != localNames[k]) continue;
+            if (!found[k] &&
+                (prefix.empty() ? std::string_view() : m_scope.resolve(prefix)) == nameSpace)
+                found[k] = a[1];
+            break;
+        }
+    }
+}
+
 const char* Attributes::valueAnyNs(std::string_view localName) const {
     for (const char** a = m_pairs; *a; a += 2) {
         if (m_scope.attribute(a[0]).local == localName) return a[1];

@@ -51,6 +51,10 @@ public:
     Attributes(const char** pairs, const NamespaceScope& scope) : m_pairs(pairs), m_scope(scope) {}
     // The value of the attribute of that namespace and local name; null when absent.
     const char* value(std::string_view nameSpace, std::string_view localName) const;
+    // value() for each of `count` distinct local names in one walk over the attributes: cells
+    // come by the hundred thousand and ask for three.
+    void values(std::string_view nameSpace, const std::string_view* localNames, const char** found,
+                std::size_t count) const;
     // The value of the attribute of that local name in any namespace (or none).
     const char* valueAnyNs(std::string_view localName) const;
 
