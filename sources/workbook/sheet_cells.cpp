@@ -15,6 +15,13 @@ bool SheetCells::put(int row, int column, QString text) {
     return true;
 }
 
+void SheetCells::reserve(std::int64_t expected) {
+    const std::int64_t windowCells =
+        std::int64_t(m_window.lastColumn - m_window.firstColumn + 1) * m_window.lastRow;
+    const std::int64_t cells = std::min({expected, windowCells, limits::kMaxCellsPerSheet});
+    if (cells > 0) m_cells.reserve(std::size_t(cells));
+}
+
 void SheetCells::finish() {
     if (!m_sorted) {
         // Stable, so of two puts of one cell the later stays last and wins below.

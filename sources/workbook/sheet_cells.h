@@ -33,6 +33,10 @@ public:
     // limits::kMaxCellsPerSheet cells are kept: the caller fails with TooManyCells.
     [[nodiscard]] bool put(int row, int column, QString text);
 
+    // Room for `expected` cells, as far as the window and limits::kMaxCellsPerSheet allow: a
+    // reader that can bound a sheet's cells by its size spares the table moving as it grows.
+    void reserve(std::int64_t expected);
+
     void finish();
 
     // The displayed text; empty for a blank cell or one outside the window.

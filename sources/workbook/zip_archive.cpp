@@ -133,6 +133,20 @@ std::optional<std::string> ZipArchive::find(std::string_view name) const {
     return match;
 }
 
+std::int64_t ZipArchive::declaredSize(const std::string& name) const {
+    const auto it = std::find(m_names.begin(), m_names.end(), name);
+    if (it == m_names.end()) return 0;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(zipOf(m_zip), zip_uint64_t(it - m_names.begin()), 0, &stat) != 0) {
+        zip_error_clear(zipOf(m_zip));
+        return 0;
+    }
+    if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > zip_uint64_t(limits::kMaxInflatedPartBytes))
+        return 0;
+    return std::int64_t(stat.size);
+}
+
 Status ZipArchive::read(const std::string& name,
                         const std::function<Status(const char*, std::size_t)>& sink) {
     const QString part = QString::fromUtf8(name);

@@ -34,6 +34,9 @@ public:
     // ASCII case (OOXML part names are case-insensitive).
     std::optional<std::string> find(std::string_view name) const;
 
+    // The entry's size as its header declares it, which nothing checks before it is read; 0
+    // when there is no such entry. Good for an estimate only.
+    std::int64_t declaredSize(const std::string& name) const;
     // Hands the inflated bytes of the entry to `sink`, piece by piece, then calls it once
     // with no bytes (null data) to mark the end; stops at the first error the sink returns.
     Status read(const std::string& name,

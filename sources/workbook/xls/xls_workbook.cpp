@@ -428,6 +428,8 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
     }
 
     SheetCells cells(window());
+    // A cell takes at least 6 bytes of the stream (one value of a MULRK).
+    cells.reserve((m_stream.size() - qsizetype(sheet.offset)) / 6);
     const CellWindow& win = window();
     int depth = 1;
     // A FORMULA whose cached result is a string waits for the STRING record after it.

@@ -310,6 +310,8 @@ bool IsoToSerial(std::string_view text, bool date1904, double& serial) {
 
 Status ParseWorksheet(ZipArchive& zip, const std::string& part, WorksheetContext& context,
                       SheetCells& cells) {
+    // A kept cell takes at least `<c><v>1</v></c>`.
+    cells.reserve(zip.declaredSize(part) / 15);
     WorksheetHandler handler(context, cells, zip.fileName(), QString::fromStdString(part));
     return zip.parseXml(part, handler);
 }
