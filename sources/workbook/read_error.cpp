@@ -6,8 +6,9 @@ namespace {
 QString descriptionTemplate(ReadErrorCode code) {
     switch (code) {
         case ReadErrorCode::RowLimit:
-            return QStringLiteral("книга «%1», лист «%2»: строк больше 32767, "
-                                  "дальше строки 32767 чтение невозможно");
+            return QStringLiteral(
+                "книга «%1», лист «%2»: строк больше 32767, "
+                "дальше строки 32767 чтение невозможно");
         case ReadErrorCode::OutOfMemory:
             return QStringLiteral("не хватило памяти, чтобы прочитать книгу «%1»");
         case ReadErrorCode::FileNotFound:
@@ -15,19 +16,22 @@ QString descriptionTemplate(ReadErrorCode code) {
         case ReadErrorCode::AccessDenied:
             return QStringLiteral("нет прав на чтение файла «%1»");
         case ReadErrorCode::NotRegularFile:
-            return QStringLiteral("«%1» не обычный файл (папка, устройство или канал), "
-                                  "книгу из него прочитать нельзя");
+            return QStringLiteral(
+                "«%1» не обычный файл (папка, устройство или канал), "
+                "книгу из него прочитать нельзя");
         case ReadErrorCode::ReadFailed:
             return QStringLiteral("не удалось прочитать файл «%1»: %2");
         case ReadErrorCode::UnknownFormat:
             return QStringLiteral("файл «%1» не является книгой .xls, .xlsx или .ods");
         case ReadErrorCode::TextNotWorkbook:
-            return QStringLiteral("файл «%1» не книга, а %2 под именем книги; откройте его "
-                                  "в табличной программе и сохраните как книгу .xls, .xlsx "
-                                  "или .ods");
+            return QStringLiteral(
+                "файл «%1» не книга, а %2 под именем книги; откройте его "
+                "в табличной программе и сохраните как книгу .xls, .xlsx "
+                "или .ods");
         case ReadErrorCode::PasswordProtected:
-            return QStringLiteral("книга «%1» защищена паролем; снимите пароль и сохраните "
-                                  "книгу заново");
+            return QStringLiteral(
+                "книга «%1» защищена паролем; снимите пароль и сохраните "
+                "книгу заново");
         case ReadErrorCode::UnsupportedFormat:
             return QStringLiteral("книга «%1» сохранена в формате, который не читается: %2");
         case ReadErrorCode::DamagedContainer:
@@ -41,8 +45,9 @@ QString descriptionTemplate(ReadErrorCode code) {
         case ReadErrorCode::MissingSheet:
             return QStringLiteral("в книге «%1» нет листа «%2»");
         case ReadErrorCode::UnsafeXml:
-            return QStringLiteral("книга «%1» отклонена: %2; такие объявления в книгах не "
-                                  "встречаются и не обрабатываются");
+            return QStringLiteral(
+                "книга «%1» отклонена: %2; такие объявления в книгах не "
+                "встречаются и не обрабатываются");
         case ReadErrorCode::FileTooLarge:
             return QStringLiteral("файл «%1» слишком велик для книги: %2");
         case ReadErrorCode::PartTooLarge:

@@ -28,6 +28,8 @@ private:
 };
 
 using Status = Result<std::monostate>;
-inline Status Ok() { return std::monostate{}; }
+inline Status Ok() {
+    return std::monostate{};
+}
 
 }  // namespace velista

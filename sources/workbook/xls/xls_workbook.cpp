@@ -544,8 +544,8 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
                 const int row = u16At(d) + 1, column = u16At(d + 2) + 1;
                 if (!win.contains(row, column)) break;
                 const std::uint8_t value = std::uint8_t(d[6]);
-                const QString text =
-                    d[7] ? numfmt::FormatError(value) : numfmt::FormatBoolean(value != 0, m_context.locale);
+                const QString text = d[7] ? numfmt::FormatError(value)
+                                          : numfmt::FormatBoolean(value != 0, m_context.locale);
                 if (Status s = put(row, column, text); !s) return s.error();
                 break;
             }
@@ -577,7 +577,9 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
                         break;
                     }
                     case 2:
-                        if (Status s = put(row, column, numfmt::FormatError(std::uint8_t(value[2]))); !s)
+                        if (Status s =
+                                put(row, column, numfmt::FormatError(std::uint8_t(value[2])));
+                            !s)
                             return s.error();
                         break;
                     default:  // 3, the empty string
