@@ -95,6 +95,24 @@ public:
         raw("\":");
     }
 
+    // "name":value, then a comma unless it is the object's last member.
+    enum Place { Inner, Last };
+    void member(const char* name, const QString& value, Place place = Inner) {
+        key(name);
+        string(value);
+        if (place == Inner) raw(",");
+    }
+    void member(const char* name, qint64 value, Place place = Inner) {
+        key(name);
+        number(value);
+        if (place == Inner) raw(",");
+    }
+    void member(const char* name, bool value, Place place = Inner) {
+        key(name);
+        boolean(value);
+        if (place == Inner) raw(",");
+    }
+
     void flush() {
         if (m_used == 0) return;
         std::fwrite(m_buffer, 1, m_used, m_out);
@@ -132,38 +150,21 @@ void WriteLoadJson(std::FILE* out, const Catalogue& catalogue, const LoadReport&
         for (int n = 1; n <= catalogue.Banks.upperBound(); ++n) {
             const BankRecord& bank = *catalogue.Banks.elementAt(n);
             json.raw(n == 1 ? "{" : ",{");
-            json.key("maxAge");
-            json.string(bank.MaxAge);
-            json.raw(",");
-            json.key("minAge");
-            json.string(bank.MinAge);
-            json.raw(",");
-            json.key("name");
-            json.string(bank.Name);
-            json.raw(",");
-            json.key("needsNdfl");
-            json.boolean(bank.NeedsNdfl);
-            json.raw(",");
-            json.key("regionIds");
-            json.string(bank.RegionIds);
+            json.member("maxAge", bank.MaxAge);
+            json.member("minAge", bank.MinAge);
+            json.member("name", bank.Name);
+            json.member("needsNdfl", bank.NeedsNdfl);
+            json.member("regionIds", bank.RegionIds, JsonWriter::Last);
             json.raw("}");
         }
     }
     json.raw("],");
     if (!report.loaded) {
-        json.key("errorNumber");
-        json.number(report.errorNumber);
-        json.raw(",");
-        json.key("errorText");
-        json.string(report.errorText);
-        json.raw(",");
-        json.key("message");
-        json.string(report.message);
-        json.raw(",");
+        json.member("errorNumber", qint64(report.errorNumber));
+        json.member("errorText", report.errorText);
+        json.member("message", report.message);
     }
-    json.key("ok");
-    json.boolean(report.loaded);
-    json.raw(",");
+    json.member("ok", report.loaded);
     if (report.loaded) {
         json.key("problems");
         json.raw("[");
@@ -171,20 +172,11 @@ void WriteLoadJson(std::FILE* out, const Catalogue& catalogue, const LoadReport&
         for (const WorkbookProblem& problem : FindWorkbookProblems(catalogue)) {
             json.raw(first ? "{" : ",{");
             first = false;
-            json.key("column");
-            json.string(QString(problem.column));
-            json.raw(",");
-            json.key("reason");
-            json.string(problem.reason);
-            json.raw(",");
-            json.key("row");
-            json.number(problem.row);
-            json.raw(",");
-            json.key("sheet");
-            json.string(QStringLiteral("banks"));
-            json.raw(",");
-            json.key("text");
-            json.string(problem.text);
+            json.member("column", QString(problem.column));
+            json.member("reason", problem.reason);
+            json.member("row", qint64(problem.row));
+            json.member("sheet", QStringLiteral("banks"));
+            json.member("text", problem.text, JsonWriter::Last);
             json.raw("}");
         }
         json.raw("],");
