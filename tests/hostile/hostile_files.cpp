@@ -2,25 +2,14 @@
 
 #include <zlib.h>
 
-#include <QtEndian>
 #include <algorithm>
+
+#include "tests/support/raw_zip.h"
 
 namespace velista::test {
 namespace {
 
 const QByteArray kXmlHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-
-void put16(QByteArray& out, std::uint16_t v) {
-    char b[2];
-    qToLittleEndian(v, b);
-    out.append(b, 2);
-}
-
-void put32(QByteArray& out, std::uint32_t v) {
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
 
 }  // namespace
 
@@ -35,49 +24,13 @@ ZipEntry StoredEntry(QByteArray name, QByteArray data) {
 }
 
 QByteArray ZipOf(const std::vector<ZipEntry>& entries) {
-    QByteArray out;
-    QByteArray directory;
+    std::vector<RawEntry> raw;
+    raw.reserve(entries.size());
     for (const ZipEntry& e : entries) {
-        const auto offset = std::uint32_t(out.size());
-        const std::uint16_t method = e.deflated ? 8 : 0;
-        QByteArray common;
-        put16(common, 20);      // version needed
-        put16(common, 0x0800);  // UTF-8 names
-        put16(common, method);
-        put16(common, 0);     // time
-        put16(common, 0x21);  // date: 1980-01-01
-        put32(common, e.crc);
-        put32(common, std::uint32_t(e.data.size()));
-        put32(common, std::uint32_t(e.size));
-        put16(common, std::uint16_t(e.name.size()));
-        put16(common, 0);  // extra
-
-        put32(out, 0x04034b50);
-        out += common;
-        out += e.name;
-        out += e.data;
-
-        put32(directory, 0x02014b50);
-        put16(directory, 20);  // version made by
-        directory += common;
-        put16(directory, 0);  // comment
-        put16(directory, 0);  // disk
-        put16(directory, 0);  // internal attributes
-        put32(directory, 0);  // external attributes
-        put32(directory, offset);
-        directory += e.name;
+        raw.push_back(RawEntry{e.name.toStdString(), e.data, std::uint16_t(e.deflated ? 8 : 0),
+                               e.crc, std::uint32_t(e.size)});
     }
-    const auto directoryOffset = std::uint32_t(out.size());
-    out += directory;
-    put32(out, 0x06054b50);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, std::uint16_t(entries.size()));
-    put16(out, std::uint16_t(entries.size()));
-    put32(out, std::uint32_t(directory.size()));
-    put32(out, directoryOffset);
-    put16(out, 0);
-    return out;
+    return RawZip(raw);
 }
 
 QByteArray SheetXml(const QByteArray& cells, const QByteArray& prolog) {

@@ -3,8 +3,8 @@
 #include <QFile>
 
 #include "sources/workbook/workbook.h"
-#include "tests/sources/workbook/raw_zip.h"
 #include "tests/sources/workbook/test_parts.h"
+#include "tests/support/raw_zip.h"
 
 namespace velista {
 namespace {
@@ -32,18 +32,19 @@ const QByteArray kContentTypes =
 // The entries of a one-sheet .xlsx whose sheet part is `sheet`.
 std::vector<test::RawEntry> rawXlsx(test::RawEntry sheet) {
     return {
-        test::StoredEntry("[Content_Types].xml", kContentTypes),
-        test::StoredEntry(
+        test::StoredRawEntry("[Content_Types].xml", kContentTypes),
+        test::StoredRawEntry(
             "xl/workbook.xml",
             QByteArray("<workbook xmlns=\"") + test::kMainNs +
                 "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                 "relationships\"><sheets><sheet name=\"s\" sheetId=\"1\" r:id=\"rId1\"/>"
                 "</sheets></workbook>"),
-        test::StoredEntry("xl/_rels/workbook.xml.rels",
-                          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-                          "relationships\"><Relationship Id=\"rId1\" Type=\"http://"
-                          "schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                          "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"),
+        test::StoredRawEntry(
+            "xl/_rels/workbook.xml.rels",
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+            "relationships\"><Relationship Id=\"rId1\" Type=\"http://"
+            "schemas.openxmlformats.org/officeDocument/2006/relationships/"
+            "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"),
         std::move(sheet),
     };
 }
@@ -51,7 +52,7 @@ std::vector<test::RawEntry> rawXlsx(test::RawEntry sheet) {
 TEST(ZipContainer, DamagedArchivesAreRefusedWithTheirFault) {
     const QByteArray good = fixture("xlsx/shown_values_xlsxwriter.xlsx");
     test::RawEntry lyingSheet =
-        test::StoredEntry("xl/worksheets/sheet1.xml", test::WorksheetXml({}));
+        test::StoredRawEntry("xl/worksheets/sheet1.xml", test::WorksheetXml({}));
     lyingSheet.crc ^= 1;
 
     struct Case {
@@ -65,24 +66,24 @@ TEST(ZipContainer, DamagedArchivesAreRefusedWithTheirFault) {
          QStringLiteral("файл «книга.xlsx» повреждён: это не zip-архив или архив оборван")},
         {"zip signature then noise", QByteArray("PK\x03\x04", 4) + QByteArray(300, 'x'), 1020, {}},
         {"two entries of one name",
-         test::RawZip({test::StoredEntry("[Content_Types].xml", kContentTypes),
-                       test::StoredEntry("xl/workbook.xml", "<a/>"),
-                       test::StoredEntry("xl/workbook.xml", "<b/>")}),
+         test::RawZip({test::StoredRawEntry("[Content_Types].xml", kContentTypes),
+                       test::StoredRawEntry("xl/workbook.xml", "<a/>"),
+                       test::StoredRawEntry("xl/workbook.xml", "<b/>")}),
          1020, QStringLiteral("файл «книга.xlsx» повреждён: в архиве две части под одним именем")},
         {"name climbing out",
-         test::RawZip({test::StoredEntry("xl/workbook.xml", "<a/>"),
-                       test::StoredEntry("xl/../../etc/passwd", "x")}),
+         test::RawZip({test::StoredRawEntry("xl/workbook.xml", "<a/>"),
+                       test::StoredRawEntry("xl/../../etc/passwd", "x")}),
          1020,
          QStringLiteral("файл «книга.xlsx» повреждён: часть «xl/../../etc/passwd» указывает за "
                         "пределы архива")},
         {"absolute name",
-         test::RawZip(
-             {test::StoredEntry("xl/workbook.xml", "<a/>"), test::StoredEntry("/tmp/x", "x")}),
+         test::RawZip({test::StoredRawEntry("xl/workbook.xml", "<a/>"),
+                       test::StoredRawEntry("/tmp/x", "x")}),
          1020,
          {}},
         {"central directory disagrees with local header",
          [] {
-             QByteArray z = test::RawZip({test::StoredEntry("xl/workbook.xml", "<a/>")});
+             QByteArray z = test::RawZip({test::StoredRawEntry("xl/workbook.xml", "<a/>")});
              z[18] = char(z[18] + 1);  // local compressed size
              return z;
          }(),
@@ -105,7 +106,7 @@ TEST(ZipContainer, DamagedArchivesAreRefusedWithTheirFault) {
 TEST(ZipContainer, EntryCountIsBounded) {
     std::vector<test::RawEntry> entries;
     for (int i = 0; i <= 10'000; ++i)
-        entries.push_back(test::StoredEntry("e" + std::to_string(i), {}));
+        entries.push_back(test::StoredRawEntry("e" + std::to_string(i), {}));
     const ReadError error = firstError(test::RawZip(entries));
     EXPECT_EQ(error.number, 1037);
     EXPECT_EQ(error.description,

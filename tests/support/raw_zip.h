@@ -20,7 +20,7 @@ struct RawEntry {
     std::uint32_t size = 0;  // inflated size
 };
 
-inline RawEntry StoredEntry(std::string name, const QByteArray& data) {
+inline RawEntry StoredRawEntry(std::string name, const QByteArray& data) {
     return RawEntry{std::move(name), data, 0,
                     std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(data.constData()),
                                         uInt(data.size()))),
