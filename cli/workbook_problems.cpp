@@ -57,8 +57,7 @@ std::vector<WorkbookProblem> FindWorkbookProblems(const Catalogue& catalogue,
         qsizetype start = 0;
         while (true) {
             const qsizetype comma = ids.indexOf(u',', start);
-            const QStringView element =
-                ids.sliced(start, (comma < 0 ? ids.size() : comma) - start);
+            const QStringView element = ids.sliced(start, (comma < 0 ? ids.size() : comma) - start);
             QString reason = regionReason(element, catalogue.Regions, locale);
             if (!reason.isEmpty())
                 problems.push_back({row, QChar(u'E'), element.toString(), std::move(reason)});
