@@ -45,17 +45,13 @@ bool ContinuedReader::atEnd() {
     return !ensure();
 }
 
-std::uint8_t ContinuedReader::u8() {
+// Past the end of the current segment: on into the next, or failed at the very end.
+std::uint8_t ContinuedReader::u8Slow() {
     if (!ensure()) {
         m_failed = true;
         return 0;
     }
     return std::uint8_t(m_segments[m_index].data[m_pos++]);
-}
-
-std::uint16_t ContinuedReader::u16() {
-    const std::uint16_t low = u8();
-    return std::uint16_t(low | u8() << 8);
 }
 
 std::uint32_t ContinuedReader::u32() {
@@ -94,6 +90,30 @@ QString ContinuedReader::chars(qsizetype count, bool high) {
     out.reserve(count);
     readChars(count, high, &out);
     return out;
+}
+
+TextArena::Text ContinuedReader::chars(qsizetype count, bool high, TextArena& arena) {
+    if (m_index < m_segments.size()) {
+        const Segment& segment = m_segments[m_index];
+        const qsizetype bytes = high ? 2 * count : count;
+        if (m_pos < segment.size && bytes <= segment.size - m_pos) {
+            const char* p = segment.data + m_pos;
+            m_pos += bytes;
+            const TextArena::Text text = arena.add(count);
+            char16_t* out = arena.chars(text);
+            if (high) {
+                qFromLittleEndian<char16_t>(p, count, out);
+            } else {
+                for (qsizetype i = 0; i < count; ++i) out[i] = char16_t(std::uint8_t(p[i]));
+            }
+            return text;
+        }
+    }
+    // Split across segments: rare enough to go through a string of its own.
+    const QString decoded = chars(count, high);
+    const TextArena::Text text = arena.add(decoded.size());
+    std::copy_n(decoded.utf16(), decoded.size(), arena.chars(text));
+    return text;
 }
 
 void ContinuedReader::skipChars(qsizetype count, bool high) {
