@@ -5,9 +5,10 @@
 namespace velista::xls {
 namespace {
 
-// 16 Ki characters (32 KiB): large enough that a sheet of names needs few, small enough that
-// a block pinned by one surviving string costs little.
-constexpr qsizetype kBlockChars = 16 * 1024;
+// 4 Ki characters (8 KiB): one block holds some hundred names. Small blocks fill the gaps of
+// the heap as strings of their own would; large ones, freed with a load's other buffers, leave
+// gaps the allocator gives back to the system, which the next load then faults in afresh.
+constexpr qsizetype kBlockChars = 4 * 1024;
 // A longer text gets a block of its own, so that little of a shared block goes unused.
 constexpr qsizetype kOwnBlockChars = kBlockChars / 4;
 constexpr int kReferenceBatch = 1 << 16;
