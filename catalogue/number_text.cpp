@@ -13,30 +13,12 @@ bool isBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == QChar(0x00A0);
 }
 
-}  // namespace
-
-std::optional<double> ReadNumber(QStringView text, const QLocale& locale) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
-    if (begin == end) return std::nullopt;
-
-    qsizetype i = begin;
-    bool negative = false;
-    if (text[i] == u'+' || text[i] == u'-') {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    // Ages and region numbers: up to 15 digits, nothing else, which a double holds exactly.
-    if (i < end && end - i <= 15) {
-        std::int64_t whole = 0;
-        qsizetype k = i;
-        while (k < end && text[k] >= u'0' && text[k] <= u'9')
-            whole = whole * 10 + (text[k++].unicode() - u'0');
-        if (k == end) return negative ? -double(whole) : double(whole);
-    }
-
+// Everything but a plain integer: digits with one decimal separator, read in [i, end) of the
+// trimmed text that starts at `begin`. Kept apart so that the integer path needs no frame for
+// the digit buffer.
+[[gnu::noinline]] std::optional<double> readDecimal(QStringView text, qsizetype begin, qsizetype i,
+                                                    qsizetype end, bool negative,
+                                                    const QLocale& locale) {
     std::string ascii;
     ascii.reserve(std::size_t(end - begin) + 1);
     bool seenPoint = false;
@@ -78,6 +60,32 @@ std::optional<double> ReadNumber(QStringView text, const QLocale& locale) {
         return std::nullopt;
     }
     return negative ? -value : value;
+}
+
+}  // namespace
+
+std::optional<double> ReadNumber(QStringView text, const QLocale& locale) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin])) ++begin;
+    while (end > begin && isBlank(text[end - 1])) --end;
+    if (begin == end) return std::nullopt;
+
+    qsizetype i = begin;
+    bool negative = false;
+    if (text[i] == u'+' || text[i] == u'-') {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    // Ages and region numbers: up to 15 digits, nothing else, which a double holds exactly.
+    if (i < end && end - i <= 15) {
+        std::int64_t whole = 0;
+        qsizetype k = i;
+        while (k < end && text[k] >= u'0' && text[k] <= u'9')
+            whole = whole * 10 + (text[k++].unicode() - u'0');
+        if (k == end) return negative ? -double(whole) : double(whole);
+    }
+    return readDecimal(text, begin, i, end, negative, locale);
 }
 
 }  // namespace velista

@@ -1,5 +1,7 @@
 #include "cli/load_json.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -16,9 +18,12 @@ public:
     JsonWriter& operator=(const JsonWriter&) = delete;
 
     void raw(std::string_view text) {
-        for (const char c : text) {
-            room();
-            m_buffer[m_used++] = c;
+        while (!text.empty()) {
+            if (m_used == sizeof m_buffer) flush();
+            const std::size_t n = std::min(text.size(), sizeof m_buffer - m_used);
+            std::memcpy(m_buffer + m_used, text.data(), n);
+            m_used += n;
+            text.remove_prefix(n);
         }
     }
     void number(qint64 value) { raw(std::to_string(value)); }
@@ -31,8 +36,12 @@ public:
         put('"');
         const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
         const char16_t* const end = p + text.size();
+        // A text whose worst case fits the buffer is written without a check per unit.
+        const std::size_t worst = std::size_t(text.size()) * kRoom;
+        const bool checkEach = worst > sizeof m_buffer - kRoom;
+        if (!checkEach && m_used > sizeof m_buffer - kRoom - worst) flush();
         while (p != end) {
-            room();
+            if (checkEach) room();
             const char16_t u = *p++;
             if (u < 0x80) {
                 if (u >= 0x20 && u != '"' && u != '\\') {

@@ -52,10 +52,17 @@ std::vector<WorkbookProblem> FindWorkbookProblems(const Catalogue& catalogue,
                 problems.push_back({row, column, *text, ageReason(column)});
         }
         if (bank.RegionIds.isEmpty()) continue;
-        for (const QStringView element : QStringView(bank.RegionIds).split(u',')) {
+        // Element by element in place: a list of the pieces would cost more than reading them.
+        const QStringView ids = bank.RegionIds;
+        qsizetype start = 0;
+        while (true) {
+            const qsizetype comma = ids.indexOf(u',', start);
+            const QStringView element = ids.sliced(start, (comma < 0 ? ids.size() : comma) - start);
             QString reason = regionReason(element, catalogue.Regions, locale);
             if (!reason.isEmpty())
                 problems.push_back({row, QChar(u'E'), element.toString(), std::move(reason)});
+            if (comma < 0) break;
+            start = comma + 1;
         }
     }
     return problems;

@@ -44,9 +44,9 @@ public:
 private:
     // Number of regions stored.
     Result<int> readRegions(Workbook& workbook) {
-        Result<const SheetCells*> found = workbook.sheet(kRegionsSheet);
+        Result<SheetCells> found = workbook.takeSheet(kRegionsSheet);
         if (!found) return found.error();
-        const SheetCells& sheet = *found.value();
+        SheetCells& sheet = found.value();
         IndexTable<QString>& regions = m_catalogue.Regions;
         // The rows are stored one by one; room for them all spares moving the stored ones.
         regions.reserve(std::min(sheet.lastRow(), kMaxRow16));
@@ -54,7 +54,8 @@ private:
         while (true) {
             if (r == kMaxRow16) return rowLimit(kRegionsSheet);
             ++r;
-            QString name = sheet.text(r, 2);
+            QString name;
+            sheet.takeRowTexts(r, 2, &name, 1);
             if (name.isEmpty()) return r - 1;
             regions.resize(r);
             *regions.elementAt(r) = std::move(name);
@@ -64,9 +65,9 @@ private:
 
     // Number of banks stored; bank n comes from row n + 1.
     Result<int> readBanks(Workbook& workbook) {
-        Result<const SheetCells*> found = workbook.sheet(kBanksSheet);
+        Result<SheetCells> found = workbook.takeSheet(kBanksSheet);
         if (!found) return found.error();
-        const SheetCells& sheet = *found.value();
+        SheetCells& sheet = found.value();
         IndexTable<BankRecord>& banks = m_catalogue.Banks;
         banks.reserve(std::min(sheet.lastRow(), kMaxRow16) - 1);
         int n = 0;
@@ -77,7 +78,7 @@ private:
             ++n;
             ++r;
             QString cells[5];
-            sheet.rowTexts(r, 2, cells, 5);
+            sheet.takeRowTexts(r, 2, cells, 5);
             BankRecord bank{std::move(cells[0]), std::move(cells[1]), std::move(cells[2]),
                             std::move(cells[3]), cells[4] == u"+"};
             if (bank.Name.isEmpty()) return n - 1;

@@ -1,6 +1,7 @@
 #include "sources/workbook/sheet_cells.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velista {
 
@@ -71,6 +72,16 @@ void SheetCells::rowTexts(int row, int firstColumn, QString* texts, int count) c
         const int slot = m_cells[i].column - firstColumn;
         if (slot >= count) break;
         if (slot >= 0) texts[slot] = m_cells[i].text;
+    }
+}
+
+void SheetCells::takeRowTexts(int row, int firstColumn, QString* texts, int count) {
+    for (int i = 0; i < count; ++i) texts[i] = QString();
+    const auto [begin, end] = rowRange(row);
+    for (std::size_t i = begin; i < end; ++i) {
+        const int slot = m_cells[i].column - firstColumn;
+        if (slot >= count) break;
+        if (slot >= 0) texts[slot] = std::exchange(m_cells[i].text, QString());
     }
 }
 

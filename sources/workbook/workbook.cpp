@@ -70,7 +70,7 @@ ReadError openError(int error, const QString& path) {
 
 }  // namespace
 
-Result<const SheetCells*> Workbook::sheet(const QString& name) {
+int Workbook::sheetIndex(const QString& name) const {
     const QStringList names = sheetNames();
     // Spreadsheet applications never let two names differ only in case, but other writers
     // do; then the name spelled exactly as asked is the one meant.
@@ -78,6 +78,21 @@ Result<const SheetCells*> Workbook::sheet(const QString& name) {
     for (int i = 0; index < 0 && i < names.size(); ++i) {
         if (names[i].compare(name, Qt::CaseInsensitive) == 0) index = i;
     }
+    return index;
+}
+
+Result<SheetCells> Workbook::parseOrOutOfMemory(int index) {
+    try {
+        return parseSheet(index);
+    } catch (const std::bad_alloc&) {
+        return MakeReadError(ReadErrorCode::OutOfMemory, m_fileName);
+    } catch (const std::length_error&) {
+        return MakeReadError(ReadErrorCode::OutOfMemory, m_fileName);
+    }
+}
+
+Result<const SheetCells*> Workbook::sheet(const QString& name) {
+    const int index = sheetIndex(name);
     if (index < 0) return MakeReadError(ReadErrorCode::MissingSheet, m_fileName, name);
     auto it = m_parsed.find(index);
     if (it == m_parsed.end()) {
@@ -91,6 +106,16 @@ Result<const SheetCells*> Workbook::sheet(const QString& name) {
     }
     if (!it->second) return it->second.error();
     return &it->second.value();
+}
+
+Result<SheetCells> Workbook::takeSheet(const QString& name) {
+    const int index = sheetIndex(name);
+    if (index < 0) return MakeReadError(ReadErrorCode::MissingSheet, m_fileName, name);
+    auto it = m_parsed.find(index);
+    if (it == m_parsed.end()) return parseOrOutOfMemory(index);
+    Result<SheetCells> parsed = std::move(it->second);
+    m_parsed.erase(it);
+    return parsed;
 }
 
 Result<QByteArray> ReadRegularFile(const QString& path, std::int64_t maxBytes) {

@@ -25,6 +25,10 @@ public:
     // request gets the same cells, or the same error. The pointer lives as long as the
     // workbook.
     Result<const SheetCells*> sheet(const QString& name);
+    // The same sheet handed to a caller that reads it once and may move its texts out: parsed
+    // now unless an earlier request parsed it, and no longer kept by the workbook (a later
+    // request parses it again).
+    Result<SheetCells> takeSheet(const QString& name);
 
     const QString& fileName() const { return m_fileName; }
     const CellWindow& window() const { return m_window; }
@@ -38,6 +42,10 @@ protected:
     virtual Result<SheetCells> parseSheet(int index) = 0;
 
 private:
+    // Index into sheetNames(), -1 when no sheet has that name.
+    int sheetIndex(const QString& name) const;
+    Result<SheetCells> parseOrOutOfMemory(int index);
+
     QString m_fileName;
     CellWindow m_window;
     std::map<int, Result<SheetCells>> m_parsed;

@@ -32,9 +32,8 @@ std::uint64_t u64(const char* p) {
 }
 
 // Entries of a sector of 32-bit little-endian numbers.
-void appendEntries(std::vector<std::uint32_t>& out, const QByteArray& bytes) {
-    const char* p = bytes.constData();
-    for (qsizetype i = 0; i + 4 <= bytes.size(); i += 4) out.push_back(u32(p + i));
+void appendEntries(std::vector<std::uint32_t>& out, const char* p, qsizetype size) {
+    for (qsizetype i = 0; i + 4 <= size; i += 4) out.push_back(u32(p + i));
 }
 
 }  // namespace
@@ -129,23 +128,25 @@ Status CompoundFile::readFat() {
             return damaged(QStringLiteral("сектор FAT %1 за концом файла").arg(sector));
         QByteArray bytes;
         appendSector(bytes, sector, m_sectorSize, kFreePad);
-        appendEntries(m_fat, bytes);
+        appendEntries(m_fat, bytes.constData(), bytes.size());
     }
     return Ok();
 }
 
 // Sector chain, [MS-CFB] 2.3: followed with a visited set, so its length is bounded by the
-// file's sector count.
-Result<QByteArray> CompoundFile::readChain(std::uint32_t start, std::uint64_t size,
-                                           const QString& what) const {
-    QByteArray out;
-    const std::uint64_t fileBound = std::uint64_t(m_sectorCount) * m_sectorSize;
-    out.reserve(qsizetype(std::min(size, fileBound)));
+// file's sector count. Walked once to check it; copied out only when its sectors are not in
+// order in the file.
+Result<StreamBytes> CompoundFile::readChain(std::uint32_t start, std::uint64_t size,
+                                            const QString& what) const {
     std::vector<bool> visited(m_sectorCount);
+    std::uint64_t total = 0;
+    std::uint32_t sectors = 0;
+    std::uint32_t previous = 0;
+    bool inOrder = true;
     std::uint32_t sector = start;
     // A chain may end, on ENDOFCHAIN or on a free or special entry, before `size`: the stream
     // then holds what the chain gives, as spreadsheet applications read it.
-    while (std::uint64_t(out.size()) < size && sector <= kMaxRegularSector) {
+    while (total < size && sector <= kMaxRegularSector) {
         if (sector >= m_sectorCount) {
             return damaged(QStringLiteral("%1: сектор %2 за концом файла (в файле %3 секторов)")
                                .arg(what, QString::number(sector), QString::number(m_sectorCount)));
@@ -153,24 +154,39 @@ Result<QByteArray> CompoundFile::readChain(std::uint32_t start, std::uint64_t si
         if (visited[sector])
             return damaged(QStringLiteral("%1: цикл в цепочке секторов").arg(what));
         visited[sector] = true;
-        const std::uint64_t left = size - std::uint64_t(out.size());
-        if (!appendSector(out, sector, std::uint32_t(std::min<std::uint64_t>(left, m_sectorSize)),
-                          '\0')) {
+        const std::uint32_t take =
+            std::uint32_t(std::min<std::uint64_t>(size - total, m_sectorSize));
+        if (m_bytes.size() - sectorOffset(sector) < qsizetype(take)) {
             return damaged(QStringLiteral("%1: файл обрывается внутри сектора %2")
                                .arg(what, QString::number(sector)));
         }
+        if (sectors > 0 && sector != previous + 1) inOrder = false;
+        previous = sector;
+        ++sectors;
+        total += take;
         sector = sector < m_fat.size() ? m_fat[sector] : kEndOfChain;
     }
-    return out;
+    if (inOrder)
+        return StreamBytes{m_bytes, sectors > 0 ? sectorOffset(start) : 0, qsizetype(total)};
+    QByteArray out;
+    out.reserve(qsizetype(total));
+    sector = start;
+    for (std::uint32_t i = 0; i < sectors; ++i) {
+        const qsizetype take = std::min<qsizetype>(qsizetype(total) - out.size(), m_sectorSize);
+        out.append(m_bytes.constData() + sectorOffset(sector), take);
+        sector = sector < m_fat.size() ? m_fat[sector] : kEndOfChain;
+    }
+    const qsizetype copied = out.size();
+    return StreamBytes{std::move(out), 0, copied};
 }
 
 // Directory entries, [MS-CFB] 2.6.
 Status CompoundFile::readDirectory() {
-    Result<QByteArray> chain =
+    Result<StreamBytes> chain =
         readChain(m_firstDirectorySector, kWholeChain, QStringLiteral("каталог"));
     if (!chain) return chain.error();
-    const QByteArray& bytes = chain.value();
-    const qsizetype count = bytes.size() / kEntrySize;
+    const StreamBytes& bytes = chain.value();
+    const qsizetype count = bytes.size / kEntrySize;
     if (count == 0) return damaged(QStringLiteral("каталог пуст"));
     if (count > limits::kMaxCompoundEntries) {
         return MakeReadError(ReadErrorCode::TooManyEntries, m_fileName,
@@ -181,7 +197,7 @@ Status CompoundFile::readDirectory() {
     }
     m_entries.reserve(std::size_t(count));
     for (qsizetype i = 0; i < count; ++i) {
-        const char* p = bytes.constData() + i * kEntrySize;
+        const char* p = bytes.data() + i * kEntrySize;
         Entry entry;
         const std::uint16_t nameBytes = std::min<std::uint16_t>(u16(p + 64), 64);
         const qsizetype nameChars = nameBytes >= 2 ? nameBytes / 2 - 1 : 0;
@@ -234,21 +250,21 @@ bool CompoundFile::hasStream(const QString& name) const {
 // Mini stream and mini FAT, [MS-CFB] 2.4.
 Result<QByteArray> CompoundFile::readMiniChain(std::uint32_t start, std::uint64_t size) const {
     if (!m_miniLoaded) {
-        Result<QByteArray> stream =
+        Result<StreamBytes> stream =
             readChain(m_entries[0].start, m_entries[0].size, QStringLiteral("мини-поток"));
         if (!stream) return stream.error();
-        Result<QByteArray> fat =
+        Result<StreamBytes> fat =
             readChain(m_firstMiniFatSector, kWholeChain, QStringLiteral("мини-FAT"));
         if (!fat) return fat.error();
         m_miniStream = std::move(stream).value();
         m_miniFat.clear();
-        appendEntries(m_miniFat, fat.value());
+        appendEntries(m_miniFat, fat.value().data(), fat.value().size);
         m_miniLoaded = true;
     }
     const std::uint32_t miniCount =
-        std::uint32_t((m_miniStream.size() + kMiniSectorSize - 1) / kMiniSectorSize);
+        std::uint32_t((m_miniStream.size + kMiniSectorSize - 1) / kMiniSectorSize);
     QByteArray out;
-    out.reserve(qsizetype(std::min<std::uint64_t>(size, std::uint64_t(m_miniStream.size()))));
+    out.reserve(qsizetype(std::min<std::uint64_t>(size, std::uint64_t(m_miniStream.size))));
     std::vector<bool> visited(miniCount);
     std::uint32_t sector = start;
     while (std::uint64_t(out.size()) < size && sector <= kMaxRegularSector) {
@@ -263,22 +279,45 @@ Result<QByteArray> CompoundFile::readMiniChain(std::uint32_t start, std::uint64_
         const qsizetype offset = qsizetype(sector) * kMiniSectorSize;
         const qsizetype take =
             qsizetype(std::min<std::uint64_t>({size - std::uint64_t(out.size()), kMiniSectorSize,
-                                               std::uint64_t(m_miniStream.size() - offset)}));
-        out.append(m_miniStream.constData() + offset, take);
+                                               std::uint64_t(m_miniStream.size - offset)}));
+        out.append(m_miniStream.data() + offset, take);
         sector = sector < m_miniFat.size() ? m_miniFat[sector] : kEndOfChain;
     }
     return out;
 }
 
-Result<QByteArray> CompoundFile::readStream(const QString& name) const {
+Result<StreamBytes> CompoundFile::streamBytes(const QString& name) const {
     for (std::uint32_t i : m_rootStreams) {
         const Entry& entry = m_entries[i];
         if (entry.name.compare(name, Qt::CaseInsensitive) != 0) continue;
-        if (entry.size < m_miniCutoff) return readMiniChain(entry.start, entry.size);
-        return readChain(entry.start, entry.size, QStringLiteral("поток «%1»").arg(entry.name));
+        if (entry.size < m_miniCutoff) {
+            Result<QByteArray> small = readMiniChain(entry.start, entry.size);
+            if (!small) return small.error();
+            const qsizetype size = small.value().size();
+            return StreamBytes{std::move(small).value(), 0, size};
+        }
+        Result<StreamBytes> stream =
+            readChain(entry.start, entry.size, QStringLiteral("поток «%1»").arg(entry.name));
+        if (!stream) return stream;
+        StreamBytes& bytes = stream.value();
+        // Read in place, a stream keeps the whole file in memory as long as it is used: worth
+        // it only when the stream is most of the file.
+        if (bytes.storage.size() > 2 * bytes.size) {
+            bytes.storage = QByteArray(bytes.data(), bytes.size);
+            bytes.offset = 0;
+        }
+        return stream;
     }
     return MakeReadError(ReadErrorCode::MissingPart, m_fileName,
                          QStringLiteral("поток «%1»").arg(name));
+}
+
+Result<QByteArray> CompoundFile::readStream(const QString& name) const {
+    Result<StreamBytes> stream = streamBytes(name);
+    if (!stream) return stream.error();
+    StreamBytes& bytes = stream.value();
+    if (bytes.offset == 0 && bytes.size == bytes.storage.size()) return std::move(bytes.storage);
+    return QByteArray(bytes.data(), bytes.size);
 }
 
 }  // namespace velista::cfb

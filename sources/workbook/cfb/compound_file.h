@@ -9,6 +9,17 @@
 
 namespace velista::cfb {
 
+// A stream's bytes: `size` bytes of `storage` from `offset`. The storage is the file itself when
+// the stream's sectors lie in order in it, so the stream is read in place, else a copy of the
+// sectors in chain order.
+struct StreamBytes {
+    QByteArray storage;
+    qsizetype offset = 0;
+    qsizetype size = 0;
+
+    const char* data() const { return storage.constData() + offset; }
+};
+
 // A compound file (OLE2 structured storage) read from memory: its header, FAT, directory and
 // mini stream. Only the streams directly under the root storage are reachable, which is where
 // a workbook keeps its Workbook or Book stream.
@@ -24,6 +35,8 @@ public:
     // The whole stream, up to its declared size. A chain that ends before the declared size
     // gives the bytes it has; a cycle or a sector outside the file is DamagedContainer.
     Result<QByteArray> readStream(const QString& name) const;
+    // The same stream, in place in the file where its sectors allow; the same errors.
+    Result<StreamBytes> streamBytes(const QString& name) const;
 
 private:
     struct Entry {
@@ -43,13 +56,16 @@ private:
     Status readFat();
     Status readDirectory();
     Status findRootStreams();
-    Result<QByteArray> readChain(std::uint32_t start, std::uint64_t size,
-                                 const QString& what) const;
+    Result<StreamBytes> readChain(std::uint32_t start, std::uint64_t size,
+                                  const QString& what) const;
     Result<QByteArray> readMiniChain(std::uint32_t start, std::uint64_t size) const;
     ReadError damaged(const QString& detail) const;
     // Appends `count` bytes of regular sector `index`, those past the file's end as `pad`;
     // false when any were past it.
     bool appendSector(QByteArray& out, std::uint32_t index, std::uint32_t count, char pad) const;
+    qsizetype sectorOffset(std::uint32_t index) const {
+        return (qsizetype(index) + 1) * m_sectorSize;
+    }
 
     QByteArray m_bytes;
     QString m_fileName;
@@ -66,7 +82,7 @@ private:
     std::vector<std::uint32_t> m_rootStreams;  // indexes into m_entries
     // Loaded on first need: most workbook streams are larger than the cutoff.
     mutable std::vector<std::uint32_t> m_miniFat;
-    mutable QByteArray m_miniStream;
+    mutable StreamBytes m_miniStream;
     mutable bool m_miniLoaded = false;
 };
 

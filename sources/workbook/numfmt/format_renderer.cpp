@@ -626,8 +626,11 @@ Choice choose(const NumberFormat::Impl& f, double v) {
 }  // namespace
 
 QString RenderGeneral(double value, const QLocale& locale) {
-    QString out;
     if (!std::isfinite(value)) return QStringLiteral("#NUM!");
+    // The common case, a whole number, without building the sign apart.
+    if (value >= 0 && value < 1e11 && value == std::floor(value))
+        return QString::number(static_cast<qint64>(value));
+    QString out;
     if (value < 0) out += u'-';
     if (std::fabs(value) < 1e11 && value == std::floor(value)) {
         out += QString::number(static_cast<qint64>(std::fabs(value)));

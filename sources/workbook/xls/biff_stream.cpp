@@ -1,5 +1,6 @@
 #include "sources/workbook/xls/biff_stream.h"
 
+#include <QtEndian>
 #include <algorithm>
 
 #include "sources/workbook/limits.h"
@@ -76,6 +77,19 @@ void ContinuedReader::skip(std::int64_t bytes) {
 }
 
 QString ContinuedReader::chars(qsizetype count, bool high) {
+    // Most strings lie within one segment: made at their final size in one step.
+    if (count > 0 && m_index < m_segments.size()) {
+        const Segment& segment = m_segments[m_index];
+        const qsizetype bytes = high ? 2 * count : count;
+        if (m_pos < segment.size && bytes <= segment.size - m_pos) {
+            const char* p = segment.data + m_pos;
+            m_pos += bytes;
+            if (!high) return QString::fromLatin1(p, count);
+            QString out(count, Qt::Uninitialized);
+            qFromLittleEndian<char16_t>(p, count, out.data());
+            return out;
+        }
+    }
     QString out;
     out.reserve(count);
     readChars(count, high, &out);

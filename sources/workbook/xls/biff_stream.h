@@ -64,7 +64,9 @@ public:
     enum class Step { Record, End, Cut, TooMany };
 
     RecordReader(const QByteArray& stream, qsizetype offset)
-        : m_data(stream.constData()), m_size(stream.size()), m_pos(offset) {}
+        : RecordReader(stream.constData(), stream.size(), offset) {}
+    RecordReader(const char* stream, qsizetype size, qsizetype offset)
+        : m_data(stream), m_size(size), m_pos(offset) {}
 
     // End when fewer bytes than a record header remain; Cut when a body runs past the stream.
     Step next(Record& out);

@@ -9,6 +9,7 @@
 #include "sources/workbook/cfb/compound_file.h"
 #include "sources/workbook/limits.h"
 #include "sources/workbook/numfmt/number_format.h"
+#include "sources/workbook/numfmt/number_text_cache.h"
 #include "sources/workbook/xls/biff_stream.h"
 #include "sources/workbook/xls/code_page.h"
 
@@ -62,7 +63,7 @@ const char* unsupportedBiff(std::uint16_t bofType) {
 
 class XlsWorkbook final : public Workbook {
 public:
-    XlsWorkbook(QByteArray stream, bool namedWorkbook, QString fileName, CellWindow window)
+    XlsWorkbook(cfb::StreamBytes stream, bool namedWorkbook, QString fileName, CellWindow window)
         : Workbook(std::move(fileName), window),
           m_stream(std::move(stream)),
           m_namedWorkbook(namedWorkbook) {
@@ -107,13 +108,16 @@ private:
 
     const numfmt::NumberFormat& formatOfXf(std::uint16_t xf);
     QString numberText(std::uint16_t xf, double value) {
-        return formatOfXf(xf).format(value, m_context);
+        return m_numberTexts.text(formatOfXf(xf), value, m_context);
     }
     QString textText(std::uint16_t xf, const QString& text) {
         return formatOfXf(xf).formatText(text, m_context);
     }
 
-    QByteArray m_stream;
+    const char* streamData() const { return m_stream.data(); }
+    qsizetype streamSize() const { return m_stream.size; }
+
+    cfb::StreamBytes m_stream;
     bool m_namedWorkbook;
     Biff m_biff = Biff::V8;
     std::optional<xls::CodePage> m_codePage;  // BIFF5 only: BIFF8 strings are Unicode
@@ -137,6 +141,7 @@ private:
     std::unordered_map<int, numfmt::NumberFormat> m_formats;
     std::vector<const numfmt::NumberFormat*> m_xfCache;
     std::optional<numfmt::NumberFormat> m_general;
+    numfmt::NumberTextCache m_numberTexts;
 };
 
 ReadError XlsWorkbook::stepError(RecordReader::Step step, const Record& record,
@@ -181,7 +186,7 @@ Status XlsWorkbook::readSharedStrings(RecordReader& reader, const Record& sst) {
                                  .arg(limits::kMaxSharedStrings));
     }
     // Each string takes at least 3 bytes, so the records bound what to reserve.
-    m_sstIndex.reserve(std::min<std::size_t>(unique, std::size_t(m_stream.size() / 3)));
+    m_sstIndex.reserve(std::min<std::size_t>(unique, std::size_t(streamSize() / 3)));
     for (std::uint32_t i = 0; i < unique; ++i) {
         // A count larger than the strings present is tolerated, as spreadsheet applications do.
         if (in.atEnd()) break;
@@ -220,7 +225,7 @@ const QString& XlsWorkbook::sharedString(std::uint32_t index) {
 // The workbook globals substream, [MS-XLS] 2.1.7.20.
 Status XlsWorkbook::readGlobals() {
     const QString where = QStringLiteral("общая часть книги");
-    RecordReader reader(m_stream, 0);
+    RecordReader reader(streamData(), streamSize(), 0);
     Record record;
     RecordReader::Step step = reader.next(record);
     if (step == RecordReader::Step::End) return damaged(where, QStringLiteral("поток книги пуст"));
@@ -416,11 +421,11 @@ const numfmt::NumberFormat& XlsWorkbook::formatOfXf(std::uint16_t xf) {
 Result<SheetCells> XlsWorkbook::parseSheet(int index) {
     const SheetEntry& sheet = m_sheets[std::size_t(index)];
     const QString where = QStringLiteral("лист «%1»").arg(sheet.name);
-    if (sheet.offset >= std::uint64_t(m_stream.size())) {
+    if (sheet.offset >= std::uint64_t(streamSize())) {
         return damaged(
             where, QStringLiteral("начало листа (смещение %1) за концом потока").arg(sheet.offset));
     }
-    RecordReader reader(m_stream, qsizetype(sheet.offset));
+    RecordReader reader(streamData(), streamSize(), qsizetype(sheet.offset));
     Record record;
     RecordReader::Step step = reader.next(record);
     if (step != RecordReader::Step::Record || record.type != rec::kBof) {
@@ -429,7 +434,7 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
 
     SheetCells cells(window());
     // A cell takes at least 6 bytes of the stream (one value of a MULRK).
-    cells.reserve((m_stream.size() - qsizetype(sheet.offset)) / 6);
+    cells.reserve((streamSize() - qsizetype(sheet.offset)) / 6);
     const CellWindow& win = window();
     int depth = 1;
     // A FORMULA whose cached result is a string waits for the STRING record after it.
@@ -614,7 +619,7 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
 
 Result<std::unique_ptr<Workbook>> OpenXlsWorkbook(QByteArray bytes, const QString& fileName,
                                                   CellWindow window) {
-    QByteArray stream;
+    cfb::StreamBytes stream;
     bool namedWorkbook = false;
     if (bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
         Result<cfb::CompoundFile> file = cfb::CompoundFile::open(std::move(bytes), fileName);
@@ -629,12 +634,13 @@ Result<std::unique_ptr<Workbook>> OpenXlsWorkbook(QByteArray bytes, const QStrin
             return MakeReadError(ReadErrorCode::MissingPart, fileName,
                                  QStringLiteral("поток «Workbook» (в составном файле нет книги)"));
         }
-        Result<QByteArray> read = container.readStream(name);
+        Result<cfb::StreamBytes> read = container.streamBytes(name);
         if (!read) return read.error();
         stream = std::move(read).value();
     } else {
         // A bare BIFF stream, as BIFF2 to BIFF4 are stored.
-        stream = std::move(bytes);
+        const qsizetype size = bytes.size();
+        stream = cfb::StreamBytes{std::move(bytes), 0, size};
     }
     auto workbook =
         std::make_unique<XlsWorkbook>(std::move(stream), namedWorkbook, fileName, window);

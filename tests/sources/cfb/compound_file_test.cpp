@@ -200,6 +200,48 @@ TEST(CompoundFile, ChainEndingEarlyGivesTheSectorsItHas) {
     }
 }
 
+TEST(CompoundFile, StreamIsReadInPlaceOnlyWhereItsSectorsLieInOrder) {
+    const QByteArray data = pattern(9000);
+    struct Case {
+        const char* name;
+        bool reorder;    // sectors 1 and 2 of the stream swapped in the file and in the FAT
+        qsizetype tail;  // another stream after it, making the workbook a small part of the file
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"contiguous", false, 0, true},
+        {"sectors out of order", true, 0, false},
+        {"contiguous but a small part of the file", false, 40000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CfbBuilder builder;
+        builder.addStream(QStringLiteral("Workbook"), data);
+        if (c.tail > 0) builder.addStream(QStringLiteral("Pictures"), pattern(c.tail));
+        QByteArray file = builder.build();
+        if (c.reorder) {
+            const std::uint32_t s = builder.streamStart(QStringLiteral("Workbook"));
+            const QByteArray first = file.mid(builder.sectorOffset(s + 1), 512);
+            const QByteArray second = file.mid(builder.sectorOffset(s + 2), 512);
+            file.replace(builder.sectorOffset(s + 1), 512, second);
+            file.replace(builder.sectorOffset(s + 2), 512, first);
+            CfbBuilder::setU32(file, builder.fatEntryOffset(s), s + 2);
+            CfbBuilder::setU32(file, builder.fatEntryOffset(s + 2), s + 1);
+            CfbBuilder::setU32(file, builder.fatEntryOffset(s + 1), s + 3);
+        }
+        Result<cfb::CompoundFile> opened = cfb::CompoundFile::open(file, QStringLiteral("x.xls"));
+        ASSERT_TRUE(opened.ok());
+        Result<cfb::StreamBytes> stream = opened.value().streamBytes(QStringLiteral("Workbook"));
+        ASSERT_TRUE(stream.ok()) << stream.error().description.toStdString();
+        const cfb::StreamBytes& bytes = stream.value();
+        EXPECT_TRUE(QByteArray(bytes.data(), bytes.size) == data);
+        EXPECT_EQ(bytes.storage.constData() == file.constData(), c.inPlace);
+        Result<QByteArray> copy = opened.value().readStream(QStringLiteral("Workbook"));
+        ASSERT_TRUE(copy.ok());
+        EXPECT_TRUE(copy.value() == data);
+    }
+}
+
 TEST(CompoundFile, DirectoryOfTooManyEntriesIsRefused) {
     CfbBuilder builder;
     builder.addStream(QStringLiteral("Workbook"), pattern(9'000'000));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "sources/workbook/numfmt/number_format.h"
+#include "sources/workbook/numfmt/number_text_cache.h"
 
 // Readable failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -219,6 +220,28 @@ TEST(NumberFormatBuiltins, CodesAndLocaleDates) {
     }
     const NumberFormat rub = NumberFormat::parse(BuiltinFormatCode(7, kRussian.locale));
     EXPECT_EQ(rub.format(-1234.5, kRussian), QStringLiteral("-1\u00A0234,50 ₽"));
+}
+
+TEST(NumberTextCache, GivesWhatTheFormatRendersAndSharesEqualTexts) {
+    const NumberFormat general = NumberFormat::general();
+    const NumberFormat twoPlaces = NumberFormat::parse(u"0.00");
+    const NumberFormat signs = NumberFormat::parse(u"0;\"minus\";\"zero\"");
+    const NumberFormat* formats[] = {&general, &twoPlaces, &signs};
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.5, 1e15, NAN, INFINITY};
+    // Enough values that slots are reused by other pairs and then asked again.
+    for (int i = 0; i < 3000; ++i) values.push_back(i * 0.25 - 100);
+    velista::numfmt::NumberTextCache cache;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const NumberFormat* format : formats) {
+            for (const double value : values) {
+                ASSERT_EQ(cache.text(*format, value, kRussian), format->format(value, kRussian))
+                    << value;
+            }
+        }
+    }
+    const QString first = cache.text(general, 42, kRussian);
+    EXPECT_TRUE(cache.text(general, 42, kRussian).isSharedWith(first));
+    EXPECT_EQ(cache.text(signs, -0.0, kC), signs.format(-0.0, kC));
 }
 
 }  // namespace

@@ -32,5 +32,23 @@ TEST(SheetCells, KeepsNonEmptyCellsInsideWindowInAnyOrder) {
     EXPECT_EQ(cells.rowTexts(3), row3);
 }
 
+TEST(SheetCells, TakenRowTextsLeaveTheirCellsEmpty) {
+    SheetCells cells(CellWindow{2, 6, 100});
+    ASSERT_TRUE(cells.put(2, 2, QStringLiteral("name")));
+    ASSERT_TRUE(cells.put(2, 4, QStringLiteral("18")));
+    ASSERT_TRUE(cells.put(2, 6, QStringLiteral("+")));
+    cells.finish();
+
+    QString texts[4] = {QStringLiteral("stale"), QStringLiteral("stale"), QStringLiteral("stale"),
+                        QStringLiteral("stale")};
+    cells.takeRowTexts(2, 3, texts, 4);
+    EXPECT_EQ(texts[0], QString());
+    EXPECT_EQ(texts[1], QStringLiteral("18"));
+    EXPECT_EQ(texts[2], QString());
+    EXPECT_EQ(texts[3], QStringLiteral("+"));
+    EXPECT_EQ(cells.text(2, 4), QString());
+    EXPECT_EQ(cells.text(2, 2), QStringLiteral("name"));  // left of the columns taken
+}
+
 }  // namespace
 }  // namespace velista

@@ -122,6 +122,34 @@ TEST(Workbook, SheetByNameIgnoresCaseAndIsParsedOnce) {
     EXPECT_EQ(missing.error().description, QStringLiteral("в книге «b.xlsx» нет листа «regions»"));
 }
 
+TEST(Workbook, TakenSheetIsHandedOverAndParsedAgainWhenAskedAgain) {
+    test::XlsxParts parts;
+    parts.sheet = test::WorksheetXml(
+        "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>x</t></is>"
+        "</c></row>");
+    auto opened = OpenWorkbookBytes(test::MinimalXlsx(parts), QStringLiteral("b.xlsx"));
+    ASSERT_TRUE(opened);
+    Workbook& workbook = *opened.value();
+    const QString name = workbook.sheetNames().value(0);
+    ASSERT_TRUE(workbook.sheet(name));
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);  // first the cached parse, then a fresh one
+        Result<SheetCells> taken = workbook.takeSheet(name.toUpper());
+        ASSERT_TRUE(taken);
+        QString text;
+        taken.value().takeRowTexts(2, 2, &text, 1);
+        EXPECT_EQ(text, QStringLiteral("x"));
+    }
+    auto again = workbook.sheet(name);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again.value()->text(2, 2), QStringLiteral("x"));
+
+    Result<SheetCells> missing = workbook.takeSheet(QStringLiteral("regions"));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().number, 1024);
+}
+
 TEST(Workbook, SheetNamedExactlyWinsOverOneDifferingInCase) {
     auto opened = OpenWorkbook(
         QStringLiteral(VELISTA_FIXTURES "/differential/sheets_differing_in_case_openpyxl.xlsx"));
