@@ -82,12 +82,34 @@ Ns InternNamespace(std::string_view uri) {
 }
 
 Ns NamespaceScope::resolvePrefixed(std::string_view prefix) const {
-    for (auto it = m_bindings.rbegin(); it != m_bindings.rend(); ++it) {
-        if (it->prefix == prefix) return it->ns;
+    Memo* memo = nullptr;
+    if (prefix.size() <= sizeof(Memo::prefix)) {
+        memo =
+            &m_memo[(prefix.size() + std::uint8_t(prefix.front()) + std::uint8_t(prefix.back())) %
+                    std::size(m_memo)];
+        if (memo->size == prefix.size() &&
+            std::memcmp(memo->prefix, prefix.data(), prefix.size()) == 0)
+            return memo->ns;
     }
-    if (prefix == "xml") return Ns::Xml;
-    if (prefix == "xmlns") return Ns::Xmlns;
-    return Ns::Other;  // unbound: its names match nothing a reader asks for
+    Ns ns = Ns::Other;  // unbound: its names match nothing a reader asks for
+    auto it = m_bindings.rbegin();
+    while (it != m_bindings.rend() && it->prefix != prefix) ++it;
+    if (it != m_bindings.rend())
+        ns = it->ns;
+    else if (prefix == "xml")
+        ns = Ns::Xml;
+    else if (prefix == "xmlns")
+        ns = Ns::Xmlns;
+    if (memo) {
+        memo->size = std::uint8_t(prefix.size());
+        std::memcpy(memo->prefix, prefix.data(), prefix.size());
+        memo->ns = ns;
+    }
+    return ns;
+}
+
+void NamespaceScope::forget() {
+    for (Memo& memo : m_memo) memo.size = 0xFF;
 }
 
 Name NamespaceScope::element(std::string_view qualified) const {
@@ -110,6 +132,7 @@ void NamespaceScope::enter(const char** attributes) {
             m_bindings.push_back(Binding{std::string(), m_default});
         } else if (name[5] == ':') {
             m_bindings.push_back(Binding{name + 6, InternNamespace(a[1])});
+            forget();
         }
     }
 }
@@ -120,6 +143,7 @@ void NamespaceScope::leave() {
     m_marks.pop_back();
     if (mark == m_bindings.size()) return;
     m_bindings.resize(mark);
+    forget();
     m_default = Ns::None;
     for (auto it = m_bindings.rbegin(); it != m_bindings.rend(); ++it) {
         if (it->prefix.empty()) {
@@ -149,6 +173,20 @@ void Attributes::values(Ns nameSpace, const std::string_view* localNames, const 
             if (!found[k] && (prefix.empty() ? Ns::None : m_scope.resolve(prefix)) == nameSpace)
                 found[k] = a[1];
             break;
+        }
+    }
+}
+
+void Attributes::values(const Name* names, const char** found, std::size_t count) const {
+    for (std::size_t k = 0; k < count; ++k) found[k] = nullptr;
+    for (const char** a = m_pairs; *a; a += 2) {
+        const auto [prefix, local] = splitQualified(a[0]);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (found[k] || local != names[k].local) continue;
+            if ((prefix.empty() ? Ns::None : m_scope.resolve(prefix)) == names[k].ns) {
+                found[k] = a[1];
+                break;
+            }
         }
     }
 }

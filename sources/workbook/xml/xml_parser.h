@@ -73,9 +73,19 @@ private:
     };
     Ns resolvePrefixed(std::string_view prefix) const;
 
+    // Prefixes resolved since the bindings last changed: an OpenDocument part binds some 30
+    // of them, and each name would otherwise search them all.
+    struct Memo {
+        std::uint8_t size = 0xFF;  // none
+        char prefix[15];
+        Ns ns;
+    };
+    void forget();
+
     std::vector<Binding> m_bindings;
     std::vector<std::uint32_t> m_marks;  // m_bindings' size before each open element
     Ns m_default = Ns::None;             // the innermost default binding, kept for speed
+    mutable Memo m_memo[8];
 };
 
 // Attributes as expat hands them: name, value, name, value, ..., null.
@@ -88,6 +98,8 @@ public:
     // come by the hundred thousand and ask for three.
     void values(Ns nameSpace, const std::string_view* localNames, const char** found,
                 std::size_t count) const;
+    // The same for names of any namespaces.
+    void values(const Name* names, const char** found, std::size_t count) const;
     // The value of the attribute of that local name in any namespace (or none).
     const char* valueAnyNs(std::string_view localName) const;
 
