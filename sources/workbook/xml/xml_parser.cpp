@@ -56,17 +56,6 @@ std::pair<std::string_view, std::string_view> splitQualified(const char* raw) {
             std::string_view(local, std::size_t(end - local))};
 }
 
-// The local part of a name whose prefix was resolved at its start tag.
-std::string_view localPart(const char* raw) {
-    const char* p = raw;
-    while (*p && *p != ':') ++p;
-    if (!*p) return std::string_view(raw, std::size_t(p - raw));
-    const char* local = p + 1;
-    const char* end = local;
-    while (*end) ++end;
-    return std::string_view(local, std::size_t(end - local));
-}
-
 bool isXmlnsPrefixed(const char* name) {
     return name[0] == 'x' && name[1] == 'm' && name[2] == 'l' && name[3] == 'n' && name[4] == 's';
 }
@@ -223,7 +212,7 @@ struct StreamParser::Callbacks {
         // expat has matched the end tag to its start tag, whose prefix means the same here.
         const Ns ns = self->m_open.back();
         self->m_open.pop_back();
-        self->m_handler.endElement(Name{ns, localPart(name)});
+        self->m_handler.endElement(Name{ns, splitQualified(name).second});
         self->m_scope.leave();
     }
     static void text(void* data, const XML_Char* s, int length) {
