@@ -147,8 +147,9 @@ std::int64_t ZipArchive::declaredSize(const std::string& name) const {
     return std::int64_t(stat.size);
 }
 
-Status ZipArchive::read(const std::string& name,
-                        const std::function<Status(const char*, std::size_t)>& sink) {
+Status ZipArchive::readChunks(const std::string& name,
+                              const std::function<char*(std::size_t)>& buffer,
+                              const std::function<Status(std::size_t)>& consume) {
     const QString part = QString::fromUtf8(name);
     const auto it = std::find(m_names.begin(), m_names.end(), name);
     if (it == m_names.end()) return MakeReadError(ReadErrorCode::MissingPart, m_fileName, part);
@@ -167,10 +168,12 @@ Status ZipArchive::read(const std::string& name,
         ~Closer() { zip_fclose(file); }
     } closer{file};
 
-    std::vector<char> buffer(64 * 1024);
+    constexpr std::size_t kChunk = 64 * 1024;
     std::int64_t partBytes = 0;
     for (;;) {
-        const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
+        char* chunk = buffer(kChunk);
+        if (!chunk) break;
+        const zip_int64_t n = zip_fread(file, chunk, kChunk);
         if (n < 0) {
             const int code = zip_error_code_zip(zip_file_get_error(file));
             if (code == ZIP_ER_MEMORY) throw std::bad_alloc();
@@ -186,9 +189,21 @@ Status ZipArchive::read(const std::string& name,
                 ReadErrorCode::InflatedTooLarge, m_fileName,
                 QStringLiteral("больше %1 байт").arg(qint64(limits::kMaxInflatedTotalBytes)));
         }
-        if (Status s = sink(buffer.data(), std::size_t(n)); !s) return s;
+        if (Status s = consume(std::size_t(n)); !s) return s;
     }
-    return sink(nullptr, 0);
+    return consume(0);
+}
+
+Status ZipArchive::read(const std::string& name,
+                        const std::function<Status(const char*, std::size_t)>& sink) {
+    std::vector<char> chunk;
+    return readChunks(
+        name,
+        [&](std::size_t capacity) {
+            chunk.resize(capacity);
+            return chunk.data();
+        },
+        [&](std::size_t size) { return size ? sink(chunk.data(), size) : sink(nullptr, 0); });
 }
 
 Result<QByteArray> ZipArchive::readAll(const std::string& name, std::int64_t maxBytes) {
@@ -205,9 +220,10 @@ Result<QByteArray> ZipArchive::readAll(const std::string& name, std::int64_t max
 
 Status ZipArchive::parseXml(const std::string& name, xml::Handler& handler) {
     xml::StreamParser parser(handler, m_fileName, QString::fromUtf8(name));
-    return read(name, [&](const char* data, std::size_t size) {
-        return parser.feed(data, size, data == nullptr);
-    });
+    // Inflated straight into expat's own buffer, which spares a copy of every byte.
+    return readChunks(
+        name, [&](std::size_t capacity) { return parser.buffer(capacity); },
+        [&](std::size_t size) { return parser.feedBuffer(size, size == 0); });
 }
 
 }  // namespace velista

@@ -51,6 +51,11 @@ public:
 private:
     ZipArchive(QByteArray bytes, QString fileName);
     ReadError damaged(const QString& detail) const;
+    // The inflating loop behind read() and parseXml(): each chunk is inflated into
+    // buffer(capacity) and handed on as consume(size); consume(0) marks the end, and comes
+    // early when buffer() has no room to give.
+    Status readChunks(const std::string& name, const std::function<char*(std::size_t)>& buffer,
+                      const std::function<Status(std::size_t)>& consume);
 
     QByteArray m_bytes;  // libzip reads from it in place
     QString m_fileName;

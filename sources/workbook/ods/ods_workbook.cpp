@@ -12,6 +12,7 @@
 #include "sources/workbook/limits.h"
 #include "sources/workbook/ods/data_styles.h"
 #include "sources/workbook/ods/namespaces.h"
+#include "sources/workbook/xml/text_cache.h"
 #include "sources/workbook/xml/xml_parser.h"
 #include "sources/workbook/zip_archive.h"
 
@@ -289,10 +290,22 @@ private:
     }
 
     void startCell(bool ordinary, const xml::Attributes& attributes) {
+        // A cell's attributes in one walk: cells come by the hundred thousand.
+        enum { Repeated, ValueType, StyleName, Value, Count };
+        static constexpr xml::Name kNames[] = {{kTableNs, "number-columns-repeated"},
+                                               {kOfficeNs, "value-type"},
+                                               {kTableNs, "style-name"},
+                                               {kOfficeNs, "value"},
+                                               {kOfficeNs, "string-value"},
+                                               {kOfficeNs, "boolean-value"},
+                                               {kOfficeNs, "date-value"},
+                                               {kOfficeNs, "time-value"}};
+        const char* found[std::size(kNames)];
+        attributes.values(kNames, found, std::size(kNames));
         m_inCell = true;
         m_cellDepth = 1;
         m_cellFirst = m_column + 1;
-        m_cellRepeat = repeatCount(attributes.value(kTableNs, "number-columns-repeated"));
+        m_cellRepeat = repeatCount(found[Repeated]);
         m_column += m_cellRepeat;
         const std::int64_t row = m_row + 1;
         // Only cells the caller needs are read: a repeat is kept only where it meets the window.
@@ -303,14 +316,25 @@ private:
         m_paragraphs = 0;
         m_paragraphDepth = 0;
         m_ignoreDepth = 0;
-        m_valueText.clear();
-        m_valueProblem.clear();
-        const char* type = attributes.value(kOfficeNs, "value-type");
+        const char* type = found[ValueType];
         m_valueType = type ? type : "";
         if (m_valueType.empty()) return;
-        const char* style = attributes.value(kTableNs, "style-name");
+        const char* style = found[StyleName];
         m_style = style ? style : columnStyle(m_cellFirst);
-        m_valueText = valueText(attributes);
+        // The value is rendered only if the cell turns out to hold no paragraph to show.
+        const char* value = nullptr;
+        if (m_valueType == "string")
+            value = found[Value + 1];
+        else if (m_valueType == "boolean")
+            value = found[Value + 2];
+        else if (m_valueType == "date")
+            value = found[Value + 3];
+        else if (m_valueType == "time")
+            value = found[Value + 4];
+        else
+            value = found[Value];
+        m_hasValue = value != nullptr;
+        m_value = value ? value : "";
     }
 
     std::string columnStyle(std::int64_t column) const {
@@ -321,43 +345,38 @@ private:
     }
 
     // The text a writer that stored no paragraph leaves to the reader: the value rendered
-    // through the cell's number style.
-    QString valueText(const xml::Attributes& attributes) {
+    // through the cell's number style. Sets `problem` for a value that does not read.
+    QString valueText(QString& problem) {
         const std::string& type = m_valueType;
-        if (type == "string") {
-            const char* s = attributes.value(kOfficeNs, "string-value");
-            return s ? QString::fromUtf8(s) : QString();
-        }
+        const char* v = m_hasValue ? m_value.c_str() : nullptr;
+        if (type == "string") return v ? QString::fromUtf8(v) : QString();
         if (type == "boolean") {
-            const char* b = attributes.value(kOfficeNs, "boolean-value");
-            if (!b) return {};
-            return numfmt::FormatBoolean(std::string_view(b) == "true", m_render.locale);
+            if (!v) return {};
+            return numfmt::FormatBoolean(std::string_view(v) == "true", m_render.locale);
         }
         double value = 0;
         if (type == "date") {
-            const char* d = attributes.value(kOfficeNs, "date-value");
-            if (!d) return {};
-            const QString iso = QString::fromLatin1(d);
-            const QDate date = parseIsoDate(d);
+            if (!v) return {};
+            const QString iso = QString::fromLatin1(v);
+            const QDate date = parseIsoDate(v);
             QTime time(0, 0);
             if (const qsizetype t = iso.indexOf(u'T'); t >= 0)
                 time = QTime::fromString(iso.mid(t + 1).remove(u'Z'), Qt::ISODateWithMs);
             if (!date.isValid() || !time.isValid()) {
-                m_valueProblem = QStringLiteral("неверная дата «%1»").arg(iso);
+                problem = QStringLiteral("неверная дата «%1»").arg(iso);
                 return {};
             }
             value = double(m_nullDate.daysTo(date)) +
                     double(time.msecsSinceStartOfDay()) / 86'400'000.0;
         } else if (type == "time") {
-            if (!parseDuration(attributes.value(kOfficeNs, "time-value"), value)) {
-                m_valueProblem = QStringLiteral("неверное время");
+            if (!parseDuration(v, value)) {
+                problem = QStringLiteral("неверное время");
                 return {};
             }
         } else if (type == "float" || type == "percentage" || type == "currency") {
-            const char* v = attributes.value(kOfficeNs, "value");
             if (!v) return {};
             if (!parseDouble(v, value)) {
-                m_valueProblem = QStringLiteral("неверное число «%1»").arg(QString::fromUtf8(v));
+                problem = QStringLiteral("неверное число «%1»").arg(QString::fromUtf8(v));
                 return {};
             }
         } else {
@@ -411,12 +430,24 @@ private:
     }
 
     void endCell() {
-        // A value we cannot read matters only where no text was stored to show instead.
-        if (m_paragraphs == 0 && !m_valueProblem.isEmpty()) {
-            damaged(m_valueProblem);
-            return;
+        QString text;
+        if (m_paragraphs > 0) {
+            const auto [slot, cached] = m_shown.find(0, 0, m_text.view());
+            if (cached) {
+                text = slot->text;
+            } else {
+                text = QString::fromUtf8(m_text.bytes());
+                if (slot) xml::TextCache::store(*slot, 0, 0, m_text.view(), text);
+            }
+        } else if (!m_valueType.empty()) {
+            // A value we cannot read matters only where no text was stored to show instead.
+            QString problem;
+            text = valueText(problem);
+            if (!problem.isEmpty()) {
+                damaged(problem);
+                return;
+            }
         }
-        QString text = m_paragraphs > 0 ? QString::fromUtf8(m_text.bytes()) : m_valueText;
         if (text.isEmpty()) return;
         const std::int64_t first = std::max<std::int64_t>(m_cellFirst, m_window.firstColumn);
         const std::int64_t last = std::min<std::int64_t>(m_column, m_window.lastColumn);
@@ -457,10 +488,11 @@ private:
     int m_paragraphDepth = 0;
     int m_ignoreDepth = 0;
     xml::BoundedText m_text;
+    xml::TextCache m_shown;  // paragraph texts by their bytes
     std::string m_valueType;
     std::string m_style;
-    QString m_valueText;
-    QString m_valueProblem;
+    std::string m_value;  // the attribute holding the value of m_valueType
+    bool m_hasValue = false;
 };
 
 class OdsWorkbook : public Workbook {

@@ -41,15 +41,15 @@ struct CellFormats::Parser : xml::Handler {
                     QStringLiteral("стилей ячеек больше %1").arg(limits::kMaxCellStyles)));
                 return;
             }
-            formats.m_xfFormatIds.push_back(parseId(attributes.value({}, "numFmtId")));
+            formats.m_xfFormatIds.push_back(parseId(attributes.value(xml::Ns::None, "numFmtId")));
         } else if (name.local == "numFmt") {
-            const char* code = attributes.value({}, "formatCode");
+            const char* code = attributes.value(xml::Ns::None, "formatCode");
             if (!code) return;
             if (std::strlen(code) > std::size_t(limits::kMaxStringChars)) {
                 fail(xml::StringTooLongError(file, part));
                 return;
             }
-            formats.m_customCodes[parseId(attributes.value({}, "numFmtId"))] =
+            formats.m_customCodes[parseId(attributes.value(xml::Ns::None, "numFmtId"))] =
                 QString::fromUtf8(code);
         }
     }

@@ -1,25 +1,21 @@
 #pragma once
 
-#include <string_view>
+#include "sources/workbook/xml/xml_parser.h"
 
 // Namespaces of SpreadsheetML, [ECMA-376] Part 1, in their transitional and strict spellings;
 // a strict workbook has the same structure under other URIs.
 namespace velista::xlsx {
 
-inline constexpr std::string_view kMainNs =
-    "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-inline constexpr std::string_view kMainStrictNs = "http://purl.oclc.org/ooxml/spreadsheetml/main";
-inline constexpr std::string_view kRelNs =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-inline constexpr std::string_view kRelStrictNs =
-    "http://purl.oclc.org/ooxml/officeDocument/relationships";
-inline constexpr std::string_view kPackageRelNs =
-    "http://schemas.openxmlformats.org/package/2006/relationships";
+inline constexpr xml::Ns kMainNs = xml::Ns::SpreadsheetMain;
+inline constexpr xml::Ns kMainStrictNs = xml::Ns::SpreadsheetMainStrict;
+inline constexpr xml::Ns kRelNs = xml::Ns::Relationships;
+inline constexpr xml::Ns kRelStrictNs = xml::Ns::RelationshipsStrict;
+inline constexpr xml::Ns kPackageRelNs = xml::Ns::PackageRelationships;
 
-inline bool IsMainNs(std::string_view ns) {
+inline bool IsMainNs(xml::Ns ns) {
     return ns == kMainNs || ns == kMainStrictNs;
 }
-inline bool IsRelNs(std::string_view ns) {
+inline bool IsRelNs(xml::Ns ns) {
     return ns == kRelNs || ns == kRelStrictNs;
 }
 

@@ -10,6 +10,7 @@
 #include "sources/workbook/xlsx/cell_formats.h"
 #include "sources/workbook/xlsx/namespaces.h"
 #include "sources/workbook/xlsx/shared_strings.h"
+#include "sources/workbook/xml/text_cache.h"
 #include "sources/workbook/xml/xml_parser.h"
 #include "sources/workbook/zip_archive.h"
 
@@ -17,6 +18,7 @@ namespace velista::xlsx {
 namespace {
 
 enum class CellType { Number, Shared, FormulaText, Inline, Boolean, Error, Date };
+constexpr int kInlineKind = int(CellType::Date) + 1;  // a cell with <is>, of any type
 
 CellType parseType(const char* t) {
     if (!t) return CellType::Number;
@@ -137,7 +139,7 @@ private:
     void startRow(const xml::Attributes& attributes) {
         m_inRow = true;
         m_column = 0;
-        if (const char* r = attributes.value({}, "r")) {
+        if (const char* r = attributes.value(xml::Ns::None, "r")) {
             std::int64_t row = 0;
             if (!parseInt(r, row) || row < 1 || row > limits::kMaxRows) {
                 damaged(QStringLiteral("неверный номер строки «%1»").arg(QString::fromUtf8(r)));
@@ -155,7 +157,7 @@ private:
         std::int64_t column = m_column + 1;
         static constexpr std::string_view kNames[] = {"r", "t", "s"};
         const char* found[3];
-        attributes.values({}, kNames, found, 3);
+        attributes.values(xml::Ns::None, kNames, found, 3);
         if (const char* r = found[0]) {
             std::int64_t refRow = 0;
             if (!parseReference(r, column, refRow) || refRow < 0 || refRow > limits::kMaxRows) {
@@ -190,10 +192,21 @@ private:
 
     void endCell() {
         QString text;
-        if (m_hasInline) {
-            text = shownText(DecodeXstring(m_value.view()));
-        } else if (m_hasValue) {
-            if (!cellText(text)) return;
+        if (m_hasInline || m_hasValue) {
+            // An inline string renders as text whatever the cell's type says.
+            const auto kind = std::uint8_t(m_hasInline ? kInlineKind : int(m_type));
+            const auto [slot, cached] = m_shown.find(kind, std::uint32_t(m_style), m_value.view());
+            if (cached) {
+                text = slot->text;
+            } else {
+                if (m_hasInline)
+                    text = shownText(DecodeXstring(m_value.view()));
+                else if (!cellText(text))
+                    return;
+                if (slot)
+                    xml::TextCache::store(*slot, kind, std::uint32_t(m_style), m_value.view(),
+                                          text);
+            }
         }
         if (!m_cells.put(m_cellRow, m_cellColumn, std::move(text))) {
             fail(MakeReadError(ReadErrorCode::TooManyCells, m_file, m_context.sheetName));
@@ -277,6 +290,7 @@ private:
     bool m_inInline = false;
     int m_rphDepth = 0;
     xml::BoundedText m_value;
+    xml::TextCache m_shown;
 };
 
 }  // namespace

@@ -38,7 +38,7 @@ struct WorkbookHandler : xml::Handler {
     void startElement(const xml::Name& name, const xml::Attributes& attributes) override {
         if (!IsMainNs(name.ns)) return;
         if (name.local == "workbookPr") {
-            if (const char* v = attributes.value({}, "date1904"))
+            if (const char* v = attributes.value(xml::Ns::None, "date1904"))
                 date1904 = std::string_view(v) == "1" || std::string_view(v) == "true";
         } else if (name.local == "sheets") {
             inSheets = true;
@@ -48,9 +48,9 @@ struct WorkbookHandler : xml::Handler {
                                    QStringLiteral("листов больше %1").arg(limits::kMaxSheets)));
                 return;
             }
-            const char* sheetName = attributes.value({}, "name");
+            const char* sheetName = attributes.value(xml::Ns::None, "name");
             const char* id = nullptr;
-            for (const std::string_view ns : {xlsx::kRelNs, xlsx::kRelStrictNs}) {
+            for (const xml::Ns ns : {xlsx::kRelNs, xlsx::kRelStrictNs}) {
                 if (!id) id = attributes.value(ns, "id");
             }
             if (!sheetName || !id) {
@@ -109,10 +109,10 @@ struct RelationshipsHandler : xml::Handler {
 
     void startElement(const xml::Name& name, const xml::Attributes& attributes) override {
         if (!name.is(xlsx::kPackageRelNs, "Relationship")) return;
-        const char* id = attributes.value({}, "Id");
-        const char* type = attributes.value({}, "Type");
-        const char* target = attributes.value({}, "Target");
-        const char* mode = attributes.value({}, "TargetMode");
+        const char* id = attributes.value(xml::Ns::None, "Id");
+        const char* type = attributes.value(xml::Ns::None, "Type");
+        const char* target = attributes.value(xml::Ns::None, "Target");
+        const char* mode = attributes.value(xml::Ns::None, "TargetMode");
         if (!id || !type || !target || (mode && std::string_view(mode) == "External")) return;
         if (byId.size() >= std::size_t(limits::kMaxZipEntries)) return;
         if (auto path = resolveTarget(baseFolder, target))

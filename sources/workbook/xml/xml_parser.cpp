@@ -14,10 +14,27 @@ XML_Parser parserOf(void* p) {
     return static_cast<XML_Parser>(p);
 }
 
-constexpr std::string_view kXmlNs = "http://www.w3.org/XML/1998/namespace";
-constexpr std::string_view kXmlnsNs = "http://www.w3.org/2000/xmlns/";
-// No namespace has this URI: names of an unbound prefix match nothing.
-constexpr std::string_view kUnbound = "\x01unbound";
+struct KnownNamespace {
+    std::string_view uri;
+    Ns ns;
+};
+
+constexpr KnownNamespace kKnownNamespaces[] = {
+    {"http://schemas.openxmlformats.org/spreadsheetml/2006/main", Ns::SpreadsheetMain},
+    {"http://purl.oclc.org/ooxml/spreadsheetml/main", Ns::SpreadsheetMainStrict},
+    {"http://schemas.openxmlformats.org/officeDocument/2006/relationships", Ns::Relationships},
+    {"http://purl.oclc.org/ooxml/officeDocument/relationships", Ns::RelationshipsStrict},
+    {"http://schemas.openxmlformats.org/package/2006/relationships", Ns::PackageRelationships},
+    {"urn:oasis:names:tc:opendocument:xmlns:office:1.0", Ns::OdfOffice},
+    {"urn:oasis:names:tc:opendocument:xmlns:table:1.0", Ns::OdfTable},
+    {"urn:oasis:names:tc:opendocument:xmlns:text:1.0", Ns::OdfText},
+    {"urn:oasis:names:tc:opendocument:xmlns:style:1.0", Ns::OdfStyle},
+    {"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0", Ns::OdfNumber},
+    {"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0", Ns::OdfDraw},
+    {"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0", Ns::OdfManifest},
+    {"http://www.w3.org/XML/1998/namespace", Ns::Xml},
+    {"http://www.w3.org/2000/xmlns/", Ns::Xmlns},
+};
 
 std::pair<std::string_view, std::string_view> splitQualified(std::string_view qualified) {
     const std::size_t colon = qualified.find(':');
@@ -45,14 +62,43 @@ bool isXmlnsPrefixed(const char* name) {
 
 }  // namespace
 
-std::string_view NamespaceScope::resolve(std::string_view prefix) const {
-    for (auto it = m_bindings.rbegin(); it != m_bindings.rend(); ++it) {
-        if (it->first == prefix) return it->second;
+Ns InternNamespace(std::string_view uri) {
+    if (uri.empty()) return Ns::None;
+    for (const KnownNamespace& known : kKnownNamespaces) {
+        if (known.uri == uri) return known.ns;
     }
-    if (prefix.empty()) return {};
-    if (prefix == "xml") return kXmlNs;
-    if (prefix == "xmlns") return kXmlnsNs;
-    return kUnbound;
+    return Ns::Other;
+}
+
+Ns NamespaceScope::resolvePrefixed(std::string_view prefix) const {
+    Memo* memo = nullptr;
+    if (prefix.size() <= sizeof(Memo::prefix)) {
+        memo =
+            &m_memo[(prefix.size() + std::uint8_t(prefix.front()) + std::uint8_t(prefix.back())) %
+                    std::size(m_memo)];
+        if (memo->size == prefix.size() &&
+            std::memcmp(memo->prefix, prefix.data(), prefix.size()) == 0)
+            return memo->ns;
+    }
+    Ns ns = Ns::Other;  // unbound: its names match nothing a reader asks for
+    auto it = m_bindings.rbegin();
+    while (it != m_bindings.rend() && it->prefix != prefix) ++it;
+    if (it != m_bindings.rend())
+        ns = it->ns;
+    else if (prefix == "xml")
+        ns = Ns::Xml;
+    else if (prefix == "xmlns")
+        ns = Ns::Xmlns;
+    if (memo) {
+        memo->size = std::uint8_t(prefix.size());
+        std::memcpy(memo->prefix, prefix.data(), prefix.size());
+        memo->ns = ns;
+    }
+    return ns;
+}
+
+void NamespaceScope::forget() {
+    for (Memo& memo : m_memo) memo.size = 0xFF;
 }
 
 Name NamespaceScope::element(std::string_view qualified) const {
@@ -62,56 +108,81 @@ Name NamespaceScope::element(std::string_view qualified) const {
 
 Name NamespaceScope::attribute(std::string_view qualified) const {
     const auto [prefix, local] = splitQualified(qualified);
-    return Name{prefix.empty() ? std::string_view() : resolve(prefix), local};
+    return Name{prefix.empty() ? Ns::None : resolvePrefixed(prefix), local};
 }
 
 void NamespaceScope::enter(const char** attributes) {
-    m_marks.push_back(m_bindings.size());
+    m_marks.push_back(std::uint32_t(m_bindings.size()));
     for (const char** a = attributes; *a; a += 2) {
         const char* name = a[0];
         if (!isXmlnsPrefixed(name)) continue;
-        if (name[5] == '\0')
-            m_bindings.emplace_back(std::string(), a[1]);
-        else if (name[5] == ':')
-            m_bindings.emplace_back(name + 6, a[1]);
+        if (name[5] == '\0') {
+            m_default = InternNamespace(a[1]);
+            m_bindings.push_back(Binding{std::string(), m_default});
+        } else if (name[5] == ':') {
+            m_bindings.push_back(Binding{name + 6, InternNamespace(a[1])});
+            forget();
+        }
     }
 }
 
 void NamespaceScope::leave() {
     if (m_marks.empty()) return;
-    m_bindings.resize(m_marks.back());
+    const std::size_t mark = m_marks.back();
     m_marks.pop_back();
+    if (mark == m_bindings.size()) return;
+    m_bindings.resize(mark);
+    forget();
+    m_default = Ns::None;
+    for (auto it = m_bindings.rbegin(); it != m_bindings.rend(); ++it) {
+        if (it->prefix.empty()) {
+            m_default = it->ns;
+            break;
+        }
+    }
 }
 
-const char* Attributes::value(std::string_view nameSpace, std::string_view localName) const {
+const char* Attributes::value(Ns nameSpace, std::string_view localName) const {
     for (const char** a = m_pairs; *a; a += 2) {
         const auto [prefix, local] = splitQualified(a[0]);
         // Cheap test first: the local part; an attribute without a prefix is in no namespace.
         if (local != localName) continue;
-        if ((prefix.empty() ? std::string_view() : m_scope.resolve(prefix)) == nameSpace)
-            return a[1];
+        if ((prefix.empty() ? Ns::None : m_scope.resolve(prefix)) == nameSpace) return a[1];
     }
     return nullptr;
 }
 
-void Attributes::values(std::string_view nameSpace, const std::string_view* localNames,
-                        const char** found, std::size_t count) const {
+void Attributes::values(Ns nameSpace, const std::string_view* localNames, const char** found,
+                        std::size_t count) const {
     for (std::size_t k = 0; k < count; ++k) found[k] = nullptr;
     for (const char** a = m_pairs; *a; a += 2) {
         const auto [prefix, local] = splitQualified(a[0]);
         for (std::size_t k = 0; k < count; ++k) {
             if (local != localNames[k]) continue;
-            if (!found[k] &&
-                (prefix.empty() ? std::string_view() : m_scope.resolve(prefix)) == nameSpace)
+            if (!found[k] && (prefix.empty() ? Ns::None : m_scope.resolve(prefix)) == nameSpace)
                 found[k] = a[1];
             break;
         }
     }
 }
 
+void Attributes::values(const Name* names, const char** found, std::size_t count) const {
+    for (std::size_t k = 0; k < count; ++k) found[k] = nullptr;
+    for (const char** a = m_pairs; *a; a += 2) {
+        const auto [prefix, local] = splitQualified(a[0]);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (found[k] || local != names[k].local) continue;
+            if ((prefix.empty() ? Ns::None : m_scope.resolve(prefix)) == names[k].ns) {
+                found[k] = a[1];
+                break;
+            }
+        }
+    }
+}
+
 const char* Attributes::valueAnyNs(std::string_view localName) const {
     for (const char** a = m_pairs; *a; a += 2) {
-        if (m_scope.attribute(a[0]).local == localName) return a[1];
+        if (splitQualified(a[0]).second == localName) return a[1];
     }
     return nullptr;
 }
@@ -130,15 +201,18 @@ struct StreamParser::Callbacks {
         }
         self->m_scope.enter(attributes);
         const auto [prefix, local] = splitQualified(name);
-        self->m_handler.startElement(Name{self->m_scope.resolve(prefix), local},
-                                     Attributes(attributes, self->m_scope));
+        const Ns ns = self->m_scope.resolve(prefix);
+        self->m_open.push_back(ns);
+        self->m_handler.startElement(Name{ns, local}, Attributes(attributes, self->m_scope));
     }
     static void end(void* data, const XML_Char* name) {
         auto* self = static_cast<StreamParser*>(data);
         if (self->m_error) return;
         --self->m_depth;
-        const auto [prefix, local] = splitQualified(name);
-        self->m_handler.endElement(Name{self->m_scope.resolve(prefix), local});
+        // expat has matched the end tag to its start tag, whose prefix means the same here.
+        const Ns ns = self->m_open.back();
+        self->m_open.pop_back();
+        self->m_handler.endElement(Name{ns, splitQualified(name).second});
         self->m_scope.leave();
     }
     static void text(void* data, const XML_Char* s, int length) {
@@ -195,11 +269,29 @@ void StreamParser::fail(ReadError error) {
 
 Status StreamParser::feed(const char* data, std::size_t size, bool last) {
     if (m_error) return *m_error;
-    XML_Parser parser = parserOf(m_parser);
     // expat takes an int length; a part arrives in chunks far below that.
-    const XML_Status status = XML_Parse(parser, data, int(size), last ? XML_TRUE : XML_FALSE);
+    return afterParse(XML_Parse(parserOf(m_parser), data, int(size), last ? XML_TRUE : XML_FALSE));
+}
+
+char* StreamParser::buffer(std::size_t capacity) {
+    void* buffer = XML_GetBuffer(parserOf(m_parser), int(capacity));
+    if (!buffer) {
+        if (XML_GetErrorCode(parserOf(m_parser)) == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
+        return nullptr;  // the parse has stopped; feedBuffer() reports why
+    }
+    return static_cast<char*>(buffer);
+}
+
+Status StreamParser::feedBuffer(std::size_t size, bool last) {
     if (m_error) return *m_error;
+    return afterParse(XML_ParseBuffer(parserOf(m_parser), int(size), last ? XML_TRUE : XML_FALSE));
+}
+
+Status StreamParser::afterParse(int result) {
+    if (m_error) return *m_error;
+    const auto status = XML_Status(result);
     if (status == XML_STATUS_OK) return Ok();
+    XML_Parser parser = parserOf(m_parser);
     const XML_Error code = XML_GetErrorCode(parser);
     if (code == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
     QString what;

@@ -14,14 +14,38 @@
 
 namespace velista::xml {
 
-// An element or attribute name split into its namespace URI (empty when it has none) and its
-// local part.
+// The namespaces the readers ask for, [ECMA-376] Part 1, 8 and [ODF 1.2] Part 1, 1.4. A URI is
+// interned once, where a prefix is bound to it, so that each of the millions of names resolves
+// to an integer compare; every URI no reader asks for is Other.
+enum class Ns : std::uint8_t {
+    None,  // no namespace: an attribute without a prefix, or no default namespace bound
+    Other,
+    Xml,
+    Xmlns,
+    SpreadsheetMain,
+    SpreadsheetMainStrict,
+    Relationships,
+    RelationshipsStrict,
+    PackageRelationships,
+    OdfOffice,
+    OdfTable,
+    OdfText,
+    OdfStyle,
+    OdfNumber,
+    OdfDraw,
+    OdfManifest,
+};
+
+// The id of a namespace URI: None for the empty URI, Other for one no reader asks for.
+Ns InternNamespace(std::string_view uri);
+
+// An element or attribute name split into its namespace and its local part.
 struct Name {
-    std::string_view ns;
+    Ns ns = Ns::None;
     std::string_view local;
 
-    bool is(std::string_view nameSpace, std::string_view localName) const {
-        return local == localName && ns == nameSpace;
+    bool is(Ns nameSpace, std::string_view localName) const {
+        return ns == nameSpace && local == localName;
     }
 };
 
@@ -29,9 +53,11 @@ struct Name {
 // namespace processing spells out every name in full and costs a third of the parse.
 class NamespaceScope {
 public:
-    // The URI bound to `prefix` ("" for the default namespace); a URI that matches no
-    // namespace when the prefix is not bound.
-    std::string_view resolve(std::string_view prefix) const;
+    // The namespace bound to `prefix` ("" for the default namespace); Other when the prefix
+    // is not bound.
+    Ns resolve(std::string_view prefix) const {
+        return prefix.empty() ? m_default : resolvePrefixed(prefix);
+    }
     // Splits a qualified name; an element without a prefix is in the default namespace, an
     // attribute without one in none.
     Name element(std::string_view qualified) const;
@@ -41,8 +67,25 @@ public:
     void leave();
 
 private:
-    std::vector<std::pair<std::string, std::string>> m_bindings;
-    std::vector<std::size_t> m_marks;  // m_bindings' size before each open element
+    struct Binding {
+        std::string prefix;  // empty for the default namespace
+        Ns ns;
+    };
+    Ns resolvePrefixed(std::string_view prefix) const;
+
+    // Prefixes resolved since the bindings last changed: an OpenDocument part binds some 30
+    // of them, and each name would otherwise search them all.
+    struct Memo {
+        std::uint8_t size = 0xFF;  // none
+        char prefix[15];
+        Ns ns;
+    };
+    void forget();
+
+    std::vector<Binding> m_bindings;
+    std::vector<std::uint32_t> m_marks;  // m_bindings' size before each open element
+    Ns m_default = Ns::None;             // the innermost default binding, kept for speed
+    mutable Memo m_memo[8];
 };
 
 // Attributes as expat hands them: name, value, name, value, ..., null.
@@ -50,11 +93,13 @@ class Attributes {
 public:
     Attributes(const char** pairs, const NamespaceScope& scope) : m_pairs(pairs), m_scope(scope) {}
     // The value of the attribute of that namespace and local name; null when absent.
-    const char* value(std::string_view nameSpace, std::string_view localName) const;
+    const char* value(Ns nameSpace, std::string_view localName) const;
     // value() for each of `count` distinct local names in one walk over the attributes: cells
     // come by the hundred thousand and ask for three.
-    void values(std::string_view nameSpace, const std::string_view* localNames, const char** found,
+    void values(Ns nameSpace, const std::string_view* localNames, const char** found,
                 std::size_t count) const;
+    // The same for names of any namespaces.
+    void values(const Name* names, const char** found, std::size_t count) const;
     // The value of the attribute of that local name in any namespace (or none).
     const char* valueAnyNs(std::string_view localName) const;
 
@@ -99,6 +144,10 @@ public:
 
     // Parses the next piece of the document; `last` marks its end.
     Status feed(const char* data, std::size_t size, bool last);
+    // The same without a copy: the piece is written into buffer(capacity), then parsed by
+    // feedBuffer() with its size (at most the capacity asked for).
+    char* buffer(std::size_t capacity);
+    Status feedBuffer(std::size_t size, bool last);
 
     // Called by a handler to stop the parse with its own error; feed() then returns it.
     void fail(ReadError error);
@@ -118,7 +167,10 @@ private:
     void* m_parser = nullptr;
     int m_depth = 0;
     NamespaceScope m_scope;
+    std::vector<Ns> m_open;  // the namespace of each open element, for its end tag
     std::optional<ReadError> m_error;
+
+    Status afterParse(int status);
 };
 
 // A text being collected from character data, its length in UTF-16 units counted against

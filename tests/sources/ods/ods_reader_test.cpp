@@ -158,6 +158,8 @@ TEST(OdsReader, StoredTextCoveredCellsAndValuesWithoutText) {
         "<table:table-cell office:value-type=\"float\" office:value=\"7\"><text:p>seven</text:p>"
         "</table:table-cell><table:table-cell office:value-type=\"float\" office:value=\"1\">"
         "<text:p/></table:table-cell>"
+        "<table:table-cell office:value-type=\"float\" office:value=\"oops\">"
+        "<text:p>shown</text:p></table:table-cell>"
         "</table:table-row>";
     const QByteArray body = table(
                                 "<table:table-row><table:table-cell><text:p>other</text:p>"
@@ -178,6 +180,7 @@ TEST(OdsReader, StoredTextCoveredCellsAndValuesWithoutText) {
         {2, 3, QStringLiteral("attr")},
         {2, 4, QStringLiteral("seven")},
         {2, 5, QString()},
+        {2, 6, QStringLiteral("shown")},  // a value that does not read is not needed
     };
     for (const Expected& e : expected) {
         SCOPED_TRACE(testing::Message() << e.row << "," << e.column);
