@@ -277,9 +277,10 @@ private:
         const std::int64_t first = m_row + 1;
         const std::int64_t last = std::min<std::int64_t>(m_row + m_rowRepeat, m_window.lastRow);
         for (std::int64_t r = first; r <= last && !m_rowCells.empty(); ++r) {
-            for (const auto& [column, text] : m_rowCells) {
+            for (auto& [column, text] : m_rowCells) {
+                // The last repeat takes the texts, which the next row clears anyway.
                 if (++m_keptCells > limits::kMaxCellsPerWorkbook ||
-                    !m_current->put(int(r), column, text)) {
+                    !m_current->put(int(r), column, r == last ? std::move(text) : text)) {
                     fail(MakeReadError(ReadErrorCode::TooManyCells, m_file,
                                        names.value(names.size() - 1)));
                     return;

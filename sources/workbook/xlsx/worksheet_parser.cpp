@@ -50,6 +50,18 @@ bool parseDouble(std::string_view text, double& value) {
 }
 
 bool parseInt(std::string_view text, std::int64_t& value) {
+    // Row numbers, styles and string indexes come by the hundred thousand, nearly all of them
+    // plain digits: those are read here, anything else as from_chars reads it.
+    if (!text.empty() && text.size() <= 18) {
+        std::int64_t plain = 0;
+        std::size_t i = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            plain = plain * 10 + (text[i++] - '0');
+        if (i == text.size()) {
+            value = plain;
+            return true;
+        }
+    }
     text = trimmed(text);
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size();

@@ -111,8 +111,8 @@ Name NamespaceScope::attribute(std::string_view qualified) const {
     return Name{prefix.empty() ? Ns::None : resolvePrefixed(prefix), local};
 }
 
-void NamespaceScope::enter(const char** attributes) {
-    m_marks.push_back(std::uint32_t(m_bindings.size()));
+std::uint32_t NamespaceScope::enter(const char** attributes) {
+    const auto mark = std::uint32_t(m_bindings.size());
     for (const char** a = attributes; *a; a += 2) {
         const char* name = a[0];
         if (!isXmlnsPrefixed(name)) continue;
@@ -124,13 +124,11 @@ void NamespaceScope::enter(const char** attributes) {
             forget();
         }
     }
+    return mark;
 }
 
-void NamespaceScope::leave() {
-    if (m_marks.empty()) return;
-    const std::size_t mark = m_marks.back();
-    m_marks.pop_back();
-    if (mark == m_bindings.size()) return;
+void NamespaceScope::leave(std::uint32_t mark) {
+    if (mark >= m_bindings.size()) return;
     m_bindings.resize(mark);
     forget();
     m_default = Ns::None;
@@ -199,10 +197,10 @@ struct StreamParser::Callbacks {
                                          .arg(limits::kMaxXmlDepth)));
             return;
         }
-        self->m_scope.enter(attributes);
+        const std::uint32_t mark = self->m_scope.enter(attributes);
         const auto [prefix, local] = splitQualified(name);
         const Ns ns = self->m_scope.resolve(prefix);
-        self->m_open.push_back(ns);
+        self->m_open.push_back(OpenElement{ns, mark});
         self->m_handler.startElement(Name{ns, local}, Attributes(attributes, self->m_scope));
     }
     static void end(void* data, const XML_Char* name) {
@@ -210,10 +208,10 @@ struct StreamParser::Callbacks {
         if (self->m_error) return;
         --self->m_depth;
         // expat has matched the end tag to its start tag, whose prefix means the same here.
-        const Ns ns = self->m_open.back();
+        const OpenElement open = self->m_open.back();
         self->m_open.pop_back();
-        self->m_handler.endElement(Name{ns, splitQualified(name).second});
-        self->m_scope.leave();
+        self->m_handler.endElement(Name{open.ns, splitQualified(name).second});
+        self->m_scope.leave(open.mark);
     }
     static void text(void* data, const XML_Char* s, int length) {
         auto* self = static_cast<StreamParser*>(data);

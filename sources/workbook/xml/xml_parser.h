@@ -63,8 +63,9 @@ public:
     Name element(std::string_view qualified) const;
     Name attribute(std::string_view qualified) const;
 
-    void enter(const char** attributes);  // binds the element's xmlns declarations
-    void leave();
+    // Binds the element's xmlns declarations; returns the mark that leave() takes at its end.
+    std::uint32_t enter(const char** attributes);
+    void leave(std::uint32_t mark);
 
 private:
     struct Binding {
@@ -83,8 +84,7 @@ private:
     void forget();
 
     std::vector<Binding> m_bindings;
-    std::vector<std::uint32_t> m_marks;  // m_bindings' size before each open element
-    Ns m_default = Ns::None;             // the innermost default binding, kept for speed
+    Ns m_default = Ns::None;  // the innermost default binding, kept for speed
     mutable Memo m_memo[8];
 };
 
@@ -167,7 +167,11 @@ private:
     void* m_parser = nullptr;
     int m_depth = 0;
     NamespaceScope m_scope;
-    std::vector<Ns> m_open;  // the namespace of each open element, for its end tag
+    struct OpenElement {
+        Ns ns;               // for its end tag
+        std::uint32_t mark;  // the scope before it
+    };
+    std::vector<OpenElement> m_open;
     std::optional<ReadError> m_error;
 
     Status afterParse(int status);
