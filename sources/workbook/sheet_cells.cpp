@@ -5,17 +5,6 @@
 
 namespace velista {
 
-bool SheetCells::put(int row, int column, QString text) {
-    if (!m_window.contains(row, column) || text.isEmpty()) return true;
-    if (std::int64_t(m_cells.size()) >= limits::kMaxCellsPerSheet) return false;
-    if (!m_cells.empty()) {
-        const Cell& last = m_cells.back();
-        if (row < last.row || (row == last.row && column <= last.column)) m_sorted = false;
-    }
-    m_cells.push_back(Cell{row, column, std::move(text)});
-    return true;
-}
-
 void SheetCells::reserve(std::int64_t expected) {
     const std::int64_t windowCells =
         std::int64_t(m_window.lastColumn - m_window.firstColumn + 1) * m_window.lastRow;

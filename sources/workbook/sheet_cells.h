@@ -31,7 +31,16 @@ public:
     // Keeps a cell's displayed text when the cell lies inside the window and the text is not
     // empty; a later put of the same cell replaces an earlier one. False once
     // limits::kMaxCellsPerSheet cells are kept: the caller fails with TooManyCells.
-    [[nodiscard]] bool put(int row, int column, QString text);
+    [[nodiscard]] bool put(int row, int column, QString text) {
+        if (!m_window.contains(row, column) || text.isEmpty()) return true;
+        if (std::int64_t(m_cells.size()) >= limits::kMaxCellsPerSheet) return false;
+        if (!m_cells.empty()) {
+            const Cell& last = m_cells.back();
+            if (row < last.row || (row == last.row && column <= last.column)) m_sorted = false;
+        }
+        m_cells.push_back(Cell{row, column, std::move(text)});
+        return true;
+    }
 
     // Room for `expected` cells, as far as the window and limits::kMaxCellsPerSheet allow: a
     // reader that can bound a sheet's cells by its size spares the table moving as it grows.

@@ -16,8 +16,9 @@ class TextArena {
 public:
     // Where a text lies; valid as long as the arena.
     struct Text {
-        std::uint32_t block = 0;
-        std::uint32_t offset = 0;  // in characters, from the block's first
+        static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+        std::uint32_t block = kNone;  // kNone: no text made yet
+        std::uint32_t offset = 0;     // in characters, from the block's first
         std::uint32_t size = 0;
     };
 

@@ -136,7 +136,6 @@ private:
     std::vector<SharedString> m_sstIndex;
     TextArena m_sstArena;
     std::vector<xls::TextArena::Text> m_sstText;
-    std::vector<bool> m_sstDone;
     std::unordered_map<int, QString> m_formatCodes;
     std::vector<std::uint16_t> m_xfFormat;
     // One parsed format per format id and a pointer to it per XF, both filled on first use.
@@ -211,17 +210,14 @@ Status XlsWorkbook::readSharedStrings(RecordReader& reader, const Record& sst) {
 }
 
 QString XlsWorkbook::sharedString(std::uint32_t index) {
-    if (m_sstText.empty()) {
-        m_sstText.resize(m_sstIndex.size());
-        m_sstDone.resize(m_sstIndex.size());
-    }
-    if (!m_sstDone[index]) {
+    if (m_sstText.empty()) m_sstText.resize(m_sstIndex.size());
+    TextArena::Text& text = m_sstText[index];
+    if (text.block == TextArena::Text::kNone) {
         const SharedString& entry = m_sstIndex[index];
         m_sstReader.seek({entry.segment, entry.offset});
-        m_sstText[index] = m_sstReader.chars(entry.count, entry.high, m_sstArena);
-        m_sstDone[index] = true;
+        text = m_sstReader.chars(entry.count, entry.high, m_sstArena);
     }
-    return m_sstArena.string(m_sstText[index]);
+    return m_sstArena.string(text);
 }
 
 // The workbook globals substream, [MS-XLS] 2.1.7.20.
@@ -445,10 +441,8 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
     int pendingColumn = 0;
     std::uint16_t pendingXf = 0;
 
-    auto put = [&](int row, int column, QString text) -> Status {
-        if (!cells.put(row, column, std::move(text)))
-            return MakeReadError(ReadErrorCode::TooManyCells, fileName(), sheet.name);
-        return Ok();
+    auto tooManyCells = [&] {
+        return MakeReadError(ReadErrorCode::TooManyCells, fileName(), sheet.name);
     };
 
     while (true) {
@@ -471,8 +465,8 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
                 stringPending = false;
                 const int row = u16At(d) + 1, column = u16At(d + 2) + 1;
                 if (!win.contains(row, column)) break;
-                if (Status s = put(row, column, numberText(u16At(d + 4), f64At(d + 6))); !s)
-                    return s.error();
+                if (!cells.put(row, column, numberText(u16At(d + 4), f64At(d + 6))))
+                    return tooManyCells();
                 break;
             }
             case rec::kRk: {
@@ -480,9 +474,8 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
                 stringPending = false;
                 const int row = u16At(d) + 1, column = u16At(d + 2) + 1;
                 if (!win.contains(row, column)) break;
-                if (Status s = put(row, column, numberText(u16At(d + 4), rkValue(u32At(d + 6))));
-                    !s)
-                    return s.error();
+                if (!cells.put(row, column, numberText(u16At(d + 4), rkValue(u32At(d + 6)))))
+                    return tooManyCells();
                 break;
             }
             case rec::kMulRk: {
@@ -506,10 +499,8 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
                     const int column = first + i;
                     if (!win.containsColumn(column)) continue;
                     const char* pair = d + 4 + 6 * i;
-                    if (Status s =
-                            put(row, column, numberText(u16At(pair), rkValue(u32At(pair + 2))));
-                        !s)
-                        return s.error();
+                    if (!cells.put(row, column, numberText(u16At(pair), rkValue(u32At(pair + 2)))))
+                        return tooManyCells();
                 }
                 break;
             }
@@ -528,8 +519,8 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
                                        .arg(index)
                                        .arg(m_sstIndex.size()));
                 }
-                if (Status s = put(row, column, textText(u16At(d + 4), sharedString(index))); !s)
-                    return s.error();
+                if (!cells.put(row, column, textText(u16At(d + 4), sharedString(index))))
+                    return tooManyCells();
                 break;
             }
             case rec::kLabel:
@@ -540,9 +531,8 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
                 if (!win.contains(row, column)) break;
                 Result<QString> text = cellString(reader, record, 6, where);
                 if (!text) return text.error();
-                if (Status s = put(row, column, textText(u16At(d + 4), std::move(text).value()));
-                    !s)
-                    return s.error();
+                if (!cells.put(row, column, textText(u16At(d + 4), std::move(text).value())))
+                    return tooManyCells();
                 break;
             }
             case rec::kBoolErr: {
@@ -554,7 +544,7 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
                 const std::uint8_t value = std::uint8_t(d[6]);
                 const QString text = d[7] ? numfmt::FormatError(value)
                                           : numfmt::FormatBoolean(value != 0, m_context.locale);
-                if (Status s = put(row, column, text); !s) return s.error();
+                if (!cells.put(row, column, text)) return tooManyCells();
                 break;
             }
             case rec::kFormula: {
@@ -567,8 +557,8 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
                 const std::uint16_t xf = u16At(d + 4);
                 const char* value = d + 6;
                 if (u16At(value + 6) != 0xFFFF) {
-                    if (Status s = put(row, column, numberText(xf, f64At(value))); !s)
-                        return s.error();
+                    if (!cells.put(row, column, numberText(xf, f64At(value))))
+                        return tooManyCells();
                     break;
                 }
                 switch (std::uint8_t(value[0])) {
@@ -579,16 +569,14 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
                         pendingXf = xf;
                         break;
                     case 1: {
-                        Status s = put(row, column,
-                                       numfmt::FormatBoolean(value[2] != 0, m_context.locale));
-                        if (!s) return s.error();
+                        if (!cells.put(row, column,
+                                       numfmt::FormatBoolean(value[2] != 0, m_context.locale)))
+                            return tooManyCells();
                         break;
                     }
                     case 2:
-                        if (Status s =
-                                put(row, column, numfmt::FormatError(std::uint8_t(value[2])));
-                            !s)
-                            return s.error();
+                        if (!cells.put(row, column, numfmt::FormatError(std::uint8_t(value[2]))))
+                            return tooManyCells();
                         break;
                     default:  // 3, the empty string
                         break;
@@ -600,10 +588,9 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
                 stringPending = false;
                 Result<QString> text = cellString(reader, record, 0, where);
                 if (!text) return text.error();
-                if (Status s = put(pendingRow, pendingColumn,
-                                   textText(pendingXf, std::move(text).value()));
-                    !s)
-                    return s.error();
+                if (!cells.put(pendingRow, pendingColumn,
+                               textText(pendingXf, std::move(text).value())))
+                    return tooManyCells();
                 break;
             }
             case rec::kBlank:
