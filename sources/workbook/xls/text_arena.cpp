@@ -5,12 +5,6 @@
 namespace velista::xls {
 namespace {
 
-// 4 Ki characters (8 KiB): one block holds some hundred names. Small blocks fill the gaps of
-// the heap as strings of their own would; large ones, freed with a load's other buffers, leave
-// gaps the allocator gives back to the system, which the next load then faults in afresh.
-constexpr qsizetype kBlockChars = 4 * 1024;
-// A longer text gets a block of its own, so that little of a shared block goes unused.
-constexpr qsizetype kOwnBlockChars = kBlockChars / 4;
 constexpr int kReferenceBatch = 1 << 16;
 
 }  // namespace
@@ -32,18 +26,14 @@ TextArena::Block& TextArena::newBlock(qsizetype capacity) {
     return m_blocks.back();
 }
 
-TextArena::Text TextArena::add(qsizetype count) {
-    // Each text is followed by a '\0', as Qt keeps the data of every string it makes.
+TextArena::Text TextArena::addToNewBlock(qsizetype count) {
     const qsizetype needed = count + 1;
     Block* block = nullptr;
     if (needed > kOwnBlockChars) {
         block = &newBlock(needed);
     } else {
-        if (m_blocks.empty() || m_blocks[m_current].capacity - m_blocks[m_current].used < needed) {
-            newBlock(kBlockChars);
-            m_current = std::uint32_t(m_blocks.size() - 1);
-        }
-        block = &m_blocks[m_current];
+        block = &newBlock(kBlockChars);
+        m_current = std::uint32_t(m_blocks.size() - 1);
     }
     const Text text{std::uint32_t(block - m_blocks.data()), std::uint32_t(block->used),
                     std::uint32_t(count)};
@@ -52,14 +42,9 @@ TextArena::Text TextArena::add(qsizetype count) {
     return text;
 }
 
-QString TextArena::string(const Text& text) {
-    Block& block = m_blocks[text.block];
-    if (block.reserved == 0) {
-        block.header->ref_.fetchAndAddRelaxed(kReferenceBatch);
-        block.reserved = kReferenceBatch;
-    }
-    --block.reserved;
-    return QString(QString::DataPointer(block.header, block.data + text.offset, text.size));
+void TextArena::reserveReferences(Block& block) {
+    block.header->ref_.fetchAndAddRelaxed(kReferenceBatch);
+    block.reserved = kReferenceBatch;
 }
 
 }  // namespace velista::xls

@@ -29,10 +29,26 @@ public:
 
     // Room for `count` characters, which the caller writes at chars(); std::bad_alloc when
     // there is no memory for a block.
-    Text add(qsizetype count);
+    Text add(qsizetype count) {
+        // Each text is followed by a '\0', as Qt keeps the data of every string it makes.
+        const qsizetype needed = count + 1;
+        if (m_blocks.empty() || needed > kOwnBlockChars ||
+            m_blocks[m_current].capacity - m_blocks[m_current].used < needed)
+            return addToNewBlock(count);
+        Block& block = m_blocks[m_current];
+        const Text text{m_current, std::uint32_t(block.used), std::uint32_t(count)};
+        block.data[block.used + count] = u'\0';
+        block.used += needed;
+        return text;
+    }
     char16_t* chars(const Text& text) { return m_blocks[text.block].data + text.offset; }
     // The text as a string that shares its block.
-    QString string(const Text& text);
+    QString string(const Text& text) {
+        Block& block = m_blocks[text.block];
+        if (block.reserved == 0) reserveReferences(block);
+        --block.reserved;
+        return QString(QString::DataPointer(block.header, block.data + text.offset, text.size));
+    }
 
 private:
     struct Block {
@@ -44,7 +60,17 @@ private:
         // made costs no atomic operation of its own.
         int reserved;
     };
+    // 4 Ki characters (8 KiB): one block holds some hundred names. Small blocks fill the gaps
+    // of the heap as strings of their own would; large ones, freed with a load's other
+    // buffers, leave gaps the allocator gives back to the system, which the next load then
+    // faults in afresh.
+    static constexpr qsizetype kBlockChars = 4 * 1024;
+    // A longer text gets a block of its own, so that little of a shared block goes unused.
+    static constexpr qsizetype kOwnBlockChars = kBlockChars / 4;
+
     Block& newBlock(qsizetype capacity);
+    Text addToNewBlock(qsizetype count);
+    static void reserveReferences(Block& block);
 
     std::vector<Block> m_blocks;
     std::uint32_t m_current = 0;  // the block new texts go into, when there is one

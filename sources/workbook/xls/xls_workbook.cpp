@@ -107,7 +107,11 @@ private:
     Result<QString> cellString(RecordReader& reader, const Record& record, int skip,
                                const QString& where) const;
 
-    const numfmt::NumberFormat& formatOfXf(std::uint16_t xf);
+    const numfmt::NumberFormat& formatOfXf(std::uint16_t xf) {
+        if (xf < m_xfCache.size() && m_xfCache[xf]) return *m_xfCache[xf];
+        return parseFormatOfXf(xf);
+    }
+    const numfmt::NumberFormat& parseFormatOfXf(std::uint16_t xf);
     QString numberText(std::uint16_t xf, double value) {
         return m_numberTexts.text(formatOfXf(xf), value, m_context);
     }
@@ -386,7 +390,7 @@ Result<QString> XlsWorkbook::cellString(RecordReader& reader, const Record& reco
     return text;
 }
 
-const numfmt::NumberFormat& XlsWorkbook::formatOfXf(std::uint16_t xf) {
+const numfmt::NumberFormat& XlsWorkbook::parseFormatOfXf(std::uint16_t xf) {
     if (xf >= m_xfCache.size()) {
         // A cell naming an XF the workbook lacks shows as General.
         if (!m_general) m_general = numfmt::NumberFormat::general();
