@@ -7,11 +7,12 @@
 
 namespace velista::xls {
 
-// Decoded texts packed into a few large blocks, each text handed out as a QString that shares
-// its block's data, the way Qt shares one string between copies. A sheet of tens of thousands
-// of texts then costs a few allocations instead of one per text, and the table that replaces
-// them frees a few blocks instead of every text. A block lives while any string of it does; a
-// string changed in any way detaches to data of its own, as a shared string does.
+// Decoded texts packed into shared blocks, each text handed out as a QString that shares its
+// block's data, the way Qt shares one string between copies. A sheet of tens of thousands of
+// texts then costs one allocation per block of some hundred texts instead of one per text,
+// and the table that replaces them frees the blocks instead of every text. A block lives while
+// any string of it does; a string changed in any way detaches to data of its own, as a shared
+// string does.
 class TextArena {
 public:
     // Where a text lies; valid as long as the arena.
