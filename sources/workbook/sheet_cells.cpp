@@ -13,24 +13,27 @@ void SheetCells::reserve(std::int64_t expected) {
 }
 
 void SheetCells::finish() {
-    if (!m_sorted) {
-        // Stable, so of two puts of one cell the later stays last and wins below.
-        std::stable_sort(m_cells.begin(), m_cells.end(), [](const Cell& a, const Cell& b) {
-            return a.row != b.row ? a.row < b.row : a.column < b.column;
-        });
-        std::vector<Cell> unique;
-        unique.reserve(m_cells.size());
-        for (Cell& cell : m_cells) {
-            if (!unique.empty() && unique.back().row == cell.row &&
-                unique.back().column == cell.column) {
-                unique.back().text = std::move(cell.text);
-            } else {
-                unique.push_back(std::move(cell));
-            }
-        }
-        m_cells = std::move(unique);
-        m_sorted = true;
+    if (m_sorted) {
+        m_lastRow = m_cells.empty() ? 0 : m_cells.back().row;
+        m_rowStart.resize(std::size_t(m_lastRow) + 1, std::uint32_t(m_cells.size()));
+        return;
     }
+    // Stable, so of two puts of one cell the later stays last and wins below.
+    std::stable_sort(m_cells.begin(), m_cells.end(), [](const Cell& a, const Cell& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    std::vector<Cell> unique;
+    unique.reserve(m_cells.size());
+    for (Cell& cell : m_cells) {
+        if (!unique.empty() && unique.back().row == cell.row &&
+            unique.back().column == cell.column) {
+            unique.back().text = std::move(cell.text);
+        } else {
+            unique.push_back(std::move(cell));
+        }
+    }
+    m_cells = std::move(unique);
+    m_sorted = true;
     m_lastRow = m_cells.empty() ? 0 : m_cells.back().row;
     m_rowStart.assign(std::size_t(m_lastRow) + 1, 0);
     std::size_t next = 0;

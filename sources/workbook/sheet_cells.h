@@ -34,9 +34,12 @@ public:
     [[nodiscard]] bool put(int row, int column, QString text) {
         if (!m_window.contains(row, column) || text.isEmpty()) return true;
         if (std::int64_t(m_cells.size()) >= limits::kMaxCellsPerSheet) return false;
-        if (!m_cells.empty()) {
-            const Cell& last = m_cells.back();
-            if (row < last.row || (row == last.row && column <= last.column)) m_sorted = false;
+        const int lastRow = m_cells.empty() ? 0 : m_cells.back().row;
+        if (row < lastRow || (row == lastRow && column <= m_cells.back().column)) {
+            m_sorted = false;
+        } else if (row > lastRow && m_sorted) {
+            // Cells in order, as readers mostly find them: rows are delimited as they come.
+            m_rowStart.resize(std::size_t(row), std::uint32_t(m_cells.size()));
         }
         m_cells.push_back(Cell{row, column, std::move(text)});
         return true;

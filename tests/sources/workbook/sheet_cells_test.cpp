@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "sources/workbook/sheet_cells.h"
 
 namespace velista {
@@ -30,6 +32,42 @@ TEST(SheetCells, KeepsNonEmptyCellsInsideWindowInAnyOrder) {
     EXPECT_EQ(cells.lastColumn(3), 4);
     const std::vector<QString> row3 = {{}, QStringLiteral("new"), {}, QStringLiteral("late")};
     EXPECT_EQ(cells.rowTexts(3), row3);
+}
+
+// Cells put in order are delimited into rows as they come, others when sorted at finish():
+// both give the same table, rows without cells included.
+TEST(SheetCells, SameTableWhetherCellsComeInOrderOrNot) {
+    const struct {
+        int row;
+        int column;
+        const char* text;
+    } cells[] = {{2, 2, "a"}, {2, 5, "b"}, {5, 3, "c"}, {9, 2, "d"}, {9, 3, "e"}, {9, 6, "f"}};
+    SheetCells inOrder(CellWindow{2, 6, 100});
+    SheetCells reversed(CellWindow{2, 6, 100});
+    for (const auto& c : cells)
+        ASSERT_TRUE(inOrder.put(c.row, c.column, QString::fromUtf8(c.text)));
+    for (auto it = std::rbegin(cells); it != std::rend(cells); ++it)
+        ASSERT_TRUE(reversed.put(it->row, it->column, QString::fromUtf8(it->text)));
+    inOrder.finish();
+    reversed.finish();
+    for (const SheetCells* sheet : {&inOrder, &reversed}) {
+        EXPECT_EQ(sheet->lastRow(), 9);
+        for (int row = 0; row <= 11; ++row) {
+            SCOPED_TRACE(row);
+            QString expected;
+            for (const auto& c : cells) {
+                if (c.row == row) expected += QString::number(c.column) + QString::fromUtf8(c.text);
+            }
+            QString found;
+            for (int column = 1; column <= 7; ++column) {
+                const QString text = sheet->text(row, column);
+                if (!text.isEmpty()) found += QString::number(column) + text;
+            }
+            EXPECT_EQ(found, expected);
+        }
+        EXPECT_EQ(sheet->lastColumn(9), 6);
+        EXPECT_EQ(sheet->lastColumn(7), 0);
+    }
 }
 
 TEST(SheetCells, TakenRowTextsLeaveTheirCellsEmpty) {
