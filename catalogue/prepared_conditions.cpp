@@ -29,10 +29,10 @@ void readRegionList(PreparedConditions::Bank& bank, const QLocale& locale) {
         if (bank.regions.size() == std::size_t(kMaxIndex16)) return;
         const qsizetype comma = ids.indexOf(u',', start);
         const qsizetype stop = comma < 0 ? ids.size() : comma;
-        const auto number = ReadNumber(ids.sliced(start, stop - start), locale);
-        if (!number) return;
+        double number = 0;
+        if (!ReadNumber(ids.sliced(start, stop - start), locale, number)) return;
         // Rounding to nearest uses the default mode, which takes halves to the even neighbour.
-        bank.regions.push_back({*number, std::nearbyint(*number)});
+        bank.regions.push_back({number, std::nearbyint(number)});
         if (comma < 0) break;
         start = comma + 1;
     }

@@ -19,8 +19,8 @@ QString ageReason(QChar column) {
 // Why this element of a region list fails every check; empty when it does not.
 QString regionReason(QStringView element, const IndexTable<QString>& regions,
                      const QLocale& locale) {
-    const auto number = ReadNumber(element, locale);
-    if (!number) {
+    double number = 0;
+    if (!ReadNumber(element, locale, number)) {
         if (element.trimmed().isEmpty())
             return QStringLiteral(
                 "Пустой номер региона (лишняя запятая): все проверки будут "
@@ -30,7 +30,7 @@ QString regionReason(QStringView element, const IndexTable<QString>& regions,
             "ошибкой.");
     }
     // As the check: rounded to the nearest whole number, halves to the even one.
-    const double index = std::nearbyint(*number);
+    const double index = std::nearbyint(number);
     if (regions.isEmpty() || !(index >= 0 && index <= regions.upperBound()))
         return QStringLiteral(
             "Региона с таким номером нет на листе regions: все проверки "
