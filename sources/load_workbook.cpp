@@ -72,12 +72,13 @@ private:
         banks.reserve(std::min(sheet.lastRow(), kMaxRow16) - 1);
         int n = 0;
         int r = 1;
+        // takeRowTexts() sets all five for every row: made once, not cleared again per row.
+        QString cells[5];
         while (true) {
             // r = n + 1 throughout, so r reaches the limit first.
             if (r == kMaxRow16) return rowLimit(kBanksSheet);
             ++n;
             ++r;
-            QString cells[5];
             sheet.takeRowTexts(r, 2, cells, 5);
             BankRecord bank{std::move(cells[0]), std::move(cells[1]), std::move(cells[2]),
                             std::move(cells[3]), cells[4] == u"+"};

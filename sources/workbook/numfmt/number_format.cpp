@@ -46,5 +46,9 @@ QString NumberFormat::format(double value, const RenderContext& context) const {
 QString NumberFormat::formatText(const QString& text, const RenderContext& context) const {
     return RenderText(*m_impl, text, context);
 }
+QString NumberFormat::formatText(QString&& text, const RenderContext& context) const {
+    if (!m_impl->textSection) return std::move(text);
+    return RenderText(*m_impl, text, context);
+}
 
 }  // namespace velista::numfmt

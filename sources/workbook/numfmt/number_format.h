@@ -39,6 +39,9 @@ public:
     QString format(double value, const RenderContext& context) const;
     // The text shown for a text cell: the text section when there is one, else the text.
     QString formatText(const QString& text, const RenderContext& context) const;
+    // The same for a text the caller gives up: handed back as it is where the format has no
+    // text section.
+    QString formatText(QString&& text, const RenderContext& context) const;
 
     struct Impl;
 

@@ -5,7 +5,28 @@
 
 #include "sources/workbook/limits.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velista::xls {
+namespace {
+
+// 8-bit characters are the first 256 code points: each byte widened to 16 bits.
+void widenLatin1(const char* in, qsizetype count, char16_t* out) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; i < count; ++i) out[i] = char16_t(std::uint8_t(in[i]));
+}
+
+}  // namespace
 
 // Record header, [MS-XLS] 2.1.4: type and body size, 16 bits each.
 RecordReader::Step RecordReader::next(Record& out) {
@@ -45,17 +66,13 @@ bool ContinuedReader::atEnd() {
     return !ensure();
 }
 
-std::uint8_t ContinuedReader::u8() {
+// Past the end of the current segment: on into the next, or failed at the very end.
+std::uint8_t ContinuedReader::u8Slow() {
     if (!ensure()) {
         m_failed = true;
         return 0;
     }
     return std::uint8_t(m_segments[m_index].data[m_pos++]);
-}
-
-std::uint16_t ContinuedReader::u16() {
-    const std::uint16_t low = u8();
-    return std::uint16_t(low | u8() << 8);
 }
 
 std::uint32_t ContinuedReader::u32() {
@@ -96,7 +113,39 @@ QString ContinuedReader::chars(qsizetype count, bool high) {
     return out;
 }
 
+TextArena::Text ContinuedReader::chars(qsizetype count, bool high, TextArena& arena) {
+    if (m_index < m_segments.size()) {
+        const Segment& segment = m_segments[m_index];
+        const qsizetype bytes = high ? 2 * count : count;
+        if (m_pos < segment.size && bytes <= segment.size - m_pos) {
+            const char* p = segment.data + m_pos;
+            m_pos += bytes;
+            const TextArena::Text text = arena.add(count);
+            char16_t* out = arena.chars(text);
+            if (high) {
+                qFromLittleEndian<char16_t>(p, count, out);
+            } else {
+                widenLatin1(p, count, out);
+            }
+            return text;
+        }
+    }
+    // Split across segments: rare enough to go through a string of its own.
+    const QString decoded = chars(count, high);
+    const TextArena::Text text = arena.add(decoded.size());
+    std::copy_n(decoded.utf16(), decoded.size(), arena.chars(text));
+    return text;
+}
+
 void ContinuedReader::skipChars(qsizetype count, bool high) {
+    if (m_index < m_segments.size()) {
+        const qsizetype bytes = high ? 2 * count : count;
+        const qsizetype room = m_segments[m_index].size - m_pos;
+        if (room > 0 && bytes <= room) {
+            m_pos += bytes;
+            return;
+        }
+    }
     readChars(count, high, nullptr);
 }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "sources/workbook/xls/text_arena.h"
+
 namespace velista::xls {
 
 inline std::uint16_t u16At(const char* p) {
@@ -97,13 +99,27 @@ public:
     QByteArray joined() const;
     bool atEnd();
 
-    std::uint8_t u8();
-    std::uint16_t u16();
+    std::uint8_t u8() {
+        if (m_index < m_segments.size() && m_pos < m_segments[m_index].size)
+            return std::uint8_t(m_segments[m_index].data[m_pos++]);
+        return u8Slow();
+    }
+    std::uint16_t u16() {
+        if (m_index < m_segments.size() && m_segments[m_index].size - m_pos >= 2) {
+            const std::uint16_t value = u16At(m_segments[m_index].data + m_pos);
+            m_pos += 2;
+            return value;
+        }
+        const std::uint16_t low = u8();
+        return std::uint16_t(low | u8() << 8);
+    }
     std::uint32_t u32();
     void skip(std::int64_t bytes);
     // `count` characters, 8-bit (Latin-1, the high bytes dropped) or 16-bit; where they cross
     // into the next segment, that segment's first byte says which for the rest.
     QString chars(qsizetype count, bool high);
+    // The same characters, decoded into `arena`.
+    TextArena::Text chars(qsizetype count, bool high, TextArena& arena);
     // The same characters passed over, undecoded.
     void skipChars(qsizetype count, bool high);
 
@@ -126,6 +142,7 @@ private:
     };
     // Moves to the next segment once the current one is used up; false at the very end.
     bool ensure();
+    std::uint8_t u8Slow();
     void readChars(qsizetype count, bool high, QString* out);
 
     std::vector<Segment> m_segments;

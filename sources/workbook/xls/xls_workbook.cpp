@@ -20,6 +20,7 @@ using xls::ContinuedReader;
 using xls::f64At;
 using xls::Record;
 using xls::RecordReader;
+using xls::TextArena;
 using xls::u16At;
 using xls::u32At;
 namespace rec = xls::record;
@@ -99,7 +100,7 @@ private:
     Status withContinues(RecordReader& reader, const Record& first, ContinuedReader& out,
                          const QString& where) const;
     Status readSharedStrings(RecordReader& reader, const Record& sst);
-    const QString& sharedString(std::uint32_t index);
+    QString sharedString(std::uint32_t index);
 
     // A cell's text: BIFF8 XLUnicodeString (8- or 16-bit, may go on in CONTINUE records) or
     // a BIFF5 byte string in the workbook's code page, after `skip` bytes of the record.
@@ -110,8 +111,8 @@ private:
     QString numberText(std::uint16_t xf, double value) {
         return m_numberTexts.text(formatOfXf(xf), value, m_context);
     }
-    QString textText(std::uint16_t xf, const QString& text) {
-        return formatOfXf(xf).formatText(text, m_context);
+    QString textText(std::uint16_t xf, QString text) {
+        return formatOfXf(xf).formatText(std::move(text), m_context);
     }
 
     const char* streamData() const { return m_stream.data(); }
@@ -133,7 +134,8 @@ private:
     };
     ContinuedReader m_sstReader;
     std::vector<SharedString> m_sstIndex;
-    std::vector<QString> m_sstText;
+    TextArena m_sstArena;
+    std::vector<xls::TextArena::Text> m_sstText;
     std::vector<bool> m_sstDone;
     std::unordered_map<int, QString> m_formatCodes;
     std::vector<std::uint16_t> m_xfFormat;
@@ -208,7 +210,7 @@ Status XlsWorkbook::readSharedStrings(RecordReader& reader, const Record& sst) {
     return Ok();
 }
 
-const QString& XlsWorkbook::sharedString(std::uint32_t index) {
+QString XlsWorkbook::sharedString(std::uint32_t index) {
     if (m_sstText.empty()) {
         m_sstText.resize(m_sstIndex.size());
         m_sstDone.resize(m_sstIndex.size());
@@ -216,10 +218,10 @@ const QString& XlsWorkbook::sharedString(std::uint32_t index) {
     if (!m_sstDone[index]) {
         const SharedString& entry = m_sstIndex[index];
         m_sstReader.seek({entry.segment, entry.offset});
-        m_sstText[index] = m_sstReader.chars(entry.count, entry.high);
+        m_sstText[index] = m_sstReader.chars(entry.count, entry.high, m_sstArena);
         m_sstDone[index] = true;
     }
-    return m_sstText[index];
+    return m_sstArena.string(m_sstText[index]);
 }
 
 // The workbook globals substream, [MS-XLS] 2.1.7.20.
@@ -538,7 +540,8 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
                 if (!win.contains(row, column)) break;
                 Result<QString> text = cellString(reader, record, 6, where);
                 if (!text) return text.error();
-                if (Status s = put(row, column, textText(u16At(d + 4), text.value())); !s)
+                if (Status s = put(row, column, textText(u16At(d + 4), std::move(text).value()));
+                    !s)
                     return s.error();
                 break;
             }
@@ -597,7 +600,8 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
                 stringPending = false;
                 Result<QString> text = cellString(reader, record, 0, where);
                 if (!text) return text.error();
-                if (Status s = put(pendingRow, pendingColumn, textText(pendingXf, text.value()));
+                if (Status s = put(pendingRow, pendingColumn,
+                                   textText(pendingXf, std::move(text).value()));
                     !s)
                     return s.error();
                 break;

@@ -136,6 +136,14 @@ TEST(Biff8, SharedStringsAcrossContinue) {
              BiffRecord(kContinue,
                         QByteArray(3, '\x22') + QByteArray(6, '\x33') + XlString("next")),
          "abc\tnext\n"},
+        // 8-bit characters are Latin-1, the upper half included, however long the string.
+        {"long 8-bit string",
+         BiffRecord(kSst, U32(2) + U32(2) + U16(55) + U8(0) +
+                              QByteArray("Caf\xe9 cr\xe8me br\xfbl\xe9"
+                                         "e, \xe7"
+                                         "a \xff\xa0va, and a tail past two vectors") +
+                              XlString("xyz")),
+         "Café crème brûlée, ça ÿ\u00a0va, and a tail past two vectors\txyz\n"},
         // A string that starts a CONTINUE has no flag byte before its header.
         {"string header at the start of a CONTINUE",
          BiffRecord(kSst, U32(2) + U32(2) + XlString("one")) +
