@@ -55,4 +55,37 @@ inline std::optional<double> ReadNumber(QStringView text, const QLocale& locale 
     return value;
 }
 
+// Calls take(element, isNumber, value) for each comma-separated element of `list` in order,
+// `value` holding the element's number when isNumber (read as ReadNumber reads it). Stops when
+// take returns false; true when every element was taken. The list is read once: elements of
+// blanks and plain digits, the common ones, need no second pass.
+template <typename Take>
+bool ForEachListNumber(QStringView list, const QLocale& locale, Take&& take) {
+    const QChar* const p = list.data();
+    const qsizetype n = list.size();
+    qsizetype start = 0;
+    while (true) {
+        qsizetype i = start;
+        while (i < n && detail::IsNumberBlank(p[i].unicode())) ++i;
+        const qsizetype digits = i;
+        long long whole = 0;
+        while (i < n && i - digits < 16 && p[i] >= u'0' && p[i] <= u'9')
+            whole = whole * 10 + (p[i++].unicode() - u'0');
+        const qsizetype digitsEnd = i;
+        while (i < n && detail::IsNumberBlank(p[i].unicode())) ++i;
+        qsizetype stop = i;
+        bool isNumber = true;
+        double value = double(whole);
+        if (digitsEnd == digits || digitsEnd - digits > 15 || (i < n && p[i] != u',')) {
+            // Up to here only blanks and digits: the comma, if any, lies further on.
+            stop = list.indexOf(u',', i);
+            if (stop < 0) stop = n;
+            isNumber = ReadNumber(list.sliced(start, stop - start), locale, value);
+        }
+        if (!take(list.sliced(start, stop - start), isNumber, value)) return false;
+        if (stop == n) return true;
+        start = stop + 1;
+    }
+}
+
 }  // namespace velista
