@@ -24,18 +24,14 @@ void readRegionList(PreparedConditions::Bank& bank, const QLocale& locale) {
         bank.regionListRead = true;
         return;
     }
-    qsizetype start = 0;
-    while (true) {
-        if (bank.regions.size() == std::size_t(kMaxIndex16)) return;
-        const qsizetype comma = ids.indexOf(u',', start);
-        const qsizetype stop = comma < 0 ? ids.size() : comma;
-        const auto number = ReadNumber(ids.sliced(start, stop - start), locale);
-        if (!number) return;
-        // Rounding to nearest uses the default mode, which takes halves to the even neighbour.
-        bank.regions.push_back({*number, std::nearbyint(*number)});
-        if (comma < 0) break;
-        start = comma + 1;
-    }
+    const bool read =
+        ForEachListNumber(ids, locale, [&](QStringView, bool isNumber, double number) {
+            if (bank.regions.size() == std::size_t(kMaxIndex16) || !isNumber) return false;
+            // Rounding to nearest uses the default mode, which takes halves to the even neighbour.
+            bank.regions.push_back({number, std::nearbyint(number)});
+            return true;
+        });
+    if (!read) return;
     bank.regions.shrink_to_fit();
     bank.regionListRead = true;
 }

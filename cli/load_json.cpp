@@ -36,62 +36,16 @@ public:
         put('"');
         const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
         const char16_t* const end = p + text.size();
-        // A text whose worst case fits the buffer is written without a check per unit.
-        const std::size_t worst = std::size_t(text.size()) * kRoom;
-        const bool checkEach = worst > sizeof m_buffer - kRoom;
-        if (!checkEach && m_used > sizeof m_buffer - kRoom - worst) flush();
+        // Pieces whose worst case fits the buffer, each written without a check per unit; a
+        // surrogate pair stays in one piece.
+        constexpr std::ptrdiff_t kPiece = 4096;
+        static_assert((kPiece + 2) * kRoom < sizeof m_buffer);
         while (p != end) {
-            if (checkEach) room();
-            const char16_t u = *p++;
-            if (u < 0x80) {
-                if (u >= 0x20 && u != '"' && u != '\\') {
-                    put(char(u));
-                    continue;
-                }
-                put('\\');
-                switch (u) {
-                    case '"':
-                        put('"');
-                        break;
-                    case '\\':
-                        put('\\');
-                        break;
-                    case '\b':
-                        put('b');
-                        break;
-                    case '\f':
-                        put('f');
-                        break;
-                    case '\n':
-                        put('n');
-                        break;
-                    case '\r':
-                        put('r');
-                        break;
-                    case '\t':
-                        put('t');
-                        break;
-                    default:
-                        unicodeEscape(u);
-                        break;
-                }
-            } else if (u < 0x800) {
-                put(char(0xC0 | (u >> 6)));
-                put(char(0x80 | (u & 0x3F)));
-            } else if (u < 0xD800 || u > 0xDFFF) {
-                put(char(0xE0 | (u >> 12)));
-                put(char(0x80 | ((u >> 6) & 0x3F)));
-                put(char(0x80 | (u & 0x3F)));
-            } else if (u < 0xDC00 && p != end && *p >= 0xDC00 && *p <= 0xDFFF) {
-                const char32_t c = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (*p++ - 0xDC00);
-                put(char(0xF0 | (c >> 18)));
-                put(char(0x80 | ((c >> 12) & 0x3F)));
-                put(char(0x80 | ((c >> 6) & 0x3F)));
-                put(char(0x80 | (c & 0x3F)));
-            } else {
-                put('\\');
-                unicodeEscape(u);
-            }
+            const char16_t* stop = end - p > kPiece ? p + kPiece : end;
+            if (stop != end && stop[-1] >= 0xD800 && stop[-1] < 0xDC00) ++stop;
+            if (m_used > sizeof m_buffer - kRoom * std::size_t(stop - p)) flush();
+            m_used = std::size_t(encode(p, stop, m_buffer + m_used) - m_buffer);
+            p = stop;
         }
         room();
         put('"');
@@ -136,10 +90,69 @@ private:
         if (m_used > sizeof m_buffer - kRoom) flush();
     }
     void put(char c) { m_buffer[m_used++] = c; }
-    void unicodeEscape(char16_t u) {
+
+    // Through a local pointer: stores through a char pointer could alias the object's members,
+    // which would then be reloaded after every byte.
+    static char* encode(const char16_t* p, const char16_t* const end, char* out) {
+        while (p != end) {
+            const char16_t u = *p++;
+            if (u < 0x80) {
+                if (u >= 0x20 && u != '"' && u != '\\') {
+                    *out++ = char(u);
+                    continue;
+                }
+                *out++ = '\\';
+                switch (u) {
+                    case '"':
+                        *out++ = '"';
+                        break;
+                    case '\\':
+                        *out++ = '\\';
+                        break;
+                    case '\b':
+                        *out++ = 'b';
+                        break;
+                    case '\f':
+                        *out++ = 'f';
+                        break;
+                    case '\n':
+                        *out++ = 'n';
+                        break;
+                    case '\r':
+                        *out++ = 'r';
+                        break;
+                    case '\t':
+                        *out++ = 't';
+                        break;
+                    default:
+                        out = unicodeEscape(u, out);
+                        break;
+                }
+            } else if (u < 0x800) {
+                *out++ = char(0xC0 | (u >> 6));
+                *out++ = char(0x80 | (u & 0x3F));
+            } else if (u < 0xD800 || u > 0xDFFF) {
+                *out++ = char(0xE0 | (u >> 12));
+                *out++ = char(0x80 | ((u >> 6) & 0x3F));
+                *out++ = char(0x80 | (u & 0x3F));
+            } else if (u < 0xDC00 && p != end && *p >= 0xDC00 && *p <= 0xDFFF) {
+                const char32_t c = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (*p++ - 0xDC00);
+                *out++ = char(0xF0 | (c >> 18));
+                *out++ = char(0x80 | ((c >> 12) & 0x3F));
+                *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                *out++ = char(0x80 | (c & 0x3F));
+            } else {
+                *out++ = '\\';
+                out = unicodeEscape(u, out);
+            }
+        }
+        return out;
+    }
+    static char* unicodeEscape(char16_t u, char* out) {
         static const char digits[] = "0123456789abcdef";
-        put('u');
-        for (int shift = 12; shift >= 0; shift -= 4) put(digits[(u >> shift) & 0xF]);
+        *out++ = 'u';
+        for (int shift = 12; shift >= 0; shift -= 4) *out++ = digits[(u >> shift) & 0xF];
+        return out;
     }
 
     std::FILE* m_out;

@@ -17,10 +17,9 @@ QString ageReason(QChar column) {
 }
 
 // Why this element of a region list fails every check; empty when it does not.
-QString regionReason(QStringView element, const IndexTable<QString>& regions,
-                     const QLocale& locale) {
-    const auto number = ReadNumber(element, locale);
-    if (!number) {
+QString regionReason(QStringView element, bool isNumber, double number,
+                     const IndexTable<QString>& regions) {
+    if (!isNumber) {
         if (element.trimmed().isEmpty())
             return QStringLiteral(
                 "Пустой номер региона (лишняя запятая): все проверки будут "
@@ -30,7 +29,7 @@ QString regionReason(QStringView element, const IndexTable<QString>& regions,
             "ошибкой.");
     }
     // As the check: rounded to the nearest whole number, halves to the even one.
-    const double index = std::nearbyint(*number);
+    const double index = std::nearbyint(number);
     if (regions.isEmpty() || !(index >= 0 && index <= regions.upperBound()))
         return QStringLiteral(
             "Региона с таким номером нет на листе regions: все проверки "
@@ -52,18 +51,13 @@ std::vector<WorkbookProblem> FindWorkbookProblems(const Catalogue& catalogue,
                 problems.push_back({row, column, *text, ageReason(column)});
         }
         if (bank.RegionIds.isEmpty()) continue;
-        // Element by element in place: a list of the pieces would cost more than reading them.
-        const QStringView ids = bank.RegionIds;
-        qsizetype start = 0;
-        while (true) {
-            const qsizetype comma = ids.indexOf(u',', start);
-            const QStringView element = ids.sliced(start, (comma < 0 ? ids.size() : comma) - start);
-            QString reason = regionReason(element, catalogue.Regions, locale);
-            if (!reason.isEmpty())
-                problems.push_back({row, QChar(u'E'), element.toString(), std::move(reason)});
-            if (comma < 0) break;
-            start = comma + 1;
-        }
+        ForEachListNumber(
+            bank.RegionIds, locale, [&](QStringView element, bool isNumber, double number) {
+                QString reason = regionReason(element, isNumber, number, catalogue.Regions);
+                if (!reason.isEmpty())
+                    problems.push_back({row, QChar(u'E'), element.toString(), std::move(reason)});
+                return true;
+            });
     }
     return problems;
 }

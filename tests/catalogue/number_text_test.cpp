@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <cmath>
 
 namespace velista {
@@ -56,6 +57,49 @@ TEST(ReadNumber, HugeAndTinyDigitStringsStayNumbers) {
     const QString tiny = QStringLiteral("0.") + QString(400, u'0') + QStringLiteral("1");
     EXPECT_EQ(ReadNumber(huge, QLocale::c()), INFINITY);
     EXPECT_EQ(ReadNumber(tiny, QLocale::c()), 0.0);
+}
+
+// The one-pass list reader must read every element as ReadNumber reads it alone.
+TEST(ForEachListNumber, ReadsEachElementAsReadNumberDoes) {
+    const QLocale ru(QLocale::Russian, QLocale::Russia);
+    const QString lists[] = {
+        "1, 2,3",
+        " 7 ,\t8\u00a0",
+        "1,,2",
+        ",",
+        "5,",
+        ",5",
+        "1 2, 3",
+        "+4, -5, 6.5, 7,5",
+        "123456789012345, 1234567890123456",
+        "12345678901234567891,2",
+        "a, 9b, 3",
+        "   ",
+    };
+    for (const QString& list : lists) {
+        SCOPED_TRACE(list.toStdString());
+        QStringList seen;
+        QStringList expected;
+        const bool all =
+            ForEachListNumber(list, ru, [&](QStringView element, bool isNumber, double value) {
+                seen << element.toString() +
+                            (isNumber ? "=" + QString::number(value, 'g', 17) : "");
+                return true;
+            });
+        EXPECT_TRUE(all);
+        for (const QString& element : list.split(u',')) {
+            const auto value = ReadNumber(element, ru);
+            expected << element + (value ? "=" + QString::number(*value, 'g', 17) : "");
+        }
+        EXPECT_EQ(seen, expected);
+    }
+
+    int taken = 0;
+    EXPECT_FALSE(ForEachListNumber(u"1, x, 3", ru, [&](QStringView, bool isNumber, double) {
+        ++taken;
+        return isNumber;
+    }));
+    EXPECT_EQ(taken, 2);
 }
 
 }  // namespace

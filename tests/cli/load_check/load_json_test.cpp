@@ -34,7 +34,11 @@ TEST(LoadJson, SameBytesAsQJsonDocument) {
     builder.sheet(QStringLiteral("regions"))
         .set(1, 2, QString::fromUtf8("Москва \"центр\" \\ 😀"))
         .set(2, 2, QStringLiteral("a_x0001_b_x001F_c_x007F_d\te\nf"))
-        .set(3, 2, QStringLiteral("high_xD83D_ low_xDE00_ end_xD800_"));
+        .set(3, 2, QStringLiteral("high_xD83D_ low_xDE00_ end_xD800_"))
+        // Long texts are written in pieces: a pair across a piece's end, escapes across the
+        // output buffer's.
+        .set(4, 2, QString(4095, u'a') + QString::fromUtf8("😀") + QString(5000, u'b'))
+        .set(5, 2, QString::fromUtf8("Ж\"\\_x0001_").repeated(6000));
     auto& banks = builder.sheet(QStringLiteral("banks"));
     banks.set(2, 2, QString::fromUtf8("Банк «Ё» 😀")).set(2, 3, QStringLiteral("18"));
     banks.set(2, 4, QStringLiteral("x_x0008__x000C__x000D_")).set(2, 5, QStringLiteral("1, 9,"));
