@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QStringView>
+#include <cmath>
 #include <optional>
 
 namespace velista {
@@ -53,6 +54,15 @@ inline std::optional<double> ReadNumber(QStringView text, const QLocale& locale 
     double value = 0;
     if (!ReadNumber(text, locale, value)) return std::nullopt;
     return value;
+}
+
+// `value` rounded to the nearest integer, halves to the even neighbour, as the check rounds
+// region numbers (the default rounding mode). Whole numbers, nearly every region number, skip
+// the library call.
+inline double RoundToNearest(double value) {
+    if (value > -1e15 && value < 1e15 && double(static_cast<long long>(value)) == value)
+        return value;
+    return std::nearbyint(value);
 }
 
 // Calls take(element, isNumber, value) for each comma-separated element of `list` in order,

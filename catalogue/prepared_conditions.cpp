@@ -27,8 +27,7 @@ void readRegionList(PreparedConditions::Bank& bank, const QLocale& locale) {
     const bool read =
         ForEachListNumber(ids, locale, [&](QStringView, bool isNumber, double number) {
             if (bank.regions.size() == std::size_t(kMaxIndex16) || !isNumber) return false;
-            // Rounding to nearest uses the default mode, which takes halves to the even neighbour.
-            bank.regions.push_back({number, std::nearbyint(number)});
+            bank.regions.push_back({number, RoundToNearest(number)});
             return true;
         });
     if (!read) return;

@@ -29,7 +29,7 @@ QString regionReason(QStringView element, bool isNumber, double number,
             "ошибкой.");
     }
     // As the check: rounded to the nearest whole number, halves to the even one.
-    const double index = std::nearbyint(number);
+    const double index = RoundToNearest(number);
     if (regions.isEmpty() || !(index >= 0 && index <= regions.upperBound()))
         return QStringLiteral(
             "Региона с таким номером нет на листе regions: все проверки "
