@@ -100,13 +100,18 @@ TEST(OpenWorkbook, FileAboveSizeLimitIsRefusedUnread) {
     EXPECT_EQ(openNumber(path), 1030);
 }
 
-TEST(Workbook, SheetByNameIgnoresCaseAndIsParsedOnce) {
+// A workbook of one sheet whose cell B2 reads "x".
+Result<std::unique_ptr<Workbook>> openOneCellSheet(const QString& sheetName) {
     test::XlsxParts parts;
-    parts.sheetName = QStringLiteral("Банки");
+    parts.sheetName = sheetName;
     parts.sheet = test::WorksheetXml(
         "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>x</t></is>"
         "</c></row>");
-    auto opened = OpenWorkbookBytes(test::MinimalXlsx(parts), QStringLiteral("b.xlsx"));
+    return OpenWorkbookBytes(test::MinimalXlsx(parts), QStringLiteral("b.xlsx"));
+}
+
+TEST(Workbook, SheetByNameIgnoresCaseAndIsParsedOnce) {
+    auto opened = openOneCellSheet(QStringLiteral("Банки"));
     ASSERT_TRUE(opened);
     Workbook& workbook = *opened.value();
     EXPECT_EQ(workbook.sheetNames(), QStringList{QStringLiteral("Банки")});
@@ -123,11 +128,7 @@ TEST(Workbook, SheetByNameIgnoresCaseAndIsParsedOnce) {
 }
 
 TEST(Workbook, TakenSheetIsHandedOverAndParsedAgainWhenAskedAgain) {
-    test::XlsxParts parts;
-    parts.sheet = test::WorksheetXml(
-        "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>x</t></is>"
-        "</c></row>");
-    auto opened = OpenWorkbookBytes(test::MinimalXlsx(parts), QStringLiteral("b.xlsx"));
+    auto opened = openOneCellSheet(QStringLiteral("Лист1"));
     ASSERT_TRUE(opened);
     Workbook& workbook = *opened.value();
     const QString name = workbook.sheetNames().value(0);
