@@ -36,6 +36,12 @@ struct Fixture {
                 shown.push_back({icon, text});
             });
     }
+    // Shows the window and makes it the active one; false when it did not become active.
+    bool showActive() {
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        return QTest::qWaitForWindowActive(window.get());
+    }
     template <typename T>
     T* child(const char* name) const {
         return window->findChild<T*>(QString::fromLatin1(name));
@@ -254,9 +260,7 @@ void MainWindowTest::noCaptionClipped() {
 
 void MainWindowTest::tabOrderAndInitialFocus() {
     Fixture f;
-    f.window->show();
-    QApplication::setActiveWindow(f.window.get());
-    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QVERIFY(f.showActive());
     QCOMPARE(QApplication::focusWidget(), f.child<QWidget>("cmdLoad"));
 
     const char* order[] = {"cmdDoCheck", "cmbRegion", "cmbAge", "chkNdfl", "cmdLoad"};
@@ -290,9 +294,7 @@ void MainWindowTest::resizingMovesNothing() {
 
 void MainWindowTest::typedTextSelectsNothing() {
     Fixture f;
-    f.window->show();
-    QApplication::setActiveWindow(f.window.get());
-    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QVERIFY(f.showActive());
     auto* age = f.child<QComboBox>("cmbAge");
     age->setFocus();
     age->lineEdit()->selectAll();
@@ -309,9 +311,7 @@ void MainWindowTest::typedTextSelectsNothing() {
 
 void MainWindowTest::editingAfterPickClearsSelection() {
     Fixture f;
-    f.window->show();
-    QApplication::setActiveWindow(f.window.get());
-    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QVERIFY(f.showActive());
     auto* age = f.child<QComboBox>("cmbAge");
     age->setFocus();
     QTest::keyClick(age, Qt::Key_Down);  // picks from the list
