@@ -48,6 +48,10 @@ struct Fixture {
     }
 };
 
+// Every control of the window, by object name.
+const char* const kControls[] = {"cmdLoad", "cmdDoCheck", "frmQuestions", "cmbBanks", "cmbRegion",
+                                 "cmbAge",  "lblAge",     "lblRegion",    "chkNdfl"};
+
 QRect Px(int left, int top, int width, int height) {
     return {left, top, width, height};
 }
@@ -251,8 +255,7 @@ void MainWindowTest::noCaptionClipped() {
                  qPrintable(combo->objectName()));
     }
     // Every control lies inside its parent.
-    for (const char* name : {"cmdLoad", "cmdDoCheck", "frmQuestions", "cmbBanks", "cmbRegion",
-                             "cmbAge", "lblAge", "lblRegion", "chkNdfl"}) {
+    for (const char* name : kControls) {
         auto* widget = f.child<QWidget>(name);
         QVERIFY2(widget->parentWidget()->rect().contains(widget->geometry()), name);
     }
@@ -281,14 +284,12 @@ void MainWindowTest::resizingMovesNothing() {
     Fixture f;
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    const char* names[] = {"cmdLoad", "cmdDoCheck", "frmQuestions", "cmbBanks", "cmbRegion",
-                           "cmbAge",  "lblAge",     "lblRegion",    "chkNdfl"};
     QList<QRect> before;
-    for (const char* name : names) before << f.child<QWidget>(name)->geometry();
+    for (const char* name : kControls) before << f.child<QWidget>(name)->geometry();
     f.window->resize(1200, 900);
     QTRY_COMPARE(f.window->size(), QSize(1200, 900));
-    for (int i = 0; i < int(std::size(names)); ++i) {
-        QCOMPARE(f.child<QWidget>(names[i])->geometry(), before[i]);
+    for (int i = 0; i < int(std::size(kControls)); ++i) {
+        QCOMPARE(f.child<QWidget>(kControls[i])->geometry(), before[i]);
     }
 }
 
