@@ -57,16 +57,6 @@ QString SheetCells::text(int row, int column) const {
     return it != last && it->column == column ? it->text : QString();
 }
 
-void SheetCells::rowTexts(int row, int firstColumn, QString* texts, int count) const {
-    for (int i = 0; i < count; ++i) texts[i] = QString();
-    const auto [begin, end] = rowRange(row);
-    for (std::size_t i = begin; i < end; ++i) {
-        const int slot = m_cells[i].column - firstColumn;
-        if (slot >= count) break;
-        if (slot >= 0) texts[slot] = m_cells[i].text;
-    }
-}
-
 void SheetCells::takeRowTexts(int row, int firstColumn, QString* texts, int count) {
     for (int i = 0; i < count; ++i) texts[i] = QString();
     const auto [begin, end] = rowRange(row);

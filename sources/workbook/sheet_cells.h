@@ -58,10 +58,9 @@ public:
     // Highest column of `row` holding a non-empty text; 0 for an empty row.
     int lastColumn(int row) const;
     // The texts of columns `firstColumn` to `firstColumn + count - 1` of `row` into `texts`,
-    // as text() gives each: one walk of the row in place of a search per cell.
-    void rowTexts(int row, int firstColumn, QString* texts, int count) const;
-    // The same, moving the texts out of the table, for a caller that owns the cells and reads
-    // each row once: the cells read give empty texts afterwards.
+    // as text() gives each: one walk of the row in place of a search per cell. The texts are
+    // moved out of the table, for a caller that owns the cells and reads each row once: the
+    // cells read give empty texts afterwards.
     void takeRowTexts(int row, int firstColumn, QString* texts, int count);
     // The texts of columns 1 to lastColumn(row), blanks included.
     std::vector<QString> rowTexts(int row) const;
