@@ -51,10 +51,7 @@ struct SharedStrings::Parser : xml::Handler {
     }
     void characters(std::string_view text) override {
         if (!inText) return;
-        for (const char c : text) {
-            const auto b = static_cast<unsigned char>(c);
-            if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;
-        }
+        units += xml::Utf16Units(text);
         if (units > limits::kMaxStringChars) {
             fail(xml::StringTooLongError(file, part));
             return;

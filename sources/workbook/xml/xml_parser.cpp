@@ -323,9 +323,7 @@ Status StreamParser::afterParse(int result) {
                              .arg(what));
 }
 
-namespace {
-
-std::int64_t utf16Units(std::string_view utf8) {
+std::int64_t Utf16Units(std::string_view utf8) {
     std::int64_t units = 0;
     for (const char c : utf8) {
         const auto b = static_cast<unsigned char>(c);
@@ -335,17 +333,15 @@ std::int64_t utf16Units(std::string_view utf8) {
     return units;
 }
 
-}  // namespace
-
 bool BoundedText::append(std::string_view piece) {
     // A text holds no more UTF-16 units than UTF-8 bytes, so units are counted only from the
     // first piece that takes the bytes past the limit; from then on, piece by piece.
     if (!m_counting && m_bytes.size() + piece.size() > std::size_t(limits::kMaxStringChars)) {
-        m_units = utf16Units(m_bytes);
+        m_units = Utf16Units(m_bytes);
         m_counting = true;
     }
     if (m_counting) {
-        const std::int64_t units = utf16Units(piece);
+        const std::int64_t units = Utf16Units(piece);
         if (m_units + units > limits::kMaxStringChars) return false;
         m_units += units;
     }

@@ -177,6 +177,9 @@ private:
     Status afterParse(int status);
 };
 
+// The UTF-16 units that UTF-8 text decodes to: the unit limits::kMaxStringChars counts in.
+std::int64_t Utf16Units(std::string_view utf8);
+
 // A text being collected from character data, its length in UTF-16 units counted against
 // limits::kMaxStringChars.
 class BoundedText {
