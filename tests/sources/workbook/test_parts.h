@@ -5,16 +5,11 @@
 
 #include <QByteArray>
 #include <QString>
-#include <ostream>
 #include <utility>
 #include <vector>
 
+#include "tests/support/qt_printers.h"
 #include "tests/support/workbook_builder.h"
-
-// Failures show texts as text, not as arrays of UTF-16 units.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << text.toStdString();
-}
 
 namespace velista::test {
 
