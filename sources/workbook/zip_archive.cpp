@@ -194,27 +194,24 @@ Status ZipArchive::readChunks(const std::string& name,
     return consume(0);
 }
 
-Status ZipArchive::read(const std::string& name,
-                        const std::function<Status(const char*, std::size_t)>& sink) {
-    std::vector<char> chunk;
-    return readChunks(
-        name,
-        [&](std::size_t capacity) {
-            chunk.resize(capacity);
-            return chunk.data();
-        },
-        [&](std::size_t size) { return size ? sink(chunk.data(), size) : sink(nullptr, 0); });
-}
-
 Result<QByteArray> ZipArchive::readAll(const std::string& name, std::int64_t maxBytes) {
     QByteArray bytes;
-    Status status = read(name, [&](const char* data, std::size_t size) -> Status {
-        if (bytes.size() + qsizetype(size) > maxBytes)
-            return MakeReadError(ReadErrorCode::PartTooLarge, m_fileName, QString::fromUtf8(name));
-        bytes.append(data, qsizetype(size));
-        return Ok();
-    });
+    qsizetype kept = 0;  // the bytes past it are room for the next chunk
+    Status status = readChunks(
+        name,
+        [&](std::size_t capacity) {
+            bytes.resize(kept + qsizetype(capacity));
+            return bytes.data() + kept;
+        },
+        [&](std::size_t size) -> Status {
+            if (kept + qsizetype(size) > maxBytes)
+                return MakeReadError(ReadErrorCode::PartTooLarge, m_fileName,
+                                     QString::fromUtf8(name));
+            kept += qsizetype(size);
+            return Ok();
+        });
     if (!status) return status.error();
+    bytes.truncate(kept);
     return bytes;
 }
 

@@ -37,10 +37,6 @@ public:
     // The entry's size as its header declares it, which nothing checks before it is read; 0
     // when there is no such entry. Good for an estimate only.
     std::int64_t declaredSize(const std::string& name) const;
-    // Hands the inflated bytes of the entry to `sink`, piece by piece, then calls it once
-    // with no bytes (null data) to mark the end; stops at the first error the sink returns.
-    Status read(const std::string& name,
-                const std::function<Status(const char*, std::size_t)>& sink);
     // The whole entry, which may not inflate past `maxBytes`.
     Result<QByteArray> readAll(const std::string& name, std::int64_t maxBytes);
     // Streams the entry through an XML parser into `handler`.
@@ -51,7 +47,7 @@ public:
 private:
     ZipArchive(QByteArray bytes, QString fileName);
     ReadError damaged(const QString& detail) const;
-    // The inflating loop behind read() and parseXml(): each chunk is inflated into
+    // The inflating loop behind readAll() and parseXml(): each chunk is inflated into
     // buffer(capacity) and handed on as consume(size); consume(0) marks the end, and comes
     // early when buffer() has no room to give.
     Status readChunks(const std::string& name, const std::function<char*(std::size_t)>& buffer,
