@@ -63,8 +63,8 @@ std::optional<QString> DescribeTextFile(const QByteArray& bytes) {
         if (start.contains(u"<html")) return QStringLiteral("страница HTML");
         return QStringLiteral("документ XML");
     }
-    if (start.startsWith(u"<!doctype html") || start.startsWith(u"<html") ||
-        start.contains(u"<html") || start.contains(u"<table") || start.contains(u"<body"))
+    if (start.startsWith(u"<!doctype html") || start.contains(u"<html") ||
+        start.contains(u"<table") || start.contains(u"<body"))
         return QStringLiteral("страница HTML");
     if (start.startsWith(u"mime-version:")) return QStringLiteral("веб-архив MHTML");
     // Lines of the beginning except the last, which the sniffing limit may have cut short.
