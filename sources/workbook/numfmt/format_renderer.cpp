@@ -612,10 +612,6 @@ QString RenderGeneral(double value, const QLocale& locale) {
         return QString::number(static_cast<qint64>(value));
     QString out;
     if (value < 0) out += u'-';
-    if (std::fabs(value) < 1e11 && value == std::floor(value)) {
-        out += QString::number(static_cast<qint64>(std::fabs(value)));
-        return out;
-    }
     appendGeneral(out, std::fabs(value), locale.decimalPoint());
     return out;
 }
