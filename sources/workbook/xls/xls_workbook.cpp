@@ -96,6 +96,11 @@ private:
                                   .arg(record.offset)
                                   .arg(record.size));
     }
+    ReadError cutText(const Record& record, const QString& where) const {
+        return damaged(where, QStringLiteral("текст записи %1 по смещению %2 обрывается")
+                                  .arg(hex(record.type, 4))
+                                  .arg(record.offset));
+    }
     // The body of `first` and the CONTINUE records after it.
     Status withContinues(RecordReader& reader, const Record& first, ContinuedReader& out,
                          const QString& where) const;
@@ -356,11 +361,7 @@ Result<QString> XlsWorkbook::cellString(RecordReader& reader, const Record& reco
         body.data = record.data + skip + 2;
         body.size = std::uint16_t(record.size - skip - 2);
         if (Status s = withContinues(reader, body, in, where); !s) return s.error();
-        if (in.totalBytes() < count) {
-            return damaged(where, QStringLiteral("текст записи %1 по смещению %2 обрывается")
-                                      .arg(hex(record.type, 4))
-                                      .arg(record.offset));
-        }
+        if (in.totalBytes() < count) return cutText(record, where);
         const QByteArray joined = in.joined();
         return m_codePage->decode(joined.constData(), count);
     }
@@ -382,11 +383,7 @@ Result<QString> XlsWorkbook::cellString(RecordReader& reader, const Record& reco
         return whole.chars(count, high);
     }
     QString text = in.chars(count, high);
-    if (in.failed()) {
-        return damaged(where, QStringLiteral("текст записи %1 по смещению %2 обрывается")
-                                  .arg(hex(record.type, 4))
-                                  .arg(record.offset));
-    }
+    if (in.failed()) return cutText(record, where);
     return text;
 }
 
