@@ -150,7 +150,7 @@ private:
     // One parsed format per format id and a pointer to it per XF, both filled on first use.
     std::unordered_map<int, numfmt::NumberFormat> m_formats;
     std::vector<const numfmt::NumberFormat*> m_xfCache;
-    std::optional<numfmt::NumberFormat> m_general;
+    numfmt::NumberFormat m_general = numfmt::NumberFormat::general();
     numfmt::NumberTextCache m_numberTexts;
 };
 
@@ -388,12 +388,8 @@ Result<QString> XlsWorkbook::cellString(RecordReader& reader, const Record& reco
 }
 
 const numfmt::NumberFormat& XlsWorkbook::parseFormatOfXf(std::uint16_t xf) {
-    if (xf >= m_xfCache.size()) {
-        // A cell naming an XF the workbook lacks shows as General.
-        if (!m_general) m_general = numfmt::NumberFormat::general();
-        return *m_general;
-    }
-    if (const numfmt::NumberFormat* cached = m_xfCache[xf]) return *cached;
+    // A cell naming an XF the workbook lacks shows as General.
+    if (xf >= m_xfCache.size()) return m_general;
     const int id = m_xfFormat[xf];
     auto it = m_formats.find(id);
     if (it == m_formats.end()) {
