@@ -10,6 +10,8 @@ import json
 import os
 import sys
 
+from readme_section import replace_section
+
 BEGIN, END = "<!-- peers:begin -->", "<!-- peers:end -->"
 OURS, UNZIP, STARTUP = "velista-cli", "unzip -p", "velista-cli start-up"
 # How many times faster than the fastest peer the whole process must be, per format.
@@ -82,14 +84,8 @@ def main(argv):
     if "--readme" in argv:
         path = argv[argv.index("--readme") + 1]
         readme = open(path).read() if os.path.exists(path) else ""
-        if BEGIN in readme and END in readme:
-            head, rest = readme.split(BEGIN, 1)
-            _, tail = rest.split(END, 1)
-            readme = head + BEGIN + "\n" + text + END + tail
-        else:
-            readme += f"\n{BEGIN}\n{text}{END}\n"
         with open(path, "w") as f:
-            f.write(readme)
+            f.write(replace_section(readme, BEGIN, END, text))
     return 0
 
 

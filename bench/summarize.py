@@ -10,6 +10,8 @@ import json
 import os
 import sys
 
+from readme_section import replace_section
+
 BEGIN, END = "<!-- in-process:begin -->", "<!-- in-process:end -->"
 
 
@@ -132,14 +134,8 @@ def main(argv):
         path = argv[argv.index("--readme") + 1]
         with open(path) as f:
             readme = f.read()
-        if BEGIN in readme and END in readme:
-            head, rest = readme.split(BEGIN, 1)
-            _, tail = rest.split(END, 1)
-            readme = head + BEGIN + "\n" + text + "\n" + END + tail
-        else:
-            readme += f"\n{BEGIN}\n{text}\n{END}\n"
         with open(path, "w") as f:
-            f.write(readme)
+            f.write(replace_section(readme, BEGIN, END, text + "\n"))
     return 0
 
 

@@ -4,7 +4,7 @@ import sys
 
 import xlwt
 
-from workbook_content import workbook
+from workbook_content import BANKS_TITLES, workbook
 
 
 def main(size, out):
@@ -14,7 +14,7 @@ def main(size, out):
     for row, name in enumerate(regions):
         sheet.write(row, 1, name)
     sheet = book.add_sheet("banks")
-    for col, title in enumerate(["", "Банк", "Возраст от", "Возраст до", "Регионы", "2НДФЛ"]):
+    for col, title in enumerate(BANKS_TITLES):
         sheet.write(0, col, title)
     for row, (name, low, high, ids, ndfl) in enumerate(banks, start=1):
         sheet.write(row, 1, name)

@@ -5,6 +5,10 @@
 
 namespace velista {
 
+// The largest index and count a 16-bit integer holds: the tables, the region lists and the
+// lists' selections stop there.
+inline constexpr int kMaxIndex16 = 32767;
+
 // A table indexed from 0 whose data start at index 1; index 0 holds an element nothing reads.
 // A table may hold no elements at all (never dimensioned), which is not the same as holding
 // only index 0, though both have upper bound 0.

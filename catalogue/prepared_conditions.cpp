@@ -2,12 +2,11 @@
 
 #include <cmath>
 
+#include "catalogue/index_table.h"
 #include "catalogue/number_text.h"
 
 namespace velista {
 namespace {
-
-constexpr int kMaxIndex16 = 32767;
 
 // The same text as when the entry was read. The entry's copy shares the character data, so
 // it can neither be freed and reused nor changed in place: any change detaches the bank's

@@ -1,11 +1,6 @@
 #include "catalogue/select_banks.h"
 
 namespace velista {
-namespace {
-
-constexpr int kMaxIndex16 = 32767;
-
-}  // namespace
 
 BankSelection SelectBanks(const Catalogue& catalogue, int age, int regionNumber, bool hasNdfl,
                           const QLocale& locale) {

@@ -20,8 +20,6 @@ public:
     LoadGuard& operator=(const LoadGuard&) = delete;
 };
 
-constexpr int kMaxIndex16 = 32767;
-
 void fillLists(const Catalogue& catalogue, CommandView& view) {
     view.clearRegions();
     const qint32 regionCount = SafeUpperBound(catalogue.Regions, 1);

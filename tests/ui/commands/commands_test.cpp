@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 
 namespace velista {
 namespace {
@@ -236,6 +237,24 @@ CheckInputs picked(int age, int regionIndex, bool ndfl = false) {
                        regionIndex, ndfl};
 }
 
+// Each case's check gives a warning with the expected text and lists no bank.
+struct WarningCase {
+    const char* name;
+    const Catalogue& catalogue;
+    CheckInputs inputs;
+    QString expected;
+};
+
+void expectWarnings(std::initializer_list<WarningCase> cases) {
+    for (const WarningCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CheckOutcome outcome = RunCheckCommand(c.catalogue, c.inputs, QLocale::c());
+        EXPECT_EQ(outcome.icon, MessageIcon::Warning);
+        EXPECT_EQ(outcome.text, c.expected);
+        EXPECT_TRUE(outcome.banks.empty());
+    }
+}
+
 TEST(CheckCommand, RefusalsComeInOrder) {
     Catalogue never;
     Catalogue reset;
@@ -243,27 +262,14 @@ TEST(CheckCommand, RefusalsComeInOrder) {
     Catalogue loaded;
     setRegions(loaded, {"Москва"});
     setBanks(loaded, {bank("Альфа")});
-    struct Case {
-        const char* name;
-        const Catalogue& catalogue;
-        CheckInputs inputs;
-        QString expected;
-    };
-    const Case cases[] = {
+    expectWarnings({
         {"never loaded, nothing picked", never, picked(0, -1), kNotLoaded},
         {"never loaded, all picked", never, picked(30, 0), kNotLoaded},
         {"after failed load", reset, picked(30, 0), kNotLoaded},
         {"no age", loaded, picked(0, 0), kChoose},
         {"no region", loaded, picked(30, -1), kChoose},
         {"neither", loaded, picked(0, -1), kChoose},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const CheckOutcome outcome = RunCheckCommand(c.catalogue, c.inputs, QLocale::c());
-        EXPECT_EQ(outcome.icon, MessageIcon::Warning);
-        EXPECT_EQ(outcome.text, c.expected);
-        EXPECT_TRUE(outcome.banks.empty());
-    }
+    });
 }
 
 TEST(CheckCommand, ListsPassingBanksInTableOrder) {
@@ -295,13 +301,7 @@ TEST(CheckCommand, NoMatchAndFailures) {
     Catalogue missingRegion;
     setRegions(missingRegion, {"Москва"});
     setBanks(missingRegion, {bank("Альфа", "1,2")});
-    struct Case {
-        const char* name;
-        const Catalogue& catalogue;
-        CheckInputs inputs;
-        QString expected;
-    };
-    const Case cases[] = {
+    expectWarnings({
         {"age outside every bank", good, picked(70, 0), kNoBanks},
         {"region no bank serves", good, picked(30, 1), kNoBanks},
         {"trailing comma anywhere", trailingComma, picked(30, 0), kNotLoaded},
@@ -309,14 +309,7 @@ TEST(CheckCommand, NoMatchAndFailures) {
         {"age item that is no number", good, CheckInputs{0, QStringLiteral("x"), 0, false},
          kNotLoaded},
         {"region number past 16 bits", good, picked(30, 32767), kNotLoaded},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const CheckOutcome outcome = RunCheckCommand(c.catalogue, c.inputs, QLocale::c());
-        EXPECT_EQ(outcome.icon, MessageIcon::Warning);
-        EXPECT_EQ(outcome.text, c.expected);
-        EXPECT_TRUE(outcome.banks.empty());
-    }
+    });
 }
 
 }  // namespace
