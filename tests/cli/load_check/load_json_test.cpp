@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include "tests/support/cli_run.h"
 #include "tests/support/workbook_builder.h"
 
 namespace velista {
@@ -12,11 +12,9 @@ namespace {
 // `load --json` writes its line itself; it must be the line QJsonDocument writes for the
 // same object, escapes and key order included.
 QByteArray loadJson(const QString& path) {
-    QProcess process;
-    process.start(QStringLiteral(VELISTA_BIN_DIR "/velista-cli"),
-                  {QStringLiteral("load"), path, QStringLiteral("--json")});
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return process.readAllStandardOutput();
+    const test::CliRun run = test::RunCli({QStringLiteral("load"), path, QStringLiteral("--json")});
+    EXPECT_NE(run.exitCode, -1) << "the run did not end";
+    return run.out;
 }
 
 QByteArray asQtWritesIt(const QByteArray& line) {

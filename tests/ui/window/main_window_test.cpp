@@ -36,11 +36,21 @@ struct Fixture {
                 shown.push_back({icon, text});
             });
     }
+    // Shows the window and makes it the active one; false when it did not become active.
+    bool showActive() {
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        return QTest::qWaitForWindowActive(window.get());
+    }
     template <typename T>
     T* child(const char* name) const {
         return window->findChild<T*>(QString::fromLatin1(name));
     }
 };
+
+// Every control of the window, by object name.
+const char* const kControls[] = {"cmdLoad", "cmdDoCheck", "frmQuestions", "cmbBanks", "cmbRegion",
+                                 "cmbAge",  "lblAge",     "lblRegion",    "chkNdfl"};
 
 QRect Px(int left, int top, int width, int height) {
     return {left, top, width, height};
@@ -245,8 +255,7 @@ void MainWindowTest::noCaptionClipped() {
                  qPrintable(combo->objectName()));
     }
     // Every control lies inside its parent.
-    for (const char* name : {"cmdLoad", "cmdDoCheck", "frmQuestions", "cmbBanks", "cmbRegion",
-                             "cmbAge", "lblAge", "lblRegion", "chkNdfl"}) {
+    for (const char* name : kControls) {
         auto* widget = f.child<QWidget>(name);
         QVERIFY2(widget->parentWidget()->rect().contains(widget->geometry()), name);
     }
@@ -254,9 +263,7 @@ void MainWindowTest::noCaptionClipped() {
 
 void MainWindowTest::tabOrderAndInitialFocus() {
     Fixture f;
-    f.window->show();
-    QApplication::setActiveWindow(f.window.get());
-    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QVERIFY(f.showActive());
     QCOMPARE(QApplication::focusWidget(), f.child<QWidget>("cmdLoad"));
 
     const char* order[] = {"cmdDoCheck", "cmbRegion", "cmbAge", "chkNdfl", "cmdLoad"};
@@ -277,22 +284,18 @@ void MainWindowTest::resizingMovesNothing() {
     Fixture f;
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    const char* names[] = {"cmdLoad", "cmdDoCheck", "frmQuestions", "cmbBanks", "cmbRegion",
-                           "cmbAge",  "lblAge",     "lblRegion",    "chkNdfl"};
     QList<QRect> before;
-    for (const char* name : names) before << f.child<QWidget>(name)->geometry();
+    for (const char* name : kControls) before << f.child<QWidget>(name)->geometry();
     f.window->resize(1200, 900);
     QTRY_COMPARE(f.window->size(), QSize(1200, 900));
-    for (int i = 0; i < int(std::size(names)); ++i) {
-        QCOMPARE(f.child<QWidget>(names[i])->geometry(), before[i]);
+    for (int i = 0; i < int(std::size(kControls)); ++i) {
+        QCOMPARE(f.child<QWidget>(kControls[i])->geometry(), before[i]);
     }
 }
 
 void MainWindowTest::typedTextSelectsNothing() {
     Fixture f;
-    f.window->show();
-    QApplication::setActiveWindow(f.window.get());
-    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QVERIFY(f.showActive());
     auto* age = f.child<QComboBox>("cmbAge");
     age->setFocus();
     age->lineEdit()->selectAll();
@@ -309,9 +312,7 @@ void MainWindowTest::typedTextSelectsNothing() {
 
 void MainWindowTest::editingAfterPickClearsSelection() {
     Fixture f;
-    f.window->show();
-    QApplication::setActiveWindow(f.window.get());
-    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QVERIFY(f.showActive());
     auto* age = f.child<QComboBox>("cmbAge");
     age->setFocus();
     QTest::keyClick(age, Qt::Key_Down);  // picks from the list
