@@ -4,34 +4,12 @@
 
 #include <algorithm>
 
-#include "tests/support/raw_zip.h"
-
 namespace velista::test {
 namespace {
 
 const QByteArray kXmlHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 
 }  // namespace
-
-ZipEntry StoredEntry(QByteArray name, QByteArray data) {
-    ZipEntry entry;
-    entry.crc = std::uint32_t(
-        crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
-    entry.size = std::uint64_t(data.size());
-    entry.name = std::move(name);
-    entry.data = std::move(data);
-    return entry;
-}
-
-QByteArray ZipOf(const std::vector<ZipEntry>& entries) {
-    std::vector<RawEntry> raw;
-    raw.reserve(entries.size());
-    for (const ZipEntry& e : entries) {
-        raw.push_back(RawEntry{e.name.toStdString(), e.data, std::uint16_t(e.deflated ? 8 : 0),
-                               e.crc, std::uint32_t(e.size)});
-    }
-    return RawZip(raw);
-}
 
 QByteArray SheetXml(const QByteArray& cells, const QByteArray& prolog) {
     return kXmlHeader + prolog +
@@ -40,7 +18,7 @@ QByteArray SheetXml(const QByteArray& cells, const QByteArray& prolog) {
            cells + "</sheetData></worksheet>";
 }
 
-QByteArray XlsxWithSheets(ZipEntry regions, ZipEntry banks) {
+QByteArray XlsxWithSheets(RawEntry regions, RawEntry banks) {
     regions.name = "xl/worksheets/sheet1.xml";
     banks.name = "xl/worksheets/sheet2.xml";
     const QByteArray types =
@@ -69,10 +47,10 @@ QByteArray XlsxWithSheets(ZipEntry regions, ZipEntry banks) {
         "2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
         "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
         "2006/relationships/worksheet\" Target=\"worksheets/sheet2.xml\"/></Relationships>";
-    return ZipOf({StoredEntry("[Content_Types].xml", types), StoredEntry("_rels/.rels", rels),
-                  StoredEntry("xl/workbook.xml", workbook),
-                  StoredEntry("xl/_rels/workbook.xml.rels", workbookRels), std::move(regions),
-                  std::move(banks)});
+    return RawZip({StoredRawEntry("[Content_Types].xml", types),
+                   StoredRawEntry("_rels/.rels", rels), StoredRawEntry("xl/workbook.xml", workbook),
+                   StoredRawEntry("xl/_rels/workbook.xml.rels", workbookRels), std::move(regions),
+                   std::move(banks)});
 }
 
 QByteArray OdsContentXml(const QByteArray& rows, const QByteArray& prolog) {
@@ -87,7 +65,7 @@ QByteArray OdsContentXml(const QByteArray& rows, const QByteArray& prolog) {
            "</table:table></office:spreadsheet></office:body></office:document-content>";
 }
 
-QByteArray OdsWithContent(ZipEntry content) {
+QByteArray OdsWithContent(RawEntry content) {
     content.name = "content.xml";
     const QByteArray manifest =
         kXmlHeader +
@@ -96,15 +74,15 @@ QByteArray OdsWithContent(ZipEntry content) {
         "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
         "<manifest:file-entry manifest:full-path=\"content.xml\" "
         "manifest:media-type=\"text/xml\"/></manifest:manifest>";
-    return ZipOf({StoredEntry("mimetype", "application/vnd.oasis.opendocument.spreadsheet"),
-                  std::move(content), StoredEntry("META-INF/manifest.xml", manifest)});
+    return RawZip({StoredRawEntry("mimetype", "application/vnd.oasis.opendocument.spreadsheet"),
+                   std::move(content), StoredRawEntry("META-INF/manifest.xml", manifest)});
 }
 
-ZipEntry DeflatedRepeat(QByteArray name, const QByteArray& head, const QByteArray& fill,
+RawEntry DeflatedRepeat(std::string name, const QByteArray& head, const QByteArray& fill,
                         std::uint64_t count, const QByteArray& tail) {
-    ZipEntry entry;
+    RawEntry entry;
     entry.name = std::move(name);
-    entry.deflated = true;
+    entry.method = 8;
     z_stream z{};
     // Raw deflate, as zip stores it; run-length matching is all a repeated fill needs.
     deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_RLE);
@@ -117,10 +95,10 @@ ZipEntry DeflatedRepeat(QByteArray name, const QByteArray& head, const QByteArra
             z.next_out = reinterpret_cast<Bytef*>(out);
             z.avail_out = sizeof out;
             deflate(&z, flush);
-            entry.data.append(out, qsizetype(sizeof out - z.avail_out));
+            entry.payload.append(out, qsizetype(sizeof out - z.avail_out));
         } while (z.avail_out == 0);
         crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()));
-        entry.size += std::uint64_t(bytes.size());
+        entry.size += std::uint32_t(bytes.size());
     };
     feed(head, Z_NO_FLUSH);
     // A megabyte of fill per call keeps the calls few and the buffer small.

@@ -20,8 +20,6 @@
 namespace velista {
 namespace {
 
-using test::ZipEntry;
-
 class RecordingObserver : public LoadObserver {
 public:
     void setWaitPointer(bool wait) override { calls << (wait ? "wait" : "default"); }
@@ -87,12 +85,12 @@ QByteArray externalEntityDoctype(const char* root) {
 }
 
 QByteArray xlsxOfSheet(const QByteArray& cells, const QByteArray& prolog = {}) {
-    return test::XlsxWithSheets(test::StoredEntry({}, test::SheetXml(cells, prolog)),
-                                test::StoredEntry({}, test::SheetXml({})));
+    return test::XlsxWithSheets(test::StoredRawEntry({}, test::SheetXml(cells, prolog)),
+                                test::StoredRawEntry({}, test::SheetXml({})));
 }
 
 QByteArray odsOfRows(const QByteArray& rows, const QByteArray& prolog = {}) {
-    return test::OdsWithContent(test::StoredEntry({}, test::OdsContentXml(rows, prolog)));
+    return test::OdsWithContent(test::StoredRawEntry({}, test::OdsContentXml(rows, prolog)));
 }
 
 QByteArray odsRegionRow(const char* text) {
@@ -145,7 +143,7 @@ TEST(HostileLoad, XlsxBombsEntitiesAndTruncation) {
                  test::DeflatedRepeat({},
                                       test::SheetXml({}).replace("</sheetData></worksheet>", ""),
                                       " ", kBombBlanks, "</sheetData></worksheet>"),
-                 test::StoredEntry({}, test::SheetXml({})));
+                 test::StoredRawEntry({}, test::SheetXml({})));
          },
          ReadErrorCode::PartTooLarge},
         {"entity bomb",

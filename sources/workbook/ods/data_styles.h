@@ -55,7 +55,6 @@ private:
     std::map<std::string, DataStyle> m_dataStyles;
     std::map<std::string, std::string> m_cellStyles;  // cell style → data style
     std::map<std::string, numfmt::NumberFormat> m_formats;
-    numfmt::NumberFormat m_general = numfmt::NumberFormat::general();
 
     DataStyle* m_current = nullptr;
     Part* m_currentPart = nullptr;

@@ -148,9 +148,7 @@ struct StylesHandler : xml::Handler {
 class ContentHandler : public StylesHandler {
 public:
     ContentHandler(DataStyles& styles, QString file, CellWindow window)
-        : StylesHandler(styles, file, QStringLiteral("content.xml")),
-          m_window(window),
-          m_file(std::move(file)) {
+        : StylesHandler(styles, std::move(file), QStringLiteral("content.xml")), m_window(window) {
         m_render.locale = QLocale();
     }
 
@@ -229,7 +227,7 @@ public:
 private:
     void startTable(const xml::Attributes& attributes) {
         if (names.size() >= limits::kMaxSheets) {
-            fail(MakeReadError(ReadErrorCode::TooManyEntries, m_file,
+            fail(MakeReadError(ReadErrorCode::TooManyEntries, file,
                                QStringLiteral("листов больше %1").arg(limits::kMaxSheets)));
             return;
         }
@@ -244,7 +242,7 @@ private:
     }
 
     void damaged(const QString& what) {
-        fail(MakeReadError(ReadErrorCode::DamagedXml, m_file,
+        fail(MakeReadError(ReadErrorCode::DamagedXml, file,
                            QStringLiteral("лист «%1», часть content.xml, строка %2: %3")
                                .arg(names.value(names.size() - 1))
                                .arg(parser() ? parser()->line() : 0)
@@ -252,8 +250,7 @@ private:
     }
 
     void append(std::string_view text) {
-        if (!m_text.append(text))
-            fail(xml::StringTooLongError(m_file, QStringLiteral("content.xml")));
+        if (!m_text.append(text)) fail(xml::StringTooLongError(file, part));
     }
 
     void startColumn(const xml::Attributes& attributes) {
@@ -281,7 +278,7 @@ private:
                 // The last repeat takes the texts, which the next row clears anyway.
                 if (++m_keptCells > limits::kMaxCellsPerWorkbook ||
                     !m_current->put(int(r), column, r == last ? std::move(text) : text)) {
-                    fail(MakeReadError(ReadErrorCode::TooManyCells, m_file,
+                    fail(MakeReadError(ReadErrorCode::TooManyCells, file,
                                        names.value(names.size() - 1)));
                     return;
                 }
@@ -402,7 +399,7 @@ private:
             if (name.local == "s") {
                 const std::int64_t count = repeatCount(attributes.value(kTextNs, "c"));
                 if (count > limits::kMaxStringChars) {
-                    fail(xml::StringTooLongError(m_file, QStringLiteral("content.xml")));
+                    fail(xml::StringTooLongError(file, part));
                     return;
                 }
                 append(std::string(std::size_t(count), ' '));
@@ -462,7 +459,6 @@ private:
     };
 
     CellWindow m_window;
-    QString m_file;
     numfmt::RenderContext m_render;
     QDate m_nullDate{1899, 12, 30};
     int m_automaticDepth = 0;
