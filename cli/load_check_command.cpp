@@ -22,10 +22,8 @@ constexpr int kAgeItems = 150;  // the age list offers 1 to 150
 
 int badUsage(const QString& why) {
     WriteErr(QStringLiteral("velista-cli: %1\n").arg(ReadableText(why)));
-    WriteErr(
-        QStringLiteral("usage: velista-cli load [FILE] [--json]\n"
-                       "       velista-cli check AGE REGION [--ndfl] [--workbook FILE] "
-                       "[--json]\n"));
+    WriteErr(QStringLiteral("usage: %1\n       %2\n")
+                 .arg(QLatin1String(kLoadSynopsis), QLatin1String(kCheckSynopsis)));
     return kExitBadUsage;
 }
 
