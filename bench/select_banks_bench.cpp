@@ -16,6 +16,15 @@ namespace {
 Catalogue gCatalogue;
 std::string gLoadError;  // why the catalogue is not there, if it is not
 
+// Every character of every RegionIds read once.
+unsigned readEveryRegionId() {
+    unsigned sum = 0;
+    for (const BankRecord& bank : gCatalogue.Banks.items()) {
+        for (const QChar c : bank.RegionIds) sum += c.unicode();
+    }
+    return sum;
+}
+
 void selectBanks(benchmark::State& state) {
     if (!gLoadError.empty()) return state.SkipWithError(gLoadError.c_str());
     std::size_t matched = 0;
@@ -45,10 +54,7 @@ void firstSelectBanks(benchmark::State& state) {
 void readRegionIds(benchmark::State& state) {
     if (!gLoadError.empty()) return state.SkipWithError(gLoadError.c_str());
     for (auto _ : state) {
-        unsigned sum = 0;
-        for (const BankRecord& bank : gCatalogue.Banks.items()) {
-            for (const QChar c : bank.RegionIds) sum += c.unicode();
-        }
+        unsigned sum = readEveryRegionId();
         benchmark::DoNotOptimize(sum);
     }
     state.counters["banks"] = gCatalogue.Banks.upperBound();
@@ -86,10 +92,7 @@ void sideBySide(benchmark::State& state) {
         return selection.has_value();
     };
     auto floor = [] {
-        unsigned sum = 0;
-        for (const BankRecord& bank : gCatalogue.Banks.items()) {
-            for (const QChar c : bank.RegionIds) sum += c.unicode();
-        }
+        unsigned sum = readEveryRegionId();
         benchmark::DoNotOptimize(sum);
         return true;
     };

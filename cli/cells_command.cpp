@@ -96,7 +96,7 @@ int printCells(const QString& file, const QString& sheetName) {
 
 int RunCells(const QStringList& args) {
     if (args.size() != 2) {
-        std::fputs("usage: velista-cli cells FILE SHEET\n", stderr);
+        std::fprintf(stderr, "usage: %s\n", kCellsSynopsis);
         return 2;
     }
     try {

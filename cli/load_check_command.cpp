@@ -22,29 +22,28 @@ constexpr int kAgeItems = 150;  // the age list offers 1 to 150
 
 int badUsage(const QString& why) {
     WriteErr(QStringLiteral("velista-cli: %1\n").arg(ReadableText(why)));
-    WriteErr(
-        QStringLiteral("usage: velista-cli load [FILE] [--json]\n"
-                       "       velista-cli check AGE REGION [--ndfl] [--workbook FILE] "
-                       "[--json]\n"));
+    WriteErr(QStringLiteral("usage: %1\n       %2\n")
+                 .arg(QLatin1String(kLoadSynopsis), QLatin1String(kCheckSynopsis)));
     return kExitBadUsage;
 }
 
-// Keeps what the window would show: the two lists and the last message.
+// Keeps what the check and the output need of what the window would show: how many regions
+// its list holds, and the last message.
 class RecordingView : public CommandView {
 public:
     void setWaitPointer(bool) override {}
     void processPendingEvents() override {}
-    void clearRegions() override { regions.clear(); }
-    void addRegion(const QString& name) override { regions << name; }
-    void clearBanks() override { banks.clear(); }
-    void addBank(const QString& name) override { banks << name; }
+    // Only how many regions the list would hold: the texts are the catalogue's own.
+    void clearRegions() override { regionCount = 0; }
+    void addRegion(const QString&) override { ++regionCount; }
+    void clearBanks() override {}
+    void addBank(const QString&) override {}
     void showMessage(MessageIcon icon, const QString& text) override {
         messageIcon = icon;
         message = text;
     }
 
-    QStringList regions;
-    QStringList banks;
+    qsizetype regionCount = 0;
     MessageIcon messageIcon = MessageIcon::Warning;
     QString message;
 };
@@ -191,7 +190,7 @@ int runCheck(const QStringList& args) {
         inputs.ageIndex = *age - 1;
         inputs.ageText = QString::number(*age);
     }
-    if (*region >= 1 && *region <= view.regions.size()) inputs.regionIndex = *region - 1;
+    if (*region >= 1 && *region <= view.regionCount) inputs.regionIndex = *region - 1;
     inputs.ndflChecked = ndfl;
     const CheckOutcome outcome = RunCheckCommand(catalogue, inputs);
 

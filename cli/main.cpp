@@ -7,11 +7,9 @@
 namespace {
 
 int usage() {
-    std::fputs(
-        "usage: velista-cli cells FILE SHEET\n"
-        "       velista-cli load [FILE] [--json]\n"
-        "       velista-cli check AGE REGION [--ndfl] [--workbook FILE] [--json]\n",
-        stderr);
+    using namespace velista::cli;
+    std::fprintf(stderr, "usage: %s\n       %s\n       %s\n", kCellsSynopsis, kLoadSynopsis,
+                 kCheckSynopsis);
     return 2;
 }
 

@@ -1,6 +1,7 @@
 #include "sources/workbook/text_sniff.h"
 
 #include <QStringList>
+#include <QtEndian>
 #include <algorithm>
 
 namespace velista {
@@ -12,12 +13,13 @@ constexpr qsizetype kSniffBytes = 64 * 1024;
 // The beginning of the file as text, or nullopt when it holds bytes no text file has.
 std::optional<QString> beginningAsText(const QByteArray& bytes) {
     const QByteArray head = bytes.left(kSniffBytes);
-    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
-        const bool little = head.startsWith("\xFF\xFE");
-        QString text;
-        for (qsizetype i = 2; i + 1 < head.size(); i += 2) {
-            const auto a = std::uint8_t(head[i]), b = std::uint8_t(head[i + 1]);
-            text += QChar(little ? std::uint16_t(a | b << 8) : std::uint16_t(b | a << 8));
+    const bool little = head.startsWith("\xFF\xFE");
+    if (little || head.startsWith("\xFE\xFF")) {
+        QString text((head.size() - 2) / 2, Qt::Uninitialized);
+        if (little) {
+            qFromLittleEndian<char16_t>(head.constData() + 2, text.size(), text.data());
+        } else {
+            qFromBigEndian<char16_t>(head.constData() + 2, text.size(), text.data());
         }
         return text;
     }
@@ -63,8 +65,8 @@ std::optional<QString> DescribeTextFile(const QByteArray& bytes) {
         if (start.contains(u"<html")) return QStringLiteral("страница HTML");
         return QStringLiteral("документ XML");
     }
-    if (start.startsWith(u"<!doctype html") || start.startsWith(u"<html") ||
-        start.contains(u"<html") || start.contains(u"<table") || start.contains(u"<body"))
+    if (start.startsWith(u"<!doctype html") || start.contains(u"<html") ||
+        start.contains(u"<table") || start.contains(u"<body"))
         return QStringLiteral("страница HTML");
     if (start.startsWith(u"mime-version:")) return QStringLiteral("веб-архив MHTML");
     // Lines of the beginning except the last, which the sniffing limit may have cut short.

@@ -46,6 +46,12 @@ QByteArray characters(const QString& text) {
 
 }  // namespace
 
+QByteArray BiffBof(int version, int kind) {
+    const bool biff8 = version == 8;
+    return BiffRecord(0x0809,
+                      U16(biff8 ? 0x0600 : 0x0500) + U16(kind) + QByteArray(biff8 ? 12 : 4, '\0'));
+}
+
 QByteArray XlString(const QString& text) {
     return U16(int(text.size())) + characters(text);
 }
@@ -61,11 +67,6 @@ QByteArray LabelSst(int row, int column, std::uint32_t index, int xf) {
 QByteArray BiffStream(int version, const QByteArray& globals,
                       const std::vector<BiffSheet>& sheets) {
     const bool biff8 = version == 8;
-    auto bof = [&](int kind) {
-        QByteArray body = U16(biff8 ? 0x0600 : 0x0500) + U16(kind);
-        body += biff8 ? QByteArray(12, '\0') : QByteArray(4, '\0');
-        return BiffRecord(0x0809, body);
-    };
     auto boundSheet = [&](std::uint32_t offset, const BiffSheet& sheet) {
         QByteArray body = U32(offset) + U8(0) + U8(sheet.type);
         if (biff8) {
@@ -76,16 +77,18 @@ QByteArray BiffStream(int version, const QByteArray& globals,
         }
         return BiffRecord(0x0085, body);
     };
+    const QByteArray bof = BiffBof(version, 5);
     const QByteArray eof = BiffRecord(0x000A, {});
 
-    qsizetype globalsSize = bof(5).size() + globals.size() + eof.size();
+    qsizetype globalsSize = bof.size() + globals.size() + eof.size();
     for (const BiffSheet& sheet : sheets) globalsSize += boundSheet(0, sheet).size();
-    QByteArray stream = bof(5) + globals;
+    QByteArray stream = bof + globals;
     std::uint32_t offset = std::uint32_t(globalsSize);
     QByteArray bodies;
     for (const BiffSheet& sheet : sheets) {
         stream += boundSheet(offset, sheet);
-        const QByteArray body = bof(sheet.type == 2 ? 0x20 : 0x10) + sheet.records + eof;
+        const QByteArray body =
+            BiffBof(version, sheet.type == 2 ? 0x20 : 0x10) + sheet.records + eof;
         bodies += body;
         offset += std::uint32_t(body.size());
     }

@@ -18,6 +18,10 @@ QByteArray Utf16(const QString& text);
 // One record: type, body size, body.
 QByteArray BiffRecord(std::uint16_t type, const QByteArray& body);
 
+// BOF of BIFF `version` (5 or 8) opening a substream of `kind`: 0x05 globals, 0x10 worksheet,
+// 0x20 chart.
+QByteArray BiffBof(int version, int kind);
+
 // BIFF8 XLUnicodeString body: 16-bit count, flags, characters (8-bit when all are Latin-1).
 QByteArray XlString(const QString& text);
 

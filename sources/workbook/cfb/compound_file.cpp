@@ -80,7 +80,7 @@ Status CompoundFile::readHeader() {
 
 bool CompoundFile::appendSector(QByteArray& out, std::uint32_t index, std::uint32_t count,
                                 char pad) const {
-    const std::int64_t offset = (std::int64_t(index) + 1) * m_sectorSize;
+    const qsizetype offset = sectorOffset(index);
     const std::int64_t available = std::clamp<std::int64_t>(m_bytes.size() - offset, 0, count);
     out.append(m_bytes.constData() + offset, qsizetype(available));
     if (available < count) out.append(qsizetype(count - available), pad);

@@ -36,6 +36,14 @@ bool isDateToken(TokenKind kind) {
     }
 }
 
+// The kind of the nearest date or time field before `index`; Literal when there is none.
+TokenKind previousDateKind(const std::vector<Token>& tokens, size_t index) {
+    for (size_t k = index; k-- > 0;) {
+        if (isDateToken(tokens[k].kind)) return tokens[k].kind;
+    }
+    return TokenKind::Literal;
+}
+
 bool isDigitToken(TokenKind kind) {
     return kind == TokenKind::IntDigit || kind == TokenKind::FracDigit ||
            kind == TokenKind::ExpDigit || kind == TokenKind::NumDigit ||
@@ -334,13 +342,7 @@ void SectionParser::finishDate(Section& section) {
             while (j < m_tokens.size() && m_tokens[j].kind == TokenKind::FracDigit &&
                    m_tokens[j].placeholder == u'0')
                 ++j;
-            TokenKind previous = TokenKind::Literal;
-            for (size_t k = i; k-- > 0;) {
-                if (isDateToken(m_tokens[k].kind)) {
-                    previous = m_tokens[k].kind;
-                    break;
-                }
-            }
+            const TokenKind previous = previousDateKind(m_tokens, i);
             const bool afterSeconds =
                 previous == TokenKind::Second || previous == TokenKind::ElapsedSecond;
             if (afterSeconds && j > i + 1) {
@@ -375,13 +377,7 @@ void SectionParser::finishDate(Section& section) {
     for (size_t i = 0; i < m_tokens.size(); ++i) {
         Token& t = m_tokens[i];
         if (t.kind != TokenKind::Month || t.count > 2) continue;
-        TokenKind previous = TokenKind::Literal;
-        for (size_t k = i; k-- > 0;) {
-            if (isDateToken(m_tokens[k].kind)) {
-                previous = m_tokens[k].kind;
-                break;
-            }
-        }
+        const TokenKind previous = previousDateKind(m_tokens, i);
         TokenKind next = TokenKind::Literal;
         for (size_t k = i + 1; k < m_tokens.size(); ++k) {
             if (isDateToken(m_tokens[k].kind)) {

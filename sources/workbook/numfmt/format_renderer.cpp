@@ -162,44 +162,6 @@ QString fractionText(const Section& s, const Decimal& d, int firstIndex) {
     return digits;
 }
 
-void renderFixed(QString& out, const Section& s, double absValue, bool& nonZero,
-                 const Separators& seps) {
-    Decimal d = Decimal::fromDouble(absValue);
-    d.scale(s.scale);
-    d.roundToDecimals(s.fracDigits);
-    nonZero = !d.isZero();
-    const QString frac = fractionText(s, d, d.point);
-    bool fracShows = false;
-    for (QChar c : frac) fracShows = fracShows || !c.isNull();
-    IntegerFiller filler(integerDigits(d), s.intDigits, s.grouping, seps);
-    int intIndex = 0;
-    int fracIndex = 0;
-    for (const Token& t : s.tokens) {
-        switch (t.kind) {
-            case TokenKind::Literal:
-                out += t.text;
-                break;
-            case TokenKind::IntDigit:
-                filler.fill(out, t.placeholder, intIndex++);
-                break;
-            case TokenKind::Point:
-                if (s.intDigits == 0) filler.fillAll(out);
-                if (fracShows) out += seps.decimal;
-                break;
-            case TokenKind::FracDigit: {
-                const QChar c = frac[fracIndex++];
-                if (!c.isNull()) out += c;
-                break;
-            }
-            case TokenKind::General:
-                appendGeneral(out, absValue, seps.decimal);
-                break;
-            default:
-                break;
-        }
-    }
-}
-
 int floorDiv(int a, int b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
@@ -222,35 +184,19 @@ void appendPadded(QString& out, const QString& digits, const std::vector<char16_
     out += digits;
 }
 
-void renderScientific(QString& out, const Section& s, double absValue, bool& nonZero,
-                      const Separators& seps) {
-    Decimal d = Decimal::fromDouble(absValue);
-    d.scale(s.scale);
-    const int step = std::max(s.intDigits, 1);
-    int exponent = 0;
-    Decimal m = d;
-    if (!d.isZero()) {
-        exponent = floorDiv(d.point - 1, step) * step;
-        m.point -= exponent;
-        m.roundToDecimals(s.fracDigits);
-        if (m.point > step) {
-            exponent += step;
-            m = d;
-            m.point -= exponent;
-            m.roundToDecimals(s.fracDigits);
-        }
-    }
-    nonZero = !m.isZero();
-    if (m.isZero()) exponent = 0;
-    QString intText = integerDigits(m);
-    if (intText.isEmpty() && s.intDigits > 0) intText = QStringLiteral("0");
+// The tokens of a fixed or scientific section: `intText` and the fraction digits of `m` in
+// their placeholders, and the exponent where the code shows one.
+void renderDigits(QString& out, const Section& s, const Decimal& m, const QString& intText,
+                  int exponent, double absValue, const Separators& seps) {
     const QString frac = fractionText(s, m, m.point);
     bool fracShows = false;
     for (QChar c : frac) fracShows = fracShows || !c.isNull();
     IntegerFiller filler(intText, s.intDigits, s.grouping, seps);
     std::vector<char16_t> expPlaceholders;
-    for (const Token& t : s.tokens) {
-        if (t.kind == TokenKind::ExpDigit) expPlaceholders.push_back(t.placeholder);
+    if (s.scientific) {
+        for (const Token& t : s.tokens) {
+            if (t.kind == TokenKind::ExpDigit) expPlaceholders.push_back(t.placeholder);
+        }
     }
     int intIndex = 0;
     int fracIndex = 0;
@@ -293,6 +239,40 @@ void renderScientific(QString& out, const Section& s, double absValue, bool& non
                 break;
         }
     }
+}
+
+void renderFixed(QString& out, const Section& s, double absValue, bool& nonZero,
+                 const Separators& seps) {
+    Decimal d = Decimal::fromDouble(absValue);
+    d.scale(s.scale);
+    d.roundToDecimals(s.fracDigits);
+    nonZero = !d.isZero();
+    renderDigits(out, s, d, integerDigits(d), 0, absValue, seps);
+}
+
+void renderScientific(QString& out, const Section& s, double absValue, bool& nonZero,
+                      const Separators& seps) {
+    Decimal d = Decimal::fromDouble(absValue);
+    d.scale(s.scale);
+    const int step = std::max(s.intDigits, 1);
+    int exponent = 0;
+    Decimal m = d;
+    if (!d.isZero()) {
+        exponent = floorDiv(d.point - 1, step) * step;
+        m.point -= exponent;
+        m.roundToDecimals(s.fracDigits);
+        if (m.point > step) {
+            exponent += step;
+            m = d;
+            m.point -= exponent;
+            m.roundToDecimals(s.fracDigits);
+        }
+    }
+    nonZero = !m.isZero();
+    if (m.isZero()) exponent = 0;
+    QString intText = integerDigits(m);
+    if (intText.isEmpty() && s.intDigits > 0) intText = QStringLiteral("0");
+    renderDigits(out, s, m, intText, exponent, absValue, seps);
 }
 
 void renderFraction(QString& out, const Section& s, double absValue, bool& nonZero,
@@ -632,10 +612,6 @@ QString RenderGeneral(double value, const QLocale& locale) {
         return QString::number(static_cast<qint64>(value));
     QString out;
     if (value < 0) out += u'-';
-    if (std::fabs(value) < 1e11 && value == std::floor(value)) {
-        out += QString::number(static_cast<qint64>(std::fabs(value)));
-        return out;
-    }
     appendGeneral(out, std::fabs(value), locale.decimalPoint());
     return out;
 }

@@ -1,6 +1,7 @@
 #include "sources/workbook/xls/code_page.h"
 
 #include <iconv.h>
+#include <QtEndian>
 
 #include <vector>
 
@@ -109,10 +110,7 @@ void CodePage::buildTable(const char* iconvName) {
 QString CodePage::decode(const char* bytes, qsizetype size) const {
     if (m_id == kUtf16 && looksLikeUtf16(bytes, size)) {
         QString out(size / 2, Qt::Uninitialized);
-        QChar* p = out.data();
-        for (qsizetype i = 0; i + 1 < size; i += 2)
-            p[i / 2] =
-                QChar(std::uint16_t(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8));
+        qFromLittleEndian<char16_t>(bytes, size / 2, out.data());
         return out;
     }
     if (m_id == kUtf16) return QString::fromLatin1(bytes, size);

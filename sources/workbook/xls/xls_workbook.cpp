@@ -96,6 +96,11 @@ private:
                                   .arg(record.offset)
                                   .arg(record.size));
     }
+    ReadError cutText(const Record& record, const QString& where) const {
+        return damaged(where, QStringLiteral("текст записи %1 по смещению %2 обрывается")
+                                  .arg(hex(record.type, 4))
+                                  .arg(record.offset));
+    }
     // The body of `first` and the CONTINUE records after it.
     Status withContinues(RecordReader& reader, const Record& first, ContinuedReader& out,
                          const QString& where) const;
@@ -145,7 +150,7 @@ private:
     // One parsed format per format id and a pointer to it per XF, both filled on first use.
     std::unordered_map<int, numfmt::NumberFormat> m_formats;
     std::vector<const numfmt::NumberFormat*> m_xfCache;
-    std::optional<numfmt::NumberFormat> m_general;
+    numfmt::NumberFormat m_general = numfmt::NumberFormat::general();
     numfmt::NumberTextCache m_numberTexts;
 };
 
@@ -356,11 +361,7 @@ Result<QString> XlsWorkbook::cellString(RecordReader& reader, const Record& reco
         body.data = record.data + skip + 2;
         body.size = std::uint16_t(record.size - skip - 2);
         if (Status s = withContinues(reader, body, in, where); !s) return s.error();
-        if (in.totalBytes() < count) {
-            return damaged(where, QStringLiteral("текст записи %1 по смещению %2 обрывается")
-                                      .arg(hex(record.type, 4))
-                                      .arg(record.offset));
-        }
+        if (in.totalBytes() < count) return cutText(record, where);
         const QByteArray joined = in.joined();
         return m_codePage->decode(joined.constData(), count);
     }
@@ -382,21 +383,13 @@ Result<QString> XlsWorkbook::cellString(RecordReader& reader, const Record& reco
         return whole.chars(count, high);
     }
     QString text = in.chars(count, high);
-    if (in.failed()) {
-        return damaged(where, QStringLiteral("текст записи %1 по смещению %2 обрывается")
-                                  .arg(hex(record.type, 4))
-                                  .arg(record.offset));
-    }
+    if (in.failed()) return cutText(record, where);
     return text;
 }
 
 const numfmt::NumberFormat& XlsWorkbook::parseFormatOfXf(std::uint16_t xf) {
-    if (xf >= m_xfCache.size()) {
-        // A cell naming an XF the workbook lacks shows as General.
-        if (!m_general) m_general = numfmt::NumberFormat::general();
-        return *m_general;
-    }
-    if (const numfmt::NumberFormat* cached = m_xfCache[xf]) return *cached;
+    // A cell naming an XF the workbook lacks shows as General.
+    if (xf >= m_xfCache.size()) return m_general;
     const int id = m_xfFormat[xf];
     auto it = m_formats.find(id);
     if (it == m_formats.end()) {

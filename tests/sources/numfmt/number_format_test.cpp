@@ -4,11 +4,7 @@
 
 #include "sources/workbook/numfmt/number_format.h"
 #include "sources/workbook/numfmt/number_text_cache.h"
-
-// Readable failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "tests/support/qt_printers.h"
 
 namespace {
 

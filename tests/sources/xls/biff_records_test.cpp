@@ -211,9 +211,7 @@ TEST(Biff8, FormatsOfCells) {
 }
 
 TEST(Biff8, OnlyWorksheetsAreSheetsAndNestedSubstreamsArePassedOver) {
-    const QByteArray chartInside =
-        BiffRecord(0x0809, U16(0x0600) + U16(0x20) + QByteArray(12, '\0')) + Number(0, 0, 99) +
-        BiffRecord(0x000A, {});
+    const QByteArray chartInside = BiffBof(8, 0x20) + Number(0, 0, 99) + BiffRecord(0x000A, {});
     const QByteArray stream =
         BiffStream(8, {},
                    {{"Chart", Number(0, 0, 1), 2},
@@ -233,7 +231,7 @@ TEST(Biff8, MissingEofIsTolerated) {
 
 TEST(XlsErrors, RecordsPerStreamAreBounded) {
     // A bare stream: a BOF, then empty records past the bound.
-    QByteArray stream = BiffRecord(0x0809, U16(0x0600) + U16(5) + QByteArray(12, '\0'));
+    QByteArray stream = BiffBof(8, 5);
     stream += QByteArray(4 * qsizetype(16'000'001), '\0');
     auto opened = OpenWorkbookBytes(stream, QStringLiteral("t.xls"));
     ASSERT_FALSE(opened.ok());
@@ -252,7 +250,7 @@ TEST(XlsErrors, NumberedErrorsWithTheirDescriptions) {
     };
     QByteArray cut = oneSheet8(Number(0, 0, 5));
     cut.chop(10);
-    const QByteArray bof = BiffRecord(0x0809, U16(0x0600) + U16(5) + QByteArray(12, '\0'));
+    const QByteArray bof = BiffBof(8, 5);
     const Case cases[] = {
         {"FILEPASS", XlsFile(oneSheet8({}, BiffRecord(0x002F, QByteArray(54, '\0')))), 1012,
          "книга «t.xls» защищена паролем; снимите пароль и сохраните книгу заново"},
