@@ -9,10 +9,9 @@
 namespace velista {
 namespace {
 
-constexpr int kMaxRow16 = 32767;
-
-// The cells the loader reads: columns B to F, rows up to the first one past the limit.
-constexpr CellWindow kLoadWindow{2, 6, kMaxRow16 + 1};
+// The cells the loader reads: columns B to F, rows up to the first one past kMaxIndex16, where
+// the row counter, a 16-bit integer like the tables' indexes, stops.
+constexpr CellWindow kLoadWindow{2, 6, kMaxIndex16 + 1};
 
 const QString kRegionsSheet = QStringLiteral("regions");
 const QString kBanksSheet = QStringLiteral("banks");
@@ -49,10 +48,10 @@ private:
         SheetCells& sheet = found.value();
         IndexTable<QString>& regions = m_catalogue.Regions;
         // The rows are stored one by one; room for them all spares moving the stored ones.
-        regions.reserve(std::min(sheet.lastRow(), kMaxRow16));
+        regions.reserve(std::min(sheet.lastRow(), kMaxIndex16));
         int r = 0;
         while (true) {
-            if (r == kMaxRow16) return rowLimit(kRegionsSheet);
+            if (r == kMaxIndex16) return rowLimit(kRegionsSheet);
             ++r;
             QString name;
             sheet.takeRowTexts(r, 2, &name, 1);
@@ -69,14 +68,14 @@ private:
         if (!found) return found.error();
         SheetCells& sheet = found.value();
         IndexTable<BankRecord>& banks = m_catalogue.Banks;
-        banks.reserve(std::min(sheet.lastRow(), kMaxRow16) - 1);
+        banks.reserve(std::min(sheet.lastRow(), kMaxIndex16) - 1);
         int n = 0;
         int r = 1;
         // takeRowTexts() sets all five for every row: made once, not cleared again per row.
         QString cells[5];
         while (true) {
             // r = n + 1 throughout, so r reaches the limit first.
-            if (r == kMaxRow16) return rowLimit(kBanksSheet);
+            if (r == kMaxIndex16) return rowLimit(kBanksSheet);
             ++n;
             ++r;
             sheet.takeRowTexts(r, 2, cells, 5);
