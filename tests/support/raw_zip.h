@@ -40,38 +40,32 @@ inline QByteArray RawZip(const std::vector<RawEntry>& entries) {
     };
     for (const RawEntry& e : entries) {
         const std::uint32_t offset = std::uint32_t(out.size());
+        // The fields the local header and the central directory entry share.
+        QByteArray common;
+        u16(common, 20);  // version needed
+        u16(common, 0);   // flags
+        u16(common, e.method);
+        u16(common, 0);     // time
+        u16(common, 0x21);  // date: 1980-01-01
+        u32(common, e.crc);
+        u32(common, std::uint32_t(e.payload.size()));
+        u32(common, e.size);
+        u16(common, std::uint32_t(e.name.size()));
+        u16(common, 0);  // extra field
+        const QByteArray name = QByteArray::fromStdString(e.name);
+
         u32(out, 0x04034b50);
-        u16(out, 20);
-        u16(out, 0);
-        u16(out, e.method);
-        u16(out, 0);
-        u16(out, 0x21);
-        u32(out, e.crc);
-        u32(out, std::uint32_t(e.payload.size()));
-        u32(out, e.size);
-        u16(out, std::uint32_t(e.name.size()));
-        u16(out, 0);
-        out += QByteArray::fromStdString(e.name);
-        out += e.payload;
+        out += common + name + e.payload;
 
         u32(central, 0x02014b50);
-        u16(central, 20);
-        u16(central, 20);
-        u16(central, 0);
-        u16(central, e.method);
-        u16(central, 0);
-        u16(central, 0x21);
-        u32(central, e.crc);
-        u32(central, std::uint32_t(e.payload.size()));
-        u32(central, e.size);
-        u16(central, std::uint32_t(e.name.size()));
-        u16(central, 0);
-        u16(central, 0);
-        u16(central, 0);
-        u16(central, 0);
-        u32(central, 0);
+        u16(central, 20);  // version made by
+        central += common;
+        u16(central, 0);  // comment
+        u16(central, 0);  // disk
+        u16(central, 0);  // internal attributes
+        u32(central, 0);  // external attributes
         u32(central, offset);
-        central += QByteArray::fromStdString(e.name);
+        central += name;
     }
     const std::uint32_t centralOffset = std::uint32_t(out.size());
     out += central;
