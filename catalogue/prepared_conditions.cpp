@@ -21,50 +21,58 @@ template <typename T>
 constexpr std::size_t kBlockElements = (std::size_t(64) << 10) / sizeof(T);
 
 // The common list: whole numbers from 0 to 65,535 of plain digits, blanks around them, no
-// more elements than a list may hold. Read in integers, without a double in between; false,
-// with nothing decided, for any other list, which the general reading then reads from the
-// start.
-bool readPlainList(QStringView ids, std::vector<std::uint16_t>& numbers, unsigned& lowest,
-                   unsigned& highest) {
-    numbers.clear();
+// more elements than a list may hold. Read in integers, without a double in between, straight
+// into `out`, which has room for `capacity` elements; false, with nothing decided, for any
+// other list, which the general reading then reads from the start.
+bool readPlainList(QStringView ids, std::uint16_t* const out, std::size_t capacity,
+                   std::size_t& count, unsigned& lowest, unsigned& highest) {
     const char16_t* p = ids.utf16();
     const char16_t* const end = p + ids.size();
-    lowest = 65535;
-    highest = 0;
+    std::uint16_t* o = out;
+    std::uint16_t* const full = out + capacity;
+    unsigned low = 65535;
+    unsigned high = 0;
     while (true) {
         while (p != end && detail::IsNumberBlank(*p)) ++p;
-        const char16_t* const digits = p;
-        unsigned number = 0;
+        if (p == end) return false;
+        unsigned digit = unsigned(*p - u'0');
+        if (digit > 9) return false;
+        const char16_t* const digits = p++;
+        unsigned number = digit;
         // Five digits reach 65,535; a sixth one, a leading zero at most, is left to the
         // general reading.
-        while (p != end && unsigned(*p - u'0') <= 9 && p - digits < 5)
-            number = number * 10 + unsigned(*p++ - u'0');
-        if (p == digits || number > 65535) return false;
-        while (p != end && detail::IsNumberBlank(*p)) ++p;
-        if (numbers.size() + 1 == std::size_t(kMaxRegionElements)) return false;
-        numbers.push_back(std::uint16_t(number));
-        lowest = std::min(lowest, number);
-        highest = std::max(highest, number);
-        if (p == end) return true;
-        if (*p != u',') return false;
+        while (p != end && (digit = unsigned(*p - u'0')) <= 9 && p - digits < 5) {
+            number = number * 10 + digit;
+            ++p;
+        }
+        if (number > 65535 || o == full) return false;
+        *o++ = std::uint16_t(number);
+        low = std::min(low, number);
+        high = std::max(high, number);
+        if (p != end && *p != u',') {
+            while (p != end && detail::IsNumberBlank(*p)) ++p;
+            if (p != end && *p != u',') return false;
+        }
+        if (p == end) break;
         ++p;
     }
+    count = std::size_t(o - out);
+    lowest = low;
+    highest = high;
+    return true;
 }
 
 }  // namespace
 
 template <typename T>
-T* PreparedConditions::Blocks<T>::take(std::size_t n) {
+T* PreparedConditions::Blocks<T>::room(std::size_t n) {
     if (n > m_room) {
         const std::size_t size = std::max(n, kBlockElements<T>);
         m_blocks.push_back(std::make_unique_for_overwrite<T[]>(size));
         m_next = m_blocks.back().get();
         m_room = size;
     }
-    T* const taken = m_next;
-    m_next += n;
-    m_room -= n;
-    return taken;
+    return m_next;
 }
 
 bool PreparedConditions::Bank::holds(double number) const {
@@ -100,15 +108,19 @@ void PreparedConditions::readRegionList(Bank& bank, QStringView ids) {
     bank.listFault = CheckFault::None;
     // An empty list holds no element at all, not one empty element.
     if (ids.isEmpty()) return;
+    // Each element takes a character and all but the last a comma too.
+    const std::size_t capacity =
+        std::min(std::size_t(ids.size()) / 2 + 1, std::size_t(kMaxRegionElements) - 1);
+    std::uint16_t* const plain = m_small.room(capacity);
+    std::size_t plainCount = 0;
     unsigned plainLowest = 0;
     unsigned plainHighest = 0;
-    if (readPlainList(ids, m_plainScratch, plainLowest, plainHighest)) {
-        bank.count = std::uint32_t(m_plainScratch.size());
+    if (readPlainList(ids, plain, capacity, plainCount, plainLowest, plainHighest)) {
+        m_small.taken(plainCount);
+        bank.count = std::uint32_t(plainCount);
         bank.lowestIndex = plainLowest;
         bank.highestIndex = plainHighest;
-        std::uint16_t* const kept = m_small.take(m_plainScratch.size());
-        std::memcpy(kept, m_plainScratch.data(), m_plainScratch.size() * sizeof(std::uint16_t));
-        bank.small = kept;
+        bank.small = plain;
         return;
     }
     std::vector<double>& numbers = m_scratch;
@@ -141,12 +153,14 @@ void PreparedConditions::readRegionList(Bank& bank, QStringView ids) {
     bank.highestIndex = highest;
     if (numbers.empty()) return;
     if (allSmall) {
-        std::uint16_t* const kept = m_small.take(numbers.size());
+        std::uint16_t* const kept = m_small.room(numbers.size());
+        m_small.taken(numbers.size());
         std::transform(numbers.begin(), numbers.end(), kept,
                        [](double number) { return std::uint16_t(number); });
         bank.small = kept;
     } else {
-        double* const kept = m_wide.take(numbers.size());
+        double* const kept = m_wide.room(numbers.size());
+        m_wide.taken(numbers.size());
         std::memcpy(kept, numbers.data(), numbers.size() * sizeof(double));
         bank.wide = kept;
     }

@@ -95,7 +95,13 @@ private:
     template <typename T>
     class Blocks {
     public:
-        T* take(std::size_t n);
+        // Where the next `n` elements go, a new block begun if the last one has no room;
+        // they are kept once taken().
+        T* room(std::size_t n);
+        void taken(std::size_t n) {
+            m_next += n;
+            m_room -= n;
+        }
         void clear() {
             m_blocks.clear();
             m_next = nullptr;
@@ -117,7 +123,6 @@ private:
     Blocks<std::uint16_t> m_small;
     Blocks<double> m_wide;
     std::vector<double> m_scratch;  // the list being read
-    std::vector<std::uint16_t> m_plainScratch;
 };
 
 }  // namespace velista
