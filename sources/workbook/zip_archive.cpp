@@ -5,7 +5,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include "sources/workbook/limits.h"
@@ -240,6 +247,8 @@ Status ZipArchive::readChunks(const std::string& name, const Buffer& buffer,
             if (Status s = open(closer.file); !s) return s;
             status = inflateStream(closer.file, read, stat.size, crc, buffer, consume);
         }
+    } else if (stat.size >= kMinAheadBytes) {
+        status = inflateAhead(file, read, stat.size, crc, buffer, consume);
     } else {
         status = inflateStream(file, read, stat.size, crc, buffer, consume);
     }
@@ -341,23 +350,76 @@ Status ZipArchive::inflateWhole(zip_file_t* file, PartRead& read, zip_uint64_t c
     return consume(produced);
 }
 
+// One zlib stream of a part, whichever thread runs it.
+class ZipArchive::Inflater {
+public:
+    Inflater(ZipArchive& archive, zip_file_t* file, PartRead& read, zip_uint64_t declared,
+             std::uint32_t& crc)
+        : m_archive(archive), m_file(file), m_read(read), m_declared(declared), m_crc(crc) {
+        switch (inflateInit2(&m_z, -MAX_WBITS)) {  // raw deflate, as zip stores it
+            case Z_OK:
+                m_started = true;
+                break;
+            case Z_MEM_ERROR:
+                throw std::bad_alloc();
+            default:
+                break;
+        }
+        if (!archive.m_input) archive.m_input = std::make_unique_for_overwrite<char[]>(kInputChunk);
+    }
+    ~Inflater() {
+        if (m_started) inflateEnd(&m_z);
+    }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    // Inflates up to `capacity` bytes into `chunk`, counted, size-checked and added to the
+    // CRC-32; `produced` of them, and `ended` once the stream is whole.
+    Status next(char* chunk, std::size_t capacity, std::size_t& produced, bool& ended) {
+        if (!m_started) return m_archive.badDeflate(m_read);
+        m_z.next_out = reinterpret_cast<Bytef*>(chunk);
+        m_z.avail_out = uInt(std::min<std::size_t>(capacity, kChunk));
+        ended = false;
+        while (m_z.avail_out > 0) {
+            if (m_z.avail_in == 0 && !m_inputEnded) {
+                const zip_int64_t n = zip_fread(m_file, m_archive.m_input.get(), kInputChunk);
+                if (n < 0) return m_archive.readFailed(m_file, m_read);
+                m_inputEnded = n == 0;
+                m_z.next_in = reinterpret_cast<Bytef*>(m_archive.m_input.get());
+                m_z.avail_in = uInt(n);
+            }
+            const int result = inflate(&m_z, Z_NO_FLUSH);
+            if (result == Z_STREAM_END) {
+                ended = true;
+                break;
+            }
+            if (result == Z_MEM_ERROR) throw std::bad_alloc();
+            // Z_BUF_ERROR: no progress, which with the input used up means a cut stream.
+            if (result != Z_OK) return m_archive.badDeflate(m_read);
+        }
+        produced = std::size_t(reinterpret_cast<char*>(m_z.next_out) - chunk);
+        if (produced == 0) return Ok();
+        if (Status s = m_archive.count(m_read, produced); !s) return s;
+        // More than it declares is refused at once, not at the end of a bomb.
+        if (zip_uint64_t(m_read.bytes) > m_declared) return m_archive.sizeMismatch(m_read);
+        m_crc = std::uint32_t(libdeflate_crc32(m_crc, chunk, produced));
+        return Ok();
+    }
+
+private:
+    ZipArchive& m_archive;
+    zip_file_t* m_file;
+    PartRead& m_read;
+    const zip_uint64_t m_declared;
+    std::uint32_t& m_crc;
+    z_stream m_z{};
+    bool m_started = false;
+    bool m_inputEnded = false;
+};
+
 Status ZipArchive::inflateStream(zip_file_t* file, PartRead& read, zip_uint64_t declared,
                                  std::uint32_t& crc, const Buffer& buffer, const Consume& consume) {
-    z_stream z{};
-    switch (inflateInit2(&z, -MAX_WBITS)) {  // raw deflate, as zip stores it
-        case Z_OK:
-            break;
-        case Z_MEM_ERROR:
-            throw std::bad_alloc();
-        default:
-            return badDeflate(read);
-    }
-    struct Ender {
-        z_stream* z;
-        ~Ender() { inflateEnd(z); }
-    } ender{&z};
-    if (!m_input) m_input = std::make_unique_for_overwrite<char[]>(kInputChunk);
-    bool inputEnded = false;
+    Inflater inflater(*this, file, read, declared, crc);
     for (;;) {
         std::size_t capacity = kChunk;
         char* chunk = buffer(capacity);
@@ -365,36 +427,112 @@ Status ZipArchive::inflateStream(zip_file_t* file, PartRead& read, zip_uint64_t 
             read.stopped = true;
             return Ok();
         }
-        z.next_out = reinterpret_cast<Bytef*>(chunk);
-        z.avail_out = uInt(std::min<std::size_t>(capacity, kChunk));
+        std::size_t produced = 0;
         bool ended = false;
-        while (z.avail_out > 0) {
-            if (z.avail_in == 0 && !inputEnded) {
-                const zip_int64_t n = zip_fread(file, m_input.get(), kInputChunk);
-                if (n < 0) return readFailed(file, read);
-                inputEnded = n == 0;
-                z.next_in = reinterpret_cast<Bytef*>(m_input.get());
-                z.avail_in = uInt(n);
-            }
-            const int result = inflate(&z, Z_NO_FLUSH);
-            if (result == Z_STREAM_END) {
-                ended = true;
-                break;
-            }
-            if (result == Z_MEM_ERROR) throw std::bad_alloc();
-            // Z_BUF_ERROR: no progress, which with the input used up means a cut stream.
-            if (result != Z_OK) return badDeflate(read);
-        }
-        const std::size_t produced = std::size_t(reinterpret_cast<char*>(z.next_out) - chunk);
+        if (Status s = inflater.next(chunk, capacity, produced, ended); !s) return s;
         if (produced > 0) {
-            if (Status s = count(read, produced); !s) return s;
-            // More than it declares is refused at once, not at the end of a bomb.
-            if (zip_uint64_t(read.bytes) > declared) return sizeMismatch(read);
-            crc = std::uint32_t(libdeflate_crc32(crc, chunk, produced));
             if (Status s = consume(produced); !s) return s;
         }
         if (ended) return Ok();
     }
+}
+
+// A large part inflates on a thread of its own, a few chunks ahead of the consumer, which
+// parses meanwhile: in the largest sheets zlib takes a fifth of the time. The chunks, and
+// whatever ends the stream (its end, a fault, a bound), reach the consumer in the order the
+// one-thread loop would give them; the thread touches nothing but the inflater and its ring
+// until it is joined.
+Status ZipArchive::inflateAhead(zip_file_t* file, PartRead& read, zip_uint64_t declared,
+                                std::uint32_t& crc, const Buffer& buffer, const Consume& consume) {
+    struct Slot {
+        std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(kChunk);
+        std::size_t size = 0;
+    };
+    constexpr std::size_t kSlots = 4;
+    std::array<Slot, kSlots> ring;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t filled = 0;  // slots ever filled, and ever handed on
+    std::size_t handed = 0;
+    bool done = false;
+    bool cancelled = false;
+    Status ending = Ok();
+    std::exception_ptr failure;
+    Inflater inflater(*this, file, read, declared, crc);
+
+    const auto produce = [&] {
+        try {
+            for (bool ended = false; !ended;) {
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return cancelled || filled - handed < kSlots; });
+                    if (cancelled) break;
+                }
+                Slot& slot = ring[filled % kSlots];
+                Status s = inflater.next(slot.bytes.get(), kChunk, slot.size, ended);
+                if (!s) {
+                    const std::lock_guard lock(mutex);
+                    ending = std::move(s);
+                    break;
+                }
+                const std::lock_guard lock(mutex);
+                ++filled;
+                changed.notify_all();
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        done = true;
+        changed.notify_all();
+    };
+    std::thread producer;
+    try {
+        producer = std::thread(produce);
+    } catch (const std::system_error&) {
+        return inflateStream(file, read, declared, crc, buffer, consume);
+    }
+    struct Joiner {
+        std::thread& thread;
+        std::mutex& mutex;
+        std::condition_variable& changed;
+        bool& cancelled;
+        ~Joiner() { stop(); }
+        void stop() {
+            if (!thread.joinable()) return;
+            {
+                const std::lock_guard lock(mutex);
+                cancelled = true;
+                changed.notify_all();
+            }
+            thread.join();
+        }
+    } joiner{producer, mutex, changed, cancelled};
+
+    for (;;) {
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return done || filled > handed; });
+            if (filled == handed) break;  // done, every slot handed on
+        }
+        const Slot& slot = ring[handed % kSlots];
+        if (slot.size > 0) {
+            std::size_t capacity = slot.size;
+            char* chunk = buffer(capacity);
+            if (!chunk) {
+                read.stopped = true;
+                return Ok();
+            }
+            std::memcpy(chunk, slot.bytes.get(), slot.size);
+            if (Status s = consume(slot.size); !s) return s;
+        }
+        const std::lock_guard lock(mutex);
+        ++handed;
+        changed.notify_all();
+    }
+    joiner.stop();
+    if (failure) std::rethrow_exception(failure);
+    return ending;
 }
 
 Result<QByteArray> ZipArchive::readAll(const std::string& name, std::int64_t maxBytes) {

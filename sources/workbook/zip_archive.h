@@ -58,6 +58,9 @@ private:
     static constexpr std::size_t kChunk = 64 * 1024;
     // Compressed bytes read at a time: sheets compress 5 to 30 times, so this feeds a chunk.
     static constexpr std::size_t kInputChunk = 16 * 1024;
+    // Parts that declare this much inflate on a thread of their own: the thread costs some
+    // 50 µs to start.
+    static constexpr std::uint64_t kMinAheadBytes = 1 << 20;
 
     // The inflating loop behind readAll() and parseXml(): each chunk is inflated into
     // buffer(capacity), which may raise the capacity it is asked for, and handed on as
@@ -72,8 +75,12 @@ private:
     Status inflateWhole(zip_file* file, PartRead& read, std::uint64_t compressed,
                         std::uint64_t declared, std::uint32_t& crc, const Buffer& buffer,
                         const Consume& consume);
+    class Inflater;
     Status inflateStream(zip_file* file, PartRead& read, std::uint64_t declared, std::uint32_t& crc,
                          const Buffer& buffer, const Consume& consume);
+    // The same, inflated on a thread of its own a few chunks ahead of `consume`.
+    Status inflateAhead(zip_file* file, PartRead& read, std::uint64_t declared, std::uint32_t& crc,
+                        const Buffer& buffer, const Consume& consume);
     // Counts `n` more inflated bytes of the part against its bound and the archive's.
     Status count(PartRead& read, std::size_t n);
     ReadError sizeMismatch(const PartRead& read) const;
