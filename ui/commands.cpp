@@ -40,7 +40,7 @@ LoadOutcome reportFailure(Catalogue& catalogue, CommandView& view, QString error
 }
 
 CheckOutcome warning(QString text) {
-    return CheckOutcome{MessageIcon::Warning, std::move(text), {}};
+    return CheckOutcome{MessageIcon::Warning, std::move(text), {}, {}};
 }
 
 CheckOutcome runCheck(const Catalogue& catalogue, const CheckInputs& inputs,
@@ -160,7 +160,7 @@ CheckOutcome RunCheckCommand(const Catalogue& catalogue, const CheckInputs& inpu
     try {
         return runCheck(catalogue, inputs, locale);
     } catch (const std::bad_alloc&) {
-        return CheckOutcome{MessageIcon::Warning, messages::DataNotLoaded(), {}};
+        return CheckOutcome{MessageIcon::Warning, messages::DataNotLoaded(), {}, {}};
     }
 }
 

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -136,12 +135,15 @@ ListMessageBox::ListMessageBox(const ListMessage& message, QWidget* parent) : QD
     setWindowModality(Qt::ApplicationModal);
     setSizeGripEnabled(true);
 
-    const QMessageBox::Icon iconKind = message.icon == MessageIcon::Information
-                                           ? QMessageBox::Information
-                                           : QMessageBox::Warning;
+    // The icon a message box of that kind shows, at its size.
+    const QStyle::StandardPixmap iconKind = message.icon == MessageIcon::Information
+                                                ? QStyle::SP_MessageBoxInformation
+                                                : QStyle::SP_MessageBoxWarning;
+    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("icon"));
-    icon->setPixmap(QMessageBox::standardIcon(iconKind));
+    icon->setPixmap(style()->standardIcon(iconKind, nullptr, this)
+                        .pixmap(QSize(iconSize, iconSize), devicePixelRatio()));
     icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
     m_heading = new QLabel(message.heading, this);

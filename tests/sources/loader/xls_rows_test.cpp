@@ -124,8 +124,10 @@ TEST(XlsRows, CellsOutOfRowOrderLoadAsTheSheetHoldsThem) {
         EXPECT_EQ(loaded.banks, banks);
         // Each row stored once when the rows come in order; a walk that found them out of
         // order stores them again from the sheet's table.
-        if (std::string_view(c.name) == "in order" || std::string_view(c.name) == "columns reversed")
+        if (std::string_view(c.name) == "in order" ||
+            std::string_view(c.name) == "columns reversed") {
             EXPECT_EQ(loaded.events, 5);
+        }
     }
     // Out of order, the regions too: the later cell of row 1 wins, as in any reading.
     const Loaded regions = load(workbook(
