@@ -378,7 +378,7 @@ public:
     Status next(char* chunk, std::size_t capacity, std::size_t& produced, bool& ended) {
         if (!m_started) return m_archive.badDeflate(m_read);
         m_z.next_out = reinterpret_cast<Bytef*>(chunk);
-        m_z.avail_out = uInt(std::min<std::size_t>(capacity, kChunk));
+        m_z.avail_out = uInt(capacity);
         ended = false;
         while (m_z.avail_out > 0) {
             if (m_z.avail_in == 0 && !m_inputEnded) {
@@ -429,7 +429,8 @@ Status ZipArchive::inflateStream(zip_file_t* file, PartRead& read, zip_uint64_t 
         }
         std::size_t produced = 0;
         bool ended = false;
-        if (Status s = inflater.next(chunk, capacity, produced, ended); !s) return s;
+        if (Status s = inflater.next(chunk, std::min(capacity, kChunk), produced, ended); !s)
+            return s;
         if (produced > 0) {
             if (Status s = consume(produced); !s) return s;
         }
@@ -448,12 +449,17 @@ Status ZipArchive::inflateAhead(zip_file_t* file, PartRead& read, zip_uint64_t d
         std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(kChunk);
         std::size_t size = 0;
     };
+    // Each side sleeps only when it must, and the thread is woken once half the ring is free
+    // again, not for every chunk: a wake-up costs more than inflating a few kilobytes.
     constexpr std::size_t kSlots = 4;
     std::array<Slot, kSlots> ring;
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable roomFreed;
+    std::condition_variable slotFilled;
     std::size_t filled = 0;  // slots ever filled, and ever handed on
     std::size_t handed = 0;
+    bool producerWaits = false;
+    bool consumerWaits = false;
     bool done = false;
     bool cancelled = false;
     Status ending = Ok();
@@ -465,26 +471,29 @@ Status ZipArchive::inflateAhead(zip_file_t* file, PartRead& read, zip_uint64_t d
             for (bool ended = false; !ended;) {
                 {
                     std::unique_lock lock(mutex);
-                    changed.wait(lock, [&] { return cancelled || filled - handed < kSlots; });
+                    if (!cancelled && filled - handed == kSlots) {
+                        producerWaits = true;
+                        roomFreed.wait(lock, [&] { return cancelled || filled - handed < kSlots; });
+                        producerWaits = false;
+                    }
                     if (cancelled) break;
                 }
                 Slot& slot = ring[filled % kSlots];
                 Status s = inflater.next(slot.bytes.get(), kChunk, slot.size, ended);
+                const std::lock_guard lock(mutex);
                 if (!s) {
-                    const std::lock_guard lock(mutex);
                     ending = std::move(s);
                     break;
                 }
-                const std::lock_guard lock(mutex);
                 ++filled;
-                changed.notify_all();
+                if (consumerWaits) slotFilled.notify_one();
             }
         } catch (...) {
             failure = std::current_exception();
         }
         const std::lock_guard lock(mutex);
         done = true;
-        changed.notify_all();
+        slotFilled.notify_one();
     };
     std::thread producer;
     try {
@@ -495,7 +504,7 @@ Status ZipArchive::inflateAhead(zip_file_t* file, PartRead& read, zip_uint64_t d
     struct Joiner {
         std::thread& thread;
         std::mutex& mutex;
-        std::condition_variable& changed;
+        std::condition_variable& roomFreed;
         bool& cancelled;
         ~Joiner() { stop(); }
         void stop() {
@@ -503,16 +512,20 @@ Status ZipArchive::inflateAhead(zip_file_t* file, PartRead& read, zip_uint64_t d
             {
                 const std::lock_guard lock(mutex);
                 cancelled = true;
-                changed.notify_all();
+                roomFreed.notify_one();
             }
             thread.join();
         }
-    } joiner{producer, mutex, changed, cancelled};
+    } joiner{producer, mutex, roomFreed, cancelled};
 
     for (;;) {
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return done || filled > handed; });
+            if (!done && filled == handed) {
+                consumerWaits = true;
+                slotFilled.wait(lock, [&] { return done || filled > handed; });
+                consumerWaits = false;
+            }
             if (filled == handed) break;  // done, every slot handed on
         }
         const Slot& slot = ring[handed % kSlots];
@@ -528,7 +541,7 @@ Status ZipArchive::inflateAhead(zip_file_t* file, PartRead& read, zip_uint64_t d
         }
         const std::lock_guard lock(mutex);
         ++handed;
-        changed.notify_all();
+        if (producerWaits && filled - handed <= kSlots / 2) roomFreed.notify_one();
     }
     joiner.stop();
     if (failure) std::rethrow_exception(failure);
