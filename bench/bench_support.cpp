@@ -41,27 +41,38 @@ void ReportRows(benchmark::State& state, int rows) {
         benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-double ThreadCpuSeconds() {
+namespace {
+double secondsOf(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+}  // namespace
+
+double ProcessCpuSeconds() {
+    return secondsOf(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 void RunSideBySide(benchmark::State& state, const std::vector<TimedPart>& parts) {
     std::vector<double> spent(parts.size(), 0.0);
+    std::vector<double> waited(parts.size(), 0.0);
     for (auto _ : state) {
         for (std::size_t i = 0; i < parts.size(); ++i) {
-            const double start = ThreadCpuSeconds();
+            const double start = ProcessCpuSeconds();
+            const double startWall = secondsOf(CLOCK_MONOTONIC);
             if (!parts[i].second()) {
                 const std::string message = parts[i].first + " failed";
                 return state.SkipWithError(message.c_str());
             }
-            spent[i] += ThreadCpuSeconds() - start;
+            spent[i] += ProcessCpuSeconds() - start;
+            waited[i] += secondsOf(CLOCK_MONOTONIC) - startWall;
         }
     }
     for (std::size_t i = 0; i < parts.size(); ++i) {
         state.counters[parts[i].first + "_ms"] =
             benchmark::Counter(spent[i] * 1e3, benchmark::Counter::kAvgIterations);
+        state.counters[parts[i].first + "_wall_ms"] =
+            benchmark::Counter(waited[i] * 1e3, benchmark::Counter::kAvgIterations);
     }
 }
 

@@ -151,8 +151,10 @@ void registerAll() {
         const QString path = BenchFile(file);
         const int rows = size.storedRows;
         auto add = [&](const std::string& label, auto function, auto arg) {
+            // Every thread's CPU time: large parts inflate on a thread of their own.
             benchmark::RegisterBenchmark((label + "/" + name).c_str(), function, path, arg)
-                ->Unit(benchmark::kMillisecond);
+                ->Unit(benchmark::kMillisecond)
+                ->MeasureProcessCPUTime();
         };
         add("Floor/FileBytes", fileBytes, rows);
         if (kIsXls) {
@@ -172,6 +174,7 @@ void registerAll() {
         if (std::string(size.name) == "max") {
             benchmark::RegisterBenchmark(("SideBySide/" + name).c_str(), sideBySide, path, rows)
                 ->Unit(benchmark::kMillisecond)
+                ->MeasureProcessCPUTime()
                 ->MinTime(2.0);
         }
     }

@@ -51,15 +51,16 @@ def targets(found):
     """Each target from its side-by-side benchmark, whose parts ran in turns."""
     rows = []
 
-    def counters(name, *keys):
+    def counters(name, *keys, unit="_ms"):
         entry = found.get(name)
-        if not entry or "error" in entry or any(k + "_ms" not in entry for k in keys):
+        if not entry or "error" in entry or any(k + unit not in entry for k in keys):
             return None
-        return [entry[k + "_ms"] for k in keys]
+        return [entry[k + unit] for k in keys]
 
-    def ratio(label, name, bound):
-        got = (counters(name, "load", "floor") or counters(name, "check", "floor")
-               or counters(name, "box", "bare"))
+    def ratio(label, name, bound, unit="_ms"):
+        got = (counters(name, "load", "floor", unit=unit)
+               or counters(name, "check", "floor", unit=unit)
+               or counters(name, "box", "bare", unit=unit))
         if got is None:
             rows.append((label, "—", "—", f"≤ {bound} ×", "—", "not measured"))
             return
@@ -70,7 +71,11 @@ def targets(found):
 
     ratio("LoadWorkbook max.xlsx / inflate + empty tokenizer", "SideBySide/max.xlsx", 1.5)
     ratio("LoadWorkbook max.ods / inflate + empty tokenizer", "SideBySide/max.ods", 1.5)
-    ratio("LoadWorkbook max.xls / stream + record walk", "SideBySide/max.xls", 5)
+    # Large parts inflate on a thread of their own: the load's wall time against the floor's,
+    # which runs on one.
+    ratio("the same, wall time: max.xlsx", "SideBySide/max.xlsx", 1.5, unit="_wall_ms")
+    ratio("the same, wall time: max.ods", "SideBySide/max.ods", 1.5, unit="_wall_ms")
+    ratio("LoadWorkbook max.xls / stream + record walk", "SideBySide/max.xls", 2)
     ratio("SelectBanks max / one read of every RegionIds", "SideBySide/SelectBanks/max", 2)
     ratio("result box of 32,765 banks / bare QPlainTextEdit", "SideBySide/ResultBox/max", 2)
     for ext in ("xls", "xlsx", "ods"):
@@ -97,11 +102,12 @@ def render(found, context):
     when = context.get("date", datetime.datetime.now().isoformat())
     lines.append(f"Measured {when[:16].replace('T', ' ')} on {context.get('num_cpus', os.cpu_count())} "
                  f"cores at {context.get('mhz_per_cpu', '?')} MHz, "
-                 "median of 5 repetitions, CPU time (the machine is shared with fuzzers and "
-                 "other builds; CPU time is the steadier figure).")
+                 "median of 5 repetitions, CPU time of every thread of the process (the "
+                 "machine is shared with other work; CPU time is the steadier figure).")
     lines.append("")
     lines.append("Targets (in process), each from its `SideBySide` benchmark, whose parts run in "
-                 "turns within every iteration (CPU time of each part):")
+                 "turns within every iteration (CPU time of each part, and wall time where the "
+                 "load uses a second thread):")
     lines.append("")
     lines.append(table(["target", "ours, ms", "floor, ms", "bound", "ratio", ""], targets(found)))
     lines.append("")
@@ -117,7 +123,8 @@ def render(found, context):
         run_peak = entry.get("run_peak_MiB")
         extra = []
         for key in ("inflated_MiB", "records", "elements", "process_events_calls", "matched",
-                    "texts", "file_MiB", "load_ms", "floor_ms", "expat_floor_ms",
+                    "texts", "file_MiB", "load_ms", "load_wall_ms", "floor_ms", "floor_wall_ms",
+                    "expat_floor_ms",
                     "inflate_floor_ms", "libzip_floor_ms", "zlib_floor_ms",
                     "libdeflate_floor_ms", "check_ms", "window_ms",
                     "headless_ms", "bare_ms"):

@@ -82,10 +82,12 @@ void registerAll() {
             const std::string name = file.toStdString();
             benchmark::RegisterBenchmark(("Window/LoadWorkbook/" + name).c_str(), load,
                                          BenchFile(file), true)
-                ->Unit(benchmark::kMillisecond);
+                ->Unit(benchmark::kMillisecond)
+                ->MeasureProcessCPUTime();
             benchmark::RegisterBenchmark(("Window/Headless/" + name).c_str(), load, BenchFile(file),
                                          false)
-                ->Unit(benchmark::kMillisecond);
+                ->Unit(benchmark::kMillisecond)
+                ->MeasureProcessCPUTime();
             if (std::string(size.name) == "max") {
                 benchmark::RegisterBenchmark(("SideBySide/Window/" + name).c_str(), sideBySide,
                                              BenchFile(file), size.storedRows)
