@@ -8,6 +8,7 @@ import datetime
 import glob
 import json
 import os
+import re
 import sys
 
 from readme_section import replace_section
@@ -26,7 +27,8 @@ def medians(results_dir):
             data = json.load(f)
         context = data.get("context", context)
         for b in data["benchmarks"]:
-            name = b.get("run_name", b["name"]).split("/min_time:")[0]
+            # Without the options Google Benchmark writes into names.
+            name = re.sub(r"/(min_time:[^/]*|process_time)", "", b.get("run_name", b["name"]))
             if b.get("error_occurred"):
                 found[name] = {"error": b.get("error_message", "error")}
             elif b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
