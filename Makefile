@@ -18,10 +18,10 @@ PACKAGES := cmake ninja-build g++ pkg-config python3 \
 
 .PHONY: build run test deps configure clean package
 
-# The libraries the workbook readers parse hostile input with, kept at the archive's current
-# (security) versions, not merely installed.
+# The libraries that handle a workbook's bytes (and expat, the tests' reference parser), kept
+# at the archive's current (security) versions, not merely installed.
 UPGRADE_PACKAGES := libexpat1 libexpat1-dev libzip4 libzip-dev zlib1g zlib1g-dev \
-	libdeflate0 libdeflate-dev
+	libdeflate0 libdeflate-dev libnettle8 nettle-dev
 
 deps:
 	@PACKAGES="$(PACKAGES)" UPGRADE="$(UPGRADE_PACKAGES)" ./tools/ensure-packages
