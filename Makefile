@@ -78,7 +78,21 @@ SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp:print_suppressions=0
 
-.PHONY: san-deps san-configure build-asan test-asan fuzz fuzz-smoke test-valgrind
+.PHONY: san-deps san-configure build-asan test-asan test-tsan fuzz fuzz-smoke test-valgrind
+
+# ThreadSanitizer over the readers' tests: large parts inflate on a thread of their own. These
+# alone, as Qt is not built with it: its own threads (the pool a window starts, a QProcess's
+# child) show as races or trip the sanitizer's checks in tests that use them.
+TSAN_BUILD_DIR ?= build-tsan
+TSAN_TESTS := workbook_test xlsx_test ods_test load_workbook_test hostile_test
+test-tsan: san-deps
+	@if [ ! -f $(TSAN_BUILD_DIR)/build.ninja ]; then \
+	  CC=clang-14 CXX=clang++-14 cmake -S . -B $(TSAN_BUILD_DIR) -G Ninja \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELISTA_TSAN=ON $(CMAKE_ARGS); \
+	fi
+	cmake --build $(TSAN_BUILD_DIR) -j $(JOBS) --target $(TSAN_TESTS)
+	cd $(TSAN_BUILD_DIR) && for t in $(TSAN_TESTS); do \
+	  TSAN_OPTIONS=halt_on_error=1 QT_QPA_PLATFORM=offscreen tests/$$t || exit 1; done
 
 # Valgrind's memcheck over the release build: velista-cli on the hostile workbooks and a sample
 # of the fuzz corpus, then the readers' unit tests (fuzz/README.md). Run by hand; CI keeps the
