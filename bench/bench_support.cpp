@@ -49,22 +49,18 @@ double secondsOf(clockid_t clock) {
 }
 }  // namespace
 
-double ProcessCpuSeconds() {
-    return secondsOf(CLOCK_PROCESS_CPUTIME_ID);
-}
-
 void RunSideBySide(benchmark::State& state, const std::vector<TimedPart>& parts) {
     std::vector<double> spent(parts.size(), 0.0);
     std::vector<double> waited(parts.size(), 0.0);
     for (auto _ : state) {
         for (std::size_t i = 0; i < parts.size(); ++i) {
-            const double start = ProcessCpuSeconds();
+            const double start = secondsOf(CLOCK_PROCESS_CPUTIME_ID);
             const double startWall = secondsOf(CLOCK_MONOTONIC);
             if (!parts[i].second()) {
                 const std::string message = parts[i].first + " failed";
                 return state.SkipWithError(message.c_str());
             }
-            spent[i] += ProcessCpuSeconds() - start;
+            spent[i] += secondsOf(CLOCK_PROCESS_CPUTIME_ID) - start;
             waited[i] += secondsOf(CLOCK_MONOTONIC) - startWall;
         }
     }

@@ -48,13 +48,10 @@ void ReportPeakMemory(benchmark::State& state, F&& once) {
 // Rows per second, and the file's size for the report.
 void ReportRows(benchmark::State& state, int rows);
 
-// CPU time of the whole process, every thread's, in seconds: a reader may inflate on a
-// thread of its own.
-double ProcessCpuSeconds();
-
 // Runs the named parts one after another in every iteration and reports each one's mean CPU
-// time (NAME_ms) and wall time (NAME_wall_ms) as counters: a ratio of parts measured side by side holds while the machine's
-// load drifts, as separate benchmarks run seconds apart do not. A part returns false to stop
+// time, every thread's, as a reader may inflate on a thread of its own (NAME_ms), and its wall
+// time (NAME_wall_ms) as counters: a ratio of parts measured side by side holds while the
+// machine's load drifts, as separate benchmarks run seconds apart do not. A part returns false to stop
 // the benchmark with an error.
 using TimedPart = std::pair<std::string, std::function<bool()>>;
 void RunSideBySide(benchmark::State& state, const std::vector<TimedPart>& parts);

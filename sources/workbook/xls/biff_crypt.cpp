@@ -243,6 +243,7 @@ bool rc4Verifies(Rc4Blocks& cipher, const char* verifier, const char* verifierHa
     return std::memcmp(expected, hash, hashSize) == 0;
 }
 
+// The records an encrypted stream leaves as they are, [MS-XLS] 2.2.10.
 bool inTheClear(std::uint16_t type) {
     switch (type) {
         case record::kBof:

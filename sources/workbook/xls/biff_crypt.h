@@ -10,16 +10,6 @@ namespace velista::xls {
 // constant of the file format.
 inline constexpr char kDefaultPassword[] = "VelvetSweatshop";
 
-// Record types left in the clear in an encrypted stream, [MS-XLS] 2.2.10, besides BOF and
-// FILEPASS themselves.
-namespace record {
-inline constexpr std::uint16_t kInterfaceHdr = 0x00E1;
-inline constexpr std::uint16_t kRrdHead = 0x0138;
-inline constexpr std::uint16_t kUsrExcl = 0x0194;
-inline constexpr std::uint16_t kFileLock = 0x0195;
-inline constexpr std::uint16_t kRrdInfo = 0x0196;
-}  // namespace record
-
 struct Decryption {
     enum class Outcome { Decrypted, WrongPassword, Damaged };
     Outcome outcome = Outcome::Damaged;

@@ -998,17 +998,7 @@ Tokenizer::Step Tokenizer::parseCdata(const char*& p, const char* end) {
             ++q;
             continue;
         }
-        if (c == '\n' || c == '\r') {
-            ++q;
-            lineEnd(q, c == '\r' || q[-2] != '\r');
-            continue;
-        }
-        if (std::uint8_t(c) < 0x80 || m_asciiOnly) return fail(TokenError::Character, q);
-        char32_t cp;
-        const int length = decodeUtf8(q, end, cp);
-        if (length < 0) return Step::Incomplete;
-        if (length == 0 || !isCharAbove7F(cp)) return fail(TokenError::Character, q);
-        q += length;
+        if (const Step step = passMarkupChar(q, end); step != Step::Done) return step;
     }
     p = q + 3;
     m_tokenLine = m_lines;
