@@ -61,7 +61,7 @@ void floor(const QByteArray& input) {
     // Each name made UTF-8 once, as any writer of many rows would.
     std::vector<QByteArray> names(std::size_t(gCatalogue.Banks.upperBound()) + 1);
     for (int n = 1; n <= gCatalogue.Banks.upperBound(); ++n)
-        names[std::size_t(n)] = gCatalogue.Banks.elementAt(n)->Name.toUtf8();
+        names[std::size_t(n)] = gCatalogue.Banks.elementAt(n)->Name.view().toUtf8();
     QByteArray out;
     int line = 1;
     for (QStringView row : QStringView(text).split(u'\n')) {

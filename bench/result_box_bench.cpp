@@ -87,8 +87,9 @@ int main(int argc, char** argv) {
         outcome.text = QStringLiteral("Список банков удовлетворяющих условиям выборки:\r\n\r\n");
         for (int n = 1; n <= catalogue.Banks.upperBound(); ++n) {
             outcome.banks.push_back(n);
-            outcome.names << catalogue.Banks.elementAt(n)->Name;
-            outcome.text += catalogue.Banks.elementAt(n)->Name + QStringLiteral("\r\n");
+            outcome.names << catalogue.Banks.elementAt(n)->Name.toString();
+            outcome.text += catalogue.Banks.elementAt(n)->Name;
+            outcome.text += QStringLiteral("\r\n");
         }
         bench::gMessage = ResultMessage(outcome);
     } else {

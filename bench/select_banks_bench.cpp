@@ -21,7 +21,7 @@ std::string gLoadError;  // why the catalogue is not there, if it is not
 unsigned readEveryRegionId() {
     unsigned sum = 0;
     for (const BankRecord& bank : gCatalogue.Banks.items()) {
-        for (const QChar c : bank.RegionIds) sum += c.unicode();
+        for (const QChar c : bank.RegionIds.view()) sum += c.unicode();
     }
     return sum;
 }
@@ -83,11 +83,12 @@ void buildCatalogue(benchmark::State& state) {
         for (int r = 1; r <= gCatalogue.Regions.upperBound(); ++r)
             *built.Regions.elementAt(r) = copy(*gCatalogue.Regions.elementAt(r));
         built.Banks.resize(gCatalogue.Banks.upperBound());
+        CatalogueTextWriter texts;
         for (int n = 1; n <= gCatalogue.Banks.upperBound(); ++n) {
             const BankRecord& bank = *gCatalogue.Banks.elementAt(n);
             *built.Banks.elementAt(n) =
-                BankRecord{copy(bank.Name), copy(bank.MinAge), copy(bank.MaxAge),
-                           copy(bank.RegionIds), bank.NeedsNdfl};
+                BankRecord{texts.add(bank.Name), texts.add(bank.MinAge), texts.add(bank.MaxAge),
+                           texts.add(bank.RegionIds), bank.NeedsNdfl};
         }
         benchmark::DoNotOptimize(built.Banks.items().data());
     }

@@ -4,7 +4,7 @@ namespace velista {
 namespace {
 
 // Element `position` (1-based) of a comma-separated list, as the check splits it.
-QString listElement(const QString& list, int position) {
+QString listElement(QStringView list, int position) {
     qsizetype start = 0;
     for (int k = 1; k < position; ++k) {
         start = list.indexOf(u',', start);
@@ -13,7 +13,7 @@ QString listElement(const QString& list, int position) {
     }
     qsizetype stop = list.indexOf(u',', start);
     if (stop < 0) stop = list.size();
-    return list.sliced(start, stop - start);
+    return list.sliced(start, stop - start).toString();
 }
 
 // Walks the catalogue in the check's order; `stopAtFirst` ends the walk at the first cell that
@@ -34,9 +34,11 @@ CatalogueFaults walk(const Catalogue& catalogue, const QLocale& locale, bool sto
         const BankFaults bank = FaultsOfBank(prepared.bank(i, record), regions);
         if (!stopAtFirst) {
             if (bank.minAgeNotANumber)
-                faults.ageLimits.push_back({i, BankRow(i), kMinAgeColumn, record.MinAge});
+                faults.ageLimits.push_back(
+                    {i, BankRow(i), kMinAgeColumn, record.MinAge.toString()});
             if (bank.maxAgeNotANumber)
-                faults.ageLimits.push_back({i, BankRow(i), kMaxAgeColumn, record.MaxAge});
+                faults.ageLimits.push_back(
+                    {i, BankRow(i), kMaxAgeColumn, record.MaxAge.toString()});
         }
         if (bank.regionList != CheckFault::None) {
             faults.failing.push_back({bank.regionList, i, BankRow(i), kRegionIdsColumn,

@@ -75,7 +75,7 @@ public:
     const QByteArray& name(int bank) {
         QByteArray& text = m_texts[std::size_t(bank)];
         if (text.isNull()) {
-            const QString& name = m_catalogue.Banks.elementAt(bank)->Name;
+            const QString name = m_catalogue.Banks.elementAt(bank)->Name.toString();
             if (m_json) {
                 text = JsonString(name);
             } else {

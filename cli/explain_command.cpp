@@ -42,11 +42,12 @@ QByteArray explanationJson(const Catalogue& catalogue, const CheckExplanation& e
     for (int i = 1; i <= int(explanation.banks.size()); ++i) {
         const BankRecord& bank = *catalogue.Banks.elementAt(i);
         if (i > 1) out += ',';
-        out += "{\"number\":" + QByteArray::number(i) + ",\"name\":" + JsonString(bank.Name) +
-               ",\"minAge\":" + JsonString(bank.MinAge) + ",\"maxAge\":" +
-               JsonString(bank.MaxAge) + ",\"accepted\":" +
-               (explanation.accepted(i) ? "true" : "false") + ",\"reasons\":" +
-               reasonCodes(explanation.banks[std::size_t(i) - 1]) + '}';
+        out += "{\"number\":" + QByteArray::number(i) +
+               ",\"name\":" + JsonString(bank.Name.toString()) +
+               ",\"minAge\":" + JsonString(bank.MinAge.toString()) +
+               ",\"maxAge\":" + JsonString(bank.MaxAge.toString()) +
+               ",\"accepted\":" + (explanation.accepted(i) ? "true" : "false") +
+               ",\"reasons\":" + reasonCodes(explanation.banks[std::size_t(i) - 1]) + '}';
     }
     out += "],\"failure\":" + failureJson(explanation) + "}\n";
     return out;
@@ -59,17 +60,18 @@ QStringList reasonTexts(const BankRecord& bank, const BankVerdict& verdict, int 
     if (verdict.ageLimitNotNumber) {
         reasons << QCoreApplication::translate("CommandLine",
                                                "an age limit is not a number (from %1 to %2)")
-                       .arg(quoted(bank.MinAge), quoted(bank.MaxAge));
+                       .arg(quoted(bank.MinAge.toString()), quoted(bank.MaxAge.toString()));
     }
     if (verdict.ageOutside) {
         reasons << QCoreApplication::translate("CommandLine", "age %1 is outside %2 to %3")
                        .arg(age)
-                       .arg(ReadableText(OnOneLine(bank.MinAge)), ReadableText(OnOneLine(bank.MaxAge)));
+                       .arg(ReadableText(OnOneLine(bank.MinAge.toString())),
+                            ReadableText(OnOneLine(bank.MaxAge.toString())));
     }
     if (verdict.regionMissing) {
         reasons << QCoreApplication::translate("CommandLine", "region %1 is not in its list %2")
                        .arg(regionNumber)
-                       .arg(quoted(bank.RegionIds));
+                       .arg(quoted(bank.RegionIds.toString()));
     }
     if (verdict.needsNdfl)
         reasons << QCoreApplication::translate("CommandLine", "needs the 2-NDFL certificate");
@@ -83,7 +85,9 @@ QString explanationText(const Catalogue& catalogue, const CheckExplanation& expl
     for (int i = 1; i <= int(explanation.banks.size()); ++i) {
         const BankRecord& bank = *catalogue.Banks.elementAt(i);
         const BankVerdict& verdict = explanation.banks[std::size_t(i) - 1];
-        out += QCoreApplication::translate("CommandLine", "Bank %1 %2: ").arg(i).arg(quoted(bank.Name));
+        out += QCoreApplication::translate("CommandLine", "Bank %1 %2: ")
+                   .arg(i)
+                   .arg(quoted(bank.Name.toString()));
         if (explanation.accepted(i)) {
             out += QCoreApplication::translate("CommandLine", "accepted");
         } else {

@@ -84,8 +84,9 @@ QString loadTable(const Catalogue& catalogue, const RecordingView& view,
     for (int n = 1; n <= catalogue.Banks.upperBound(); ++n) {
         const BankRecord& bank = *catalogue.Banks.elementAt(n);
         out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
-                   .arg(QString::number(n), ReadableText(bank.Name), ReadableText(bank.MinAge),
-                        ReadableText(bank.MaxAge), ReadableText(bank.RegionIds),
+                   .arg(QString::number(n), ReadableText(bank.Name.toString()),
+                        ReadableText(bank.MinAge.toString()), ReadableText(bank.MaxAge.toString()),
+                        ReadableText(bank.RegionIds.toString()),
                         bank.NeedsNdfl ? QStringLiteral("+") : QString());
     }
     const std::vector<WorkbookProblem> problems = WorkbookProblems(faults);

@@ -35,10 +35,10 @@ public:
 
     // As QJsonDocument escapes: ", \ and C0 controls escaped, the rest UTF-8; a surrogate
     // without its partner becomes \uXXXX.
-    void string(const QString& text) {
+    void string(QStringView text) {
         room();
         put('"');
-        const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+        const char16_t* p = text.utf16();
         const char16_t* const end = p + text.size();
         // Pieces whose worst case fits the buffer, each written without a check per unit; a
         // surrogate pair stays in one piece.
@@ -64,7 +64,7 @@ public:
 
     // "name":value, then a comma unless it is the object's last member.
     enum Place { Inner, Last };
-    void member(const char* name, const QString& value, Place place = Inner) {
+    void member(const char* name, QStringView value, Place place = Inner) {
         key(name);
         string(value);
         if (place == Inner) raw(",");

@@ -117,10 +117,12 @@ private:
             IndexTable<BankRecord>& banks = m_loader.m_catalogue.Banks;
             const int n = row - 1;
             banks.resize(n);
-            *banks.elementAt(n) = BankRecord{std::move(texts[0]), std::move(texts[1]),
-                                             std::move(texts[2]), std::move(texts[3]),
-                                             texts[4] == u"+"};
+            *banks.elementAt(n) =
+                BankRecord{m_texts.add(texts[0]), m_texts.add(texts[1]), m_texts.add(texts[2]),
+                           m_texts.add(texts[3]), texts[4] == u"+"};
         }
+        // The texts of this load, side by side: the reader's own are reused or freed.
+        CatalogueTextWriter m_texts;
     };
 
     // Number of regions stored.

@@ -29,7 +29,8 @@ void fillLists(const Catalogue& catalogue, CommandView& view) {
     for (qint32 i = 1; i <= regionCount; ++i) view.addRegion(*catalogue.Regions.elementAt(i));
     view.clearBanks();
     const qint32 bankCount = catalogue.Banks.upperBound();
-    for (qint32 i = 1; i <= bankCount; ++i) view.addBank(catalogue.Banks.elementAt(i)->Name);
+    for (qint32 i = 1; i <= bankCount; ++i)
+        view.addBank(catalogue.Banks.elementAt(i)->Name.toString());
 }
 
 LoadOutcome reportFailure(Catalogue& catalogue, CommandView& view, QString errorText,
@@ -70,7 +71,7 @@ CheckOutcome runCheck(const Catalogue& catalogue, const CheckInputs& inputs,
         if (!bank) return failure;
         text += bank->Name;
         text += messages::LineBreak();
-        names << bank->Name;
+        names << bank->Name.toString();
     }
     return CheckOutcome{MessageIcon::Information, std::move(text), *selection, std::move(names)};
 }
@@ -101,9 +102,8 @@ QString ageLimitLine(const Catalogue& catalogue, const AgeLimitFault& limit) {
     return QStringLiteral("лист banks, строка %1, столбец %2, банк %3: %4 — %5")
         .arg(limit.row)
         .arg(QString(limit.column))
-        .arg(quoted(bank ? bank->Name : QString()), quoted(limit.text),
-             limit.column == kMinAgeColumn ? messages::MinAgeReason()
-                                           : messages::MaxAgeReason());
+        .arg(quoted(bank ? bank->Name.toString() : QString()), quoted(limit.text),
+             limit.column == kMinAgeColumn ? messages::MinAgeReason() : messages::MaxAgeReason());
 }
 
 // Up to kMaxListedFaults lines of `items`, then the count of the rest.

@@ -164,7 +164,7 @@ TEST(CatalogueFaults, SixteenBitLimits) {
     elements.Banks.elementAt(1)->RegionIds = list;  // 32,767 elements
     EXPECT_FALSE(FindCatalogueFaults(elements, QLocale::c()).checksFail());
     EXPECT_TRUE(SelectBanks(elements, 30, 1, false, QLocale::c()));
-    elements.Banks.elementAt(1)->RegionIds += QStringLiteral(",1");  // 32,768
+    elements.Banks.elementAt(1)->RegionIds = list + QStringLiteral(",1");  // 32,768
     const CatalogueFaults tooLong = FindCatalogueFaults(elements, QLocale::c());
     ASSERT_EQ(tooLong.failing.size(), 1u);
     EXPECT_EQ(tooLong.failing[0].fault, CheckFault::TooManyElements);

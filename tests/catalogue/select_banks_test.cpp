@@ -179,7 +179,7 @@ TEST(SelectBanks, SixteenBitLimits) {
     Catalogue elements = catalogueOf(1, {bank("A", "18", "65", "")});
     elements.Banks.elementAt(1)->RegionIds = manyElements;  // 32,767 elements
     EXPECT_EQ(SelectBanks(elements, 30, 1, false, QLocale::c()), Banks{1});
-    elements.Banks.elementAt(1)->RegionIds += QStringLiteral(",1");  // 32,768
+    elements.Banks.elementAt(1)->RegionIds = manyElements + QStringLiteral(",1");  // 32,768
     EXPECT_EQ(SelectBanks(elements, 30, 1, false, QLocale::c()), std::nullopt);
 }
 
@@ -187,7 +187,7 @@ TEST(SelectBanks, ChangedTextsAreReadAgainAtTheNextCheck) {
     Catalogue catalogue = catalogueOf(3, {bank("A", "18", "65", "1"), bank("B", "18", "65", "2")});
     EXPECT_EQ(SelectBanks(catalogue, 30, 1, false, QLocale::c()), Banks{1});
     // Each write goes through the table's write access, which counts as a change.
-    catalogue.Banks.elementAt(1)->RegionIds[0] = u'2';  // in place, same length
+    catalogue.Banks.elementAt(1)->RegionIds = QStringLiteral("2");  // the same length
     EXPECT_EQ(SelectBanks(catalogue, 30, 2, false, QLocale::c()), (Banks{1, 2}));
     catalogue.Banks.elementAt(1)->MinAge = QStringLiteral("31");
     EXPECT_EQ(SelectBanks(catalogue, 30, 2, false, QLocale::c()), Banks{2});

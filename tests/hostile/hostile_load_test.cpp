@@ -32,7 +32,8 @@ Catalogue earlierLoad() {
     *catalogue.Regions.elementAt(1) = QString::fromUtf8("Адыгея");
     *catalogue.Regions.elementAt(2) = QString::fromUtf8("Алтай");
     catalogue.Banks.resize(1);
-    *catalogue.Banks.elementAt(1) = BankRecord{QString::fromUtf8("Банк"), "18", "65", "1,2", true};
+    *catalogue.Banks.elementAt(1) = BankRecord{QString::fromUtf8("Банк"), QStringLiteral("18"),
+                                               QStringLiteral("65"), QStringLiteral("1,2"), true};
     return catalogue;
 }
 

@@ -83,10 +83,10 @@ WorkbookBuilder bookOf(const QStringList& regions, const std::vector<BankRecord>
     bankSheet.set(1, 2, utf8("Банк")).set(1, 3, utf8("от")).set(1, 6, utf8("2НДФЛ"));
     for (std::size_t i = 0; i < banks.size(); ++i) {
         const int row = int(i) + 2;
-        bankSheet.set(row, 2, banks[i].Name)
-            .set(row, 3, banks[i].MinAge)
-            .set(row, 4, banks[i].MaxAge)
-            .set(row, 5, banks[i].RegionIds)
+        bankSheet.set(row, 2, banks[i].Name.toString())
+            .set(row, 3, banks[i].MinAge.toString())
+            .set(row, 4, banks[i].MaxAge.toString())
+            .set(row, 5, banks[i].RegionIds.toString())
             .set(row, 6, banks[i].NeedsNdfl ? QStringLiteral("+") : QString());
     }
     return builder;

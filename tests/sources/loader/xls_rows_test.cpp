@@ -79,7 +79,8 @@ Loaded load(const QByteArray& bytes) {
         loaded.regions << *catalogue.Regions.elementAt(r);
     for (int n = 1; n <= catalogue.Banks.upperBound(); ++n) {
         const BankRecord& b = *catalogue.Banks.elementAt(n);
-        loaded.banks << QStringList{b.Name, b.MinAge, b.MaxAge, b.RegionIds,
+        loaded.banks << QStringList{b.Name.toString(), b.MinAge.toString(), b.MaxAge.toString(),
+                                    b.RegionIds.toString(),
                                     b.NeedsNdfl ? QStringLiteral("+") : QString()}
                             .join(u'|');
     }
