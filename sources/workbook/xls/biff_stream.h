@@ -29,6 +29,7 @@ inline constexpr std::uint16_t kRrdHead = 0x0138;
 inline constexpr std::uint16_t kUsrExcl = 0x0194;
 inline constexpr std::uint16_t kFileLock = 0x0195;
 inline constexpr std::uint16_t kRrdInfo = 0x0196;
+inline constexpr std::uint16_t kDimensions = 0x0200;
 inline constexpr std::uint16_t kBlank = 0x0201;
 inline constexpr std::uint16_t kNumber = 0x0203;
 inline constexpr std::uint16_t kLabel = 0x0204;

@@ -134,6 +134,8 @@ private:
     Status formulaRecord(const Record& record, SheetWalk<Cells>& walk);
     template <typename Cells>
     Status stringRecord(const Record& record, SheetWalk<Cells>& walk);
+    template <typename Cells>
+    void dimensionsRecord(const Record& record, SheetWalk<Cells>& walk);
 
     // The body of `first` and the CONTINUE records after it.
     Status withContinues(RecordReader& reader, const Record& first, ContinuedReader& out,
@@ -531,6 +533,7 @@ public:
     void finish() {
         if (!m_outOfOrder) hand();
     }
+    void expectRows(int lastRow) { m_sink.expectRows(lastRow); }
     bool outOfOrder() const { return m_outOfOrder; }
     bool handedAny() const { return m_handedAny; }
 
@@ -658,6 +661,9 @@ Status XlsWorkbook::cellRecord(const Record& record, SheetWalk<Cells>& walk) {
             return formulaRecord(record, walk);
         case rec::kString:
             return stringRecord(record, walk);
+        case rec::kDimensions:
+            dimensionsRecord(record, walk);
+            return Ok();
         case rec::kBlank:
         case rec::kMulBlank:
             // Blank cells show nothing, whatever their format.
@@ -807,6 +813,24 @@ Status XlsWorkbook::stringRecord(const Record& record, SheetWalk<Cells>& walk) {
     if (!text) return text.error();
     return walk.put(*this, walk.pendingRow, walk.pendingColumn,
                     textText(walk.pendingXf, std::move(text).value()));
+}
+
+// DIMENSIONS, [MS-XLS] 2.4.90: one past the sheet's last used row (0-based), which a sink
+// that keeps the rows takes as room to make, never as a limit; a wrong or short one is
+// passed over, as spreadsheet applications do.
+template <typename Cells>
+void XlsWorkbook::dimensionsRecord(const Record& record, SheetWalk<Cells>& walk) {
+    if constexpr (requires { walk.cells.expectRows(0); }) {
+        std::uint32_t end = 0;
+        if (m_biff == Biff::V8 && record.size >= 8) {
+            end = u32At(record.data + 4);
+        } else if (m_biff == Biff::V5 && record.size >= 4) {
+            end = u16At(record.data + 2);
+        } else {
+            return;
+        }
+        walk.cells.expectRows(int(std::min<std::uint32_t>(end, limits::kMaxRows)));
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ namespace {
 using namespace test;
 
 constexpr std::uint16_t kNumberRecord = 0x0203;
+constexpr std::uint16_t kDimensionsRecord = 0x0200;
 
 // A cell of the sheet: 1-based row and column, its shared string or its number.
 struct Cell {
@@ -47,10 +48,10 @@ QByteArray sheetRecords(const std::vector<Cell>& cells, std::vector<QString>& st
 }
 
 QByteArray workbook(const std::vector<Cell>& regions, const std::vector<Cell>& banks,
-                    const QByteArray& afterBanks = {}) {
+                    const QByteArray& afterBanks = {}, const QByteArray& beforeBanks = {}) {
     std::vector<QString> strings;
     const QByteArray regionRecords = sheetRecords(regions, strings);
-    const QByteArray bankRecords = sheetRecords(banks, strings) + afterBanks;
+    const QByteArray bankRecords = beforeBanks + sheetRecords(banks, strings) + afterBanks;
     const QByteArray globals = SharedStrings(strings, std::uint32_t(strings.size()));
     return XlsFile(BiffStream(8, globals, {{"regions", regionRecords}, {"banks", bankRecords}}));
 }
@@ -152,6 +153,30 @@ TEST(XlsRows, DamageBelowTheStopRowStillFailsTheLoad) {
     EXPECT_EQ(damaged.errorNumber, 1022);  // damaged records
     // The rows stored before the damage was met stay, as after any failure mid-sheet.
     EXPECT_EQ(damaged.regions, (QStringList{QStringLiteral("Север"), QStringLiteral("Юг")}));
+}
+
+// The sheet's declared size only makes room: too small, too large, absent or cut short, the
+// rows are the same.
+TEST(XlsRows, DeclaredSheetSizeNeverChangesTheRows) {
+    const std::vector<Cell> banks = {{2, 2, QStringLiteral("Альфа")}, {3, 2, QStringLiteral("Бета")}};
+    const QByteArray columns = U16(1) + U16(6) + U16(0);
+    const struct {
+        const char* name;
+        QByteArray records;
+    } cases[] = {
+        {"none", {}},
+        {"exact", BiffRecord(kDimensionsRecord, U32(1) + U32(3) + columns)},
+        {"none used", BiffRecord(kDimensionsRecord, U32(0) + U32(0) + columns)},
+        {"all rows and more", BiffRecord(kDimensionsRecord, U32(0) + U32(0xFFFFFFFF) + columns)},
+        {"cut short", BiffRecord(kDimensionsRecord, U16(3))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Loaded loaded = load(workbook(kRegions, banks, {}, c.records));
+        ASSERT_TRUE(loaded.ok) << loaded.errorNumber;
+        EXPECT_EQ(loaded.banks,
+                  (QStringList{QStringLiteral("Альфа||||"), QStringLiteral("Бета||||")}));
+    }
 }
 
 }  // namespace
