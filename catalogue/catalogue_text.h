@@ -7,10 +7,10 @@
 namespace velista {
 
 // A text of the catalogue. The texts a load stores lie side by side in blocks they share (see
-// CatalogueTextWriter), so 131,000 texts cost some thirty allocations rather than one each. A
-// copy shares its block and keeps it alive: a text outlives the table it was read from, as a
-// QString does. Blocks are written once, before any text of them is handed out, and never
-// moved.
+// CatalogueTextWriter): one allocation per 64 KiB of texts rather than one per text, and no
+// header per text. A copy shares its block and keeps it alive, so a text outlives the table it
+// was read from, as a QString does. A block's texts are written once, each before it is handed
+// out, and never move.
 class CatalogueText {
 public:
     CatalogueText() = default;

@@ -121,7 +121,7 @@ private:
                 BankRecord{m_texts.add(texts[0]), m_texts.add(texts[1]), m_texts.add(texts[2]),
                            m_texts.add(texts[3]), texts[4] == u"+"};
         }
-        // The texts of this load, side by side: the reader's own are reused or freed.
+        // The texts of this load, side by side; the reader's strings go as each row is stored.
         CatalogueTextWriter m_texts;
     };
 
