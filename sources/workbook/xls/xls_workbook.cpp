@@ -11,7 +11,6 @@
 #include "sources/workbook/limits.h"
 #include "sources/workbook/numfmt/number_format.h"
 #include "sources/workbook/numfmt/number_text_cache.h"
-#include "sources/workbook/row_assembler.h"
 #include "sources/workbook/xls/biff_crypt.h"
 #include "sources/workbook/xls/biff_stream.h"
 
@@ -507,6 +506,62 @@ const numfmt::NumberFormat& XlsWorkbook::parseFormatOfXf(std::uint16_t xf) {
     return it->second;
 }
 
+// The rows of a sheet assembled from its cells as the walk meets them, each handed to the
+// sink when a cell of a later row comes, or at the end. Writers store a sheet's cells row by
+// row; cells found out of that order stop the handing over, and the sheet is then read
+// through its table. Counts the cells as SheetCells does, so both fail alike on too many.
+class RowAssembler {
+public:
+    RowAssembler(const CellWindow& window, RowSink& sink)
+        : m_first(window.firstColumn), m_texts(std::size_t(window.lastColumn - window.firstColumn + 1)),
+          m_sink(sink) {}
+
+    [[nodiscard]] bool put(int row, int column, QString text) {
+        if (text.isEmpty()) return true;
+        if (m_cells >= limits::kMaxCellsPerSheet) return false;
+        ++m_cells;
+        if (row < m_row) m_outOfOrder = true;
+        if (m_outOfOrder) return true;
+        if (row > m_row) {
+            hand();
+            m_row = row;
+        }
+        m_texts[std::size_t(column - m_first)] = std::move(text);
+        m_held = true;
+        return true;
+    }
+    void finish() {
+        if (!m_outOfOrder) hand();
+    }
+    void expectRows(int lastRow) { m_sink.expectRows(lastRow); }
+    bool outOfOrder() const { return m_outOfOrder; }
+    bool handedAny() const { return m_handedAny; }
+
+private:
+    void hand() {
+        if (!m_held) return;
+        m_held = false;
+        if (m_sinkWants) {
+            m_handedAny = true;
+            m_sinkWants = m_sink.takeRow(m_row, m_texts.data());
+        }
+        for (QString& text : m_texts) text = QString();
+    }
+
+    const int m_first;
+    std::vector<QString> m_texts;
+    RowSink& m_sink;
+    std::int64_t m_cells = 0;
+    int m_row = 0;
+    bool m_held = false;
+    bool m_sinkWants = true;
+    bool m_handedAny = false;
+    bool m_outOfOrder = false;
+};
+
+// Rows of more columns than this go through the table: a row is held whole while it is read.
+constexpr int kMaxStreamedColumns = 64;
+
 Result<SheetCells> XlsWorkbook::parseSheet(int index) {
     SheetCells cells(window());
     const SheetEntry& sheet = m_sheets[std::size_t(index)];
@@ -519,11 +574,14 @@ Result<SheetCells> XlsWorkbook::parseSheet(int index) {
 }
 
 std::optional<Status> XlsWorkbook::streamRows(int index, RowSink& sink) {
-    if (!RowAssembler::streams(window())) return std::nullopt;
-    RowAssembler rows(window(), sink);
+    const CellWindow& win = window();
+    if (win.lastColumn - win.firstColumn + 1 > kMaxStreamedColumns) return std::nullopt;
+    RowAssembler rows(win, sink);
     if (Status s = walkSheet(index, rows); !s) return s;
     rows.finish();
-    return rows.outcome();
+    if (!rows.outOfOrder()) return Ok();
+    if (rows.handedAny()) sink.restart();
+    return std::nullopt;
 }
 
 template <typename Cells>

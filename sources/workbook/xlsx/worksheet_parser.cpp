@@ -83,11 +83,9 @@ bool parseReference(std::string_view ref, std::int64_t& column, std::int64_t& ro
     return parseInt(ref.substr(i), row);
 }
 
-// Cells go to a SheetCells table or, row by row, to a RowAssembler.
-template <typename Cells>
 class WorksheetHandler : public xml::Handler {
 public:
-    WorksheetHandler(WorksheetContext& context, Cells& cells, QString file, QString part)
+    WorksheetHandler(WorksheetContext& context, SheetCells& cells, QString file, QString part)
         : m_context(context), m_cells(cells), m_file(std::move(file)), m_part(std::move(part)) {}
 
     void startElement(const xml::Name& name, const xml::Attributes& attributes) override {
@@ -115,8 +113,6 @@ public:
             startRow(attributes);
         } else if (local == "sheetData") {
             m_inSheetData = true;
-        } else if (local == "dimension") {
-            expectRows(attributes.value(xml::Ns::None, "ref"));
         }
     }
 
@@ -153,20 +149,6 @@ private:
                                .arg(m_context.sheetName, m_part)
                                .arg(parser() ? parser()->line() : 0)
                                .arg(what)));
-    }
-
-    // <dimension ref="A1:F200">: the last row, as room for a sink that keeps the rows, never as
-    // a limit; one that cannot be read is passed over.
-    void expectRows(const char* ref) {
-        if constexpr (requires { m_cells.expectRows(0); }) {
-            if (!ref) return;
-            std::string_view last(ref);
-            if (const std::size_t colon = last.find(':'); colon != last.npos)
-                last.remove_prefix(colon + 1);
-            std::int64_t column = 0, row = 0;
-            if (parseReference(last, column, row) && row > 0 && row <= limits::kMaxRows)
-                m_cells.expectRows(int(row));
-        }
     }
 
     void startRow(const xml::Attributes& attributes) {
@@ -305,7 +287,7 @@ private:
     }
 
     WorksheetContext& m_context;
-    Cells& m_cells;
+    SheetCells& m_cells;
     QString m_file;
     QString m_part;
 
@@ -362,12 +344,6 @@ Status ParseWorksheet(ZipArchive& zip, const std::string& part, WorksheetContext
     // A kept cell takes at least `<c><v>1</v></c>`.
     cells.reserve(zip.declaredSize(part) / 15);
     WorksheetHandler handler(context, cells, zip.fileName(), QString::fromStdString(part));
-    return zip.parseXml(part, handler);
-}
-
-Status ParseWorksheet(ZipArchive& zip, const std::string& part, WorksheetContext& context,
-                      RowAssembler& rows) {
-    WorksheetHandler handler(context, rows, zip.fileName(), QString::fromStdString(part));
     return zip.parseXml(part, handler);
 }
 

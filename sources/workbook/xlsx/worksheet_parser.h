@@ -4,7 +4,6 @@
 
 #include "sources/workbook/numfmt/number_format.h"
 #include "sources/workbook/result.h"
-#include "sources/workbook/row_assembler.h"
 #include "sources/workbook/sheet_cells.h"
 
 namespace velista {
@@ -26,9 +25,6 @@ struct WorksheetContext {
 // Reads the cells of one worksheet part inside `cells`' window, in one pass.
 Status ParseWorksheet(ZipArchive& zip, const std::string& part, WorksheetContext& context,
                       SheetCells& cells);
-// The same, each row handed over as soon as the part's next row starts.
-Status ParseWorksheet(ZipArchive& zip, const std::string& part, WorksheetContext& context,
-                      RowAssembler& rows);
 
 // A serial date-time of the workbook's date system from an ISO 8601 date, time or both
 // (cells of type d); false when the text is none of these.

@@ -113,24 +113,7 @@ public:
 
 protected:
     Result<SheetCells> parseSheet(int index) override {
-        SheetCells cells(window());
-        if (Status s = parseWorksheet(index, cells); !s) return s.error();
-        cells.finish();
-        return cells;
-    }
-
-    std::optional<Status> streamRows(int index, RowSink& sink) override {
-        if (!RowAssembler::streams(window())) return std::nullopt;
-        RowAssembler rows(window(), sink);
-        if (Status s = parseWorksheet(index, rows); !s) return s;
-        rows.finish();
-        return rows.outcome();
-    }
-
-private:
-    template <typename Cells>
-    Status parseWorksheet(int index, Cells& cells) {
-        if (Status s = loadShared(); !s) return s;
+        if (Status s = loadShared(); !s) return s.error();
         const auto part = xlsx::FindPart(*m_zip, m_parts[std::size_t(index)]);
         if (!part) {
             return MakeReadError(
@@ -138,11 +121,15 @@ private:
                 QStringLiteral("%1 (лист «%2»)")
                     .arg(QString::fromStdString(m_parts[std::size_t(index)]), m_names[index]));
         }
+        SheetCells cells(window());
         xlsx::WorksheetContext context{
             m_strings, m_formats, numfmt::RenderContext{QLocale(), m_date1904}, m_names[index]};
-        return xlsx::ParseWorksheet(*m_zip, *part, context, cells);
+        if (Status s = xlsx::ParseWorksheet(*m_zip, *part, context, cells); !s) return s.error();
+        cells.finish();
+        return cells;
     }
 
+private:
     // The shared strings and the style sheet, read once, when the first sheet is.
     Status loadShared() {
         if (m_sharedLoaded) return Ok();

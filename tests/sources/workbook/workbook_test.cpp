@@ -177,17 +177,13 @@ private:
 };
 
 TEST(Workbook, RowsHandedOverInOrderOncePerRowWithTextInTheWindow) {
-    const QByteArray rows =
+    const QByteArray xlsx = test::MinimalXlsx(QByteArray(
         "<row r=\"1\"><c r=\"C1\" t=\"inlineStr\"><is><t>c1</t></is></c>"
         "<c r=\"A1\" t=\"inlineStr\"><is><t>outside</t></is></c></row>"
         "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>outside only</t></is></c></row>"
         "<row r=\"4\"><c r=\"B4\" t=\"inlineStr\"><is><t>b4</t></is></c>"
         "<c r=\"D4\"><v>7</v></c></row>"
-        "<row r=\"5\"><c r=\"B5\" t=\"inlineStr\"><is><t>b5</t></is></c></row>";
-    test::XlsxParts parts;
-    parts.sheet = QByteArray("<worksheet xmlns=\"") + test::kMainNs +
-                  "\"><dimension ref=\"A1:D5\"/><sheetData>" + rows + "</sheetData></worksheet>";
-    const QByteArray xlsx = test::MinimalXlsx(parts);
+        "<row r=\"5\"><c r=\"B5\" t=\"inlineStr\"><is><t>b5</t></is></c></row>"));
     for (const int stopAfter : {-1, 2}) {
         SCOPED_TRACE(stopAfter);
         auto opened = OpenWorkbookBytes(xlsx, QStringLiteral("r.xlsx"), CellWindow{2, 4, 100});
@@ -212,21 +208,6 @@ TEST(Workbook, RowsHandedOverInOrderOncePerRowWithTextInTheWindow) {
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().number, 1024);
     EXPECT_TRUE(sink.rows.isEmpty());
-}
-
-// Rows out of order are handed over once more, in order, after the sink is told to start again.
-TEST(Workbook, RowsOutOfOrderHandedOverAgainInOrder) {
-    const QByteArray xlsx = test::MinimalXlsx(QByteArray(
-        "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>b2</t></is></c></row>"
-        "<row r=\"3\"><c r=\"B3\" t=\"inlineStr\"><is><t>b3</t></is></c></row>"
-        "<row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>b1</t></is></c></row>"));
-    auto opened = OpenWorkbookBytes(xlsx, QStringLiteral("r.xlsx"), CellWindow{2, 2, 100});
-    ASSERT_TRUE(opened);
-    RecordingSink sink(1);
-    ASSERT_TRUE(opened.value()->readRows(opened.value()->sheetNames().value(0), sink));
-    EXPECT_EQ(sink.restarts, 1);
-    EXPECT_EQ(sink.rows, (QStringList{QStringLiteral("1:b1"), QStringLiteral("2:b2"),
-                                      QStringLiteral("3:b3")}));
 }
 
 TEST(Workbook, SheetNamedExactlyWinsOverOneDifferingInCase) {
