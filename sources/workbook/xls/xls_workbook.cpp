@@ -816,8 +816,8 @@ Status XlsWorkbook::stringRecord(const Record& record, SheetWalk<Cells>& walk) {
 }
 
 // DIMENSIONS, [MS-XLS] 2.4.90: one past the sheet's last used row (0-based), which a sink
-// that keeps the rows takes as room to make, never as a limit; a wrong or short one is
-// passed over, as spreadsheet applications do.
+// that keeps the rows takes as room to make, never as a limit, so a wrong one makes too much
+// or too little room and nothing else; one too short to hold it is passed over.
 template <typename Cells>
 void XlsWorkbook::dimensionsRecord(const Record& record, SheetWalk<Cells>& walk) {
     if constexpr (requires { walk.cells.expectRows(0); }) {
