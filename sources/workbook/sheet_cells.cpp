@@ -13,6 +13,8 @@ void SheetCells::reserve(std::int64_t expected) {
 }
 
 void SheetCells::finish() {
+    // Room made for more cells than came is given back: a sheet may be kept a while.
+    if (m_cells.capacity() / 2 > m_cells.size()) m_cells.shrink_to_fit();
     if (m_sorted) {
         m_lastRow = m_cells.empty() ? 0 : m_cells.back().row;
         m_rowStart.resize(std::size_t(m_lastRow) + 1, std::uint32_t(m_cells.size()));

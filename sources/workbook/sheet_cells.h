@@ -47,6 +47,7 @@ public:
 
     // Room for `expected` cells, as far as the window and limits::kMaxCellsPerSheet allow: a
     // reader that can bound a sheet's cells by its size spares the table moving as it grows.
+    // finish() gives back room of which less than half is used.
     void reserve(std::int64_t expected);
 
     void finish();

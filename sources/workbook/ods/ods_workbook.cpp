@@ -148,8 +148,11 @@ struct StylesHandler : xml::Handler {
 // tables, so reading it once for all of them costs less than once for each.
 class ContentHandler : public StylesHandler {
 public:
-    ContentHandler(DataStyles& styles, QString file, CellWindow window)
-        : StylesHandler(styles, std::move(file), QStringLiteral("content.xml")), m_window(window) {
+    // `declaredBytes`: the size content.xml declares, which bounds the room made for cells.
+    ContentHandler(DataStyles& styles, QString file, CellWindow window, std::int64_t declaredBytes)
+        : StylesHandler(styles, std::move(file), QStringLiteral("content.xml")),
+          m_window(window),
+          m_roomLeft(std::max<std::int64_t>(declaredBytes, 0) / kMinCellBytes) {
         m_render.locale = QLocale();
         m_render.nullDate = m_nullDate;
     }
@@ -237,6 +240,7 @@ private:
         names << (tableName ? QString::fromUtf8(tableName) : QString());
         tables.emplace_back(m_window);
         m_current = &tables.back();
+        m_roomMade = false;
         m_tableDepth = 1;
         m_row = 0;
         m_columnStart = 0;
@@ -278,6 +282,7 @@ private:
         const std::int64_t first = m_row + 1;
         const std::int64_t last = std::min<std::int64_t>(m_row + m_rowRepeat, m_window.lastRow);
         for (std::int64_t r = first; r <= last && !m_rowCells.empty(); ++r) {
+            if (!m_roomMade && m_current->cellCount() >= kRoomAfterCells) makeRoom();
             for (auto& [column, text] : m_rowCells) {
                 // The last repeat takes the texts, which the next row clears anyway.
                 if (++m_keptCells > limits::kMaxCellsPerWorkbook ||
@@ -289,6 +294,19 @@ private:
             }
         }
         m_row += m_rowRepeat;
+    }
+
+    // A table that has grown large gets room for as many cells as the part could still hold,
+    // so it does not double its way up, copying its cells at each step. The room is at most
+    // kRoomFactor times the cells the table holds, and for all tables together within what the
+    // part's declared size could hold; finish() gives back what a table does not use.
+    void makeRoom() {
+        m_roomMade = true;
+        const std::int64_t room =
+            std::min({m_roomLeft, limits::kMaxCellsPerSheet, kRoomFactor * m_current->cellCount()});
+        if (room <= kRoomAfterCells) return;
+        m_current->reserve(room);
+        m_roomLeft -= room;
     }
 
     void startCell(bool ordinary, const xml::Attributes& attributes) {
@@ -503,6 +521,14 @@ private:
     int m_tableDepth = 0;  // inside a table, counting tables nested in it
     SheetCells* m_current = nullptr;
     std::int64_t m_keptCells = 0;  // of all tables together
+    // A kept cell takes at least `<t:table-cell><t:p>1</t:p></t:table-cell>` but for repeats,
+    // which only make a table outgrow its room.
+    static constexpr std::int64_t kMinCellBytes = 32;
+    // Tables smaller than this (the regions, a header) grow as they come.
+    static constexpr std::int64_t kRoomAfterCells = 16'384;
+    static constexpr std::int64_t kRoomFactor = 16;
+    std::int64_t m_roomLeft;  // cells the part's declared size leaves room for
+    bool m_roomMade = false;  // for the current table
     std::int64_t m_columnStart = 0;
     std::vector<ColumnStyle> m_columnStyles;
 
@@ -554,7 +580,7 @@ public:
         if (!m_zip->find(kContentPart))
             return MakeReadError(ReadErrorCode::MissingPart, fileName(),
                                  QStringLiteral("content.xml"));
-        ContentHandler content(m_styles, fileName(), window());
+        ContentHandler content(m_styles, fileName(), window(), m_zip->declaredSize(kContentPart));
         if (Status s = m_zip->parseXml(kContentPart, content); !s) return s;
         m_names = std::move(content.names);
         m_tables = std::move(content.tables);

@@ -151,6 +151,48 @@ TEST(OdsReader, RepeatsAreCountedNotMaterialised) {
     EXPECT_EQ(windowed.value()->text(1000003, 2), QString());
 }
 
+// Tables large enough to be given room up front, the first taking all the room the part's
+// size allows, the last none, a repeat carrying one past the threshold between two rows: every
+// cell is read as written, in every table.
+TEST(OdsReader, LargeTablesReadWholeWhateverRoomTheyGet) {
+    const auto cell = [](const QByteArray& text) {
+        return "<table:table-cell office:value-type=\"string\"><text:p>" + text +
+               "</text:p></table:table-cell>";
+    };
+    QByteArray first, second;
+    for (int r = 1; r <= 20'000; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        first += "<table:table-row>" + cell("a" + n) + "</table:table-row>";
+        second += "<table:table-row>" + cell("b" + n) + cell("c" + n) + "</table:table-row>";
+        if (r == 16'000)
+            first += "<table:table-row table:number-rows-repeated=\"1000\">" + cell("r") +
+                     "</table:table-row>";
+    }
+    const QByteArray body = table(first, "first") +
+                            table("<table:table-row>" + cell("x") + "</table:table-row>", "small") +
+                            table(second, "second");
+    std::unique_ptr<Workbook> keep;
+    const QByteArray ods = test::MinimalOds(test::OdsContentXml(body));
+    auto a = readTable(ods, QStringLiteral("first"), keep);
+    ASSERT_TRUE(a) << a.error().description.toStdString();
+    EXPECT_EQ(a.value()->cellCount(), 21'000);
+    EXPECT_EQ(a.value()->text(1, 1), QStringLiteral("a1"));
+    EXPECT_EQ(a.value()->text(16'000, 1), QStringLiteral("a16000"));
+    EXPECT_EQ(a.value()->text(17'000, 1), QStringLiteral("r"));
+    EXPECT_EQ(a.value()->text(17'001, 1), QStringLiteral("a16001"));
+    EXPECT_EQ(a.value()->text(21'000, 1), QStringLiteral("a20000"));
+    auto small = keep->sheet(QStringLiteral("small"));
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small.value()->cellCount(), 1);
+    auto b = keep->sheet(QStringLiteral("second"));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b.value()->cellCount(), 40'000);
+    for (const int r : {1, 16'384, 16'385, 20'000}) {
+        EXPECT_EQ(b.value()->text(r, 1), "b" + QString::number(r));
+        EXPECT_EQ(b.value()->text(r, 2), "c" + QString::number(r));
+    }
+}
+
 TEST(OdsReader, RepeatedContentPastTheCellLimitFails) {
     const QByteArray rows =
         "<table:table-row table:number-rows-repeated=\"1000000\">"
