@@ -420,6 +420,11 @@ private:
 Status ZipArchive::inflateStream(zip_file_t* file, PartRead& read, zip_uint64_t declared,
                                  std::uint32_t& crc, const Buffer& buffer, const Consume& consume) {
     Inflater inflater(*this, file, read, declared, crc);
+    return inflateChunks(inflater, read, buffer, consume);
+}
+
+Status ZipArchive::inflateChunks(Inflater& inflater, PartRead& read, const Buffer& buffer,
+                                 const Consume& consume) {
     for (;;) {
         std::size_t capacity = kChunk;
         char* chunk = buffer(capacity);
@@ -499,7 +504,7 @@ Status ZipArchive::inflateAhead(zip_file_t* file, PartRead& read, zip_uint64_t d
     try {
         producer = std::thread(produce);
     } catch (const std::system_error&) {
-        return inflateStream(file, read, declared, crc, buffer, consume);
+        return inflateChunks(inflater, read, buffer, consume);
     }
     struct Joiner {
         std::thread& thread;

@@ -78,6 +78,9 @@ private:
     class Inflater;
     Status inflateStream(zip_file* file, PartRead& read, std::uint64_t declared, std::uint32_t& crc,
                          const Buffer& buffer, const Consume& consume);
+    // The loop of inflateStream() over an inflater already made.
+    Status inflateChunks(Inflater& inflater, PartRead& read, const Buffer& buffer,
+                         const Consume& consume);
     // The same, inflated on a thread of its own a few chunks ahead of `consume`.
     Status inflateAhead(zip_file* file, PartRead& read, std::uint64_t declared, std::uint32_t& crc,
                         const Buffer& buffer, const Consume& consume);
