@@ -152,12 +152,27 @@ struct Client {
 
 std::optional<Refusal> readClient(const BatchRecord& record, const RegionNames& names,
                                   const IndexTable<QString>& regions, Client& client) {
+    if (record.badQuoting) {
+        return Refusal{"badQuoting",
+                       QCoreApplication::translate(
+                           "CommandLine",
+                           "line %1: a quote opened on it does not close on it; a field of a "
+                           "client holds no line break")
+                           .arg(record.line)};
+    }
     const std::optional<int> age = ParseAge(fieldOf(record, kAge));
     if (!age) {
         return Refusal{"badAge", QCoreApplication::translate(
                                      "CommandLine",
                                      "the age is not a whole number from 1 to 150: %1")
                                      .arg(quoted(fieldOf(record, kAge)))};
+    }
+    if (fieldOf(record, kRegion).contains(kUnreadable)) {
+        return Refusal{"badRegion",
+                       QCoreApplication::translate(
+                           "CommandLine",
+                           "the region holds bytes that are not text of the input's encoding: %1")
+                           .arg(quoted(fieldOf(record, kRegion)))};
     }
     const RegionLookup region = names.find(fieldOf(record, kRegion));
     switch (region.kind) {
@@ -208,7 +223,7 @@ BatchSummary CheckBatch(const Catalogue& catalogue, QStringView text, bool json,
     BatchRecord record;
     bool first = true;
     while (records.next(record)) {
-        if (first && !IsNumberField(fieldOf(record, kAge))) {
+        if (first && !record.badQuoting && !IsNumberField(fieldOf(record, kAge))) {
             first = false;
             continue;  // the header
         }

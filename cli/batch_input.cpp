@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "cli/region_names.h"
-#include "sources/settings/ini_module.h"
+#include "sources/base/text_encoding.h"
 
 namespace velista::cli {
 namespace {
@@ -19,22 +19,36 @@ bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
+QString notText(const QString& path) {
+    return QCoreApplication::translate("CommandLine",
+                                       "%1 is not text: it holds NUL bytes (a workbook or "
+                                       "another binary file?)")
+        .arg(path);
+}
+
 }  // namespace
 
+bool LooksLikeText(QByteArrayView bytes) {
+    const QByteArrayView start = bytes.first(std::min(bytes.size(), kTextCheckBytes));
+    // UTF-16 holds NUL bytes in every ASCII character; its byte-order mark says it is text.
+    if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF")) return true;
+    return !start.contains('\0');
+}
+
 QString DecodeBatchText(const QByteArray& bytes) {
-    return DecodeSettingsText(bytes);
+    return DecodeText(bytes);
 }
 
 QChar DetectSeparator(QStringView text) {
     bool quoted = false;
     bool semicolon = false;
     for (const QChar c : text) {
-        if (c == u'"') {
+        if (isLineBreak(c)) {
+            break;
+        } else if (c == u'"') {
             quoted = !quoted;
         } else if (quoted) {
             continue;
-        } else if (isLineBreak(c)) {
-            break;
         } else if (c == u'\t') {
             return u'\t';
         } else if (c == u';') {
@@ -46,6 +60,7 @@ QChar DetectSeparator(QStringView text) {
 
 bool BatchRecords::next(BatchRecord& record) {
     while (readRecord(record)) {
+        if (record.badQuoting) return true;
         for (const QString& field : record.fields) {
             if (!TrimmedField(field).isEmpty()) return true;
         }
@@ -56,49 +71,47 @@ bool BatchRecords::next(BatchRecord& record) {
 bool BatchRecords::readRecord(BatchRecord& record) {
     const qsizetype n = m_text.size();
     if (m_pos >= n) return false;
-    record.line = m_line;
+    qsizetype end = m_pos;
+    while (end < n && !isLineBreak(m_text[end])) ++end;
+    record.line = ++m_line;
     record.fields.clear();
+    record.badQuoting = false;
     QString field;
-    // Counts one line break at `i` (CR LF as one) and returns the index after it.
-    auto skipBreak = [&](qsizetype i) {
-        ++m_line;
-        return i + (m_text[i] == u'\r' && i + 1 < n && m_text[i + 1] == u'\n' ? 2 : 1);
-    };
-    qsizetype i = m_pos;
     while (true) {
-        if (i < n && m_text[i] == u'"') {
-            ++i;
-            while (i < n) {
-                if (m_text[i] == u'"') {
-                    if (i + 1 < n && m_text[i + 1] == u'"') {
-                        field += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                if (isLineBreak(m_text[i])) {
-                    const qsizetype after = skipBreak(i);
-                    field += m_text.sliced(i, after - i);
-                    i = after;
-                    continue;
-                }
-                field += m_text[i++];
-            }
+        if (!readField(end, field)) {
+            record.badQuoting = true;
+            break;
         }
-        const qsizetype start = i;
-        while (i < n && m_text[i] != m_separator && !isLineBreak(m_text[i])) ++i;
-        field += m_text.sliced(start, i - start);
         record.fields << field;
-        field.clear();
-        if (i < n && m_text[i] == m_separator) {
-            ++i;
-            continue;
-        }
-        if (i < n) i = skipBreak(i);
-        break;
+        if (m_pos == end) break;
+        ++m_pos;  // the separator
     }
+    m_pos = end;
+    if (end < n) m_pos += m_text[end] == u'\r' && end + 1 < n && m_text[end + 1] == u'\n' ? 2 : 1;
+    return true;
+}
+
+bool BatchRecords::readField(qsizetype end, QString& field) {
+    field.clear();
+    qsizetype i = m_pos;
+    if (i < end && m_text[i] == u'"') {
+        ++i;
+        while (true) {
+            const qsizetype quote = m_text.sliced(i, end - i).indexOf(u'"');
+            if (quote < 0) {
+                m_pos = end;
+                return false;
+            }
+            field += m_text.sliced(i, quote);
+            i += quote + 1;
+            if (i == end || m_text[i] != u'"') break;
+            field += u'"';  // a doubled quote
+            ++i;
+        }
+    }
+    const qsizetype start = i;
+    while (i < end && m_text[i] != m_separator) ++i;
+    field += m_text.sliced(start, i - start);
     m_pos = i;
     return true;
 }
@@ -154,22 +167,37 @@ std::optional<QByteArray> ReadBatchInput(const QString& path, QString& error) {
         return std::nullopt;
     }
     QByteArray bytes;
+    // A regular file's size is known: its bytes get their room once.
+    if (!file.isSequential()) bytes.reserve(std::min(file.size(), kMaxBatchBytes) + 1);
     constexpr qsizetype kChunk = qsizetype(1) << 16;
+    bool textChecked = false;
     while (true) {
         const QByteArray chunk = file.read(kChunk);
         if (chunk.isEmpty()) break;
-        if (bytes.size() + chunk.size() > kMaxBatchBytes) {
+        bytes += chunk;
+        // A binary file (a workbook given by mistake, a device of zeros) is told from its start.
+        if (!textChecked && bytes.size() >= kTextCheckBytes) {
+            textChecked = true;
+            if (!LooksLikeText(bytes)) {
+                error = notText(path);
+                return std::nullopt;
+            }
+        }
+        if (bytes.size() > kMaxBatchBytes) {
             error = QCoreApplication::translate("CommandLine",
                                                 "%1 holds more than %2 MiB: split it")
                         .arg(path)
                         .arg(kMaxBatchBytes >> 20);
             return std::nullopt;
         }
-        bytes += chunk;
     }
     if (file.error() != QFileDevice::NoError) {
         error = QCoreApplication::translate("CommandLine", "cannot read %1: %2")
                     .arg(path, file.errorString());
+        return std::nullopt;
+    }
+    if (!textChecked && !LooksLikeText(bytes)) {
+        error = notText(path);
         return std::nullopt;
     }
     return bytes;

@@ -47,7 +47,7 @@ CliRun batch(const QString& input, const QString& book, const QStringList& extra
                         options);
 }
 
-// Every kind of row: a header, a quoted name over two lines, each refusal, blank lines.
+// Every kind of row: a header, a quoted name, each refusal, blank lines.
 const char kClients[] =
     "Возраст;Регион;2НДФЛ\n"
     "30;москва;да\n"
@@ -59,7 +59,8 @@ const char kClients[] =
     "30;;\n"
     "30;9;\n"
     "30;Тверь;\n"
-    "30;\"Казань,\n центр\";\n"
+    "30;\"Казань, центр\";\n"
+    "30;\"Тула;\n"
     "30;1;может\n"
     "151;1;\n";
 
@@ -74,7 +75,9 @@ const char kCsv[] =
     "9,,,badRegion,region 9 is no row of the regions sheet (1 to 5)\n"
     "10,,,ambiguousRegion,\"2 regions are called «Тверь», give the number of one: 4 «Тверь», 5 "
     "«тверь»\"\n"
-    "11,,,unknownRegion,\"no region is called «Казань,↵ центр»\"\n"
+    "11,,,unknownRegion,\"no region is called «Казань, центр»\"\n"
+    "12,,,badQuoting,line 12: a quote opened on it does not close on it; a field of a client "
+    "holds no line break\n"
     "13,,,badNdfl,\"the 2-NDFL flag is neither yes (+, 1, да, yes, true) nor no (empty, -, 0, "
     "нет, no, false): «может»\"\n"
     "14,,,badAge,the age is not a whole number from 1 to 150: «151»\n";
@@ -104,6 +107,62 @@ TEST(Batch, Windows1251TsvFromStandardInputAsJsonLines) {
                    "from 1 to 150: «abc»\"}\n"
                    "{\"row\":4,\"error\":\"ambiguousRegion\",\"text\":\"2 regions are called "
                    "«Тверь», give the number of one: 4 «Тверь», 5 «тверь»\"}\n"));
+}
+
+// A quote left open refuses its line alone; every other client still gets its line.
+TEST(Batch, QuoteLeftOpenLosesNoClient) {
+    QTemporaryDir dir;
+    const QString book = saveBook(dir);
+    const CliRun run =
+        batch("-", book, {}, utf8("35;\"Москва;да\n25;3;+\n30;1;\n30;\"Тула\";\n").toUtf8());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.text(),
+              utf8("row,banks,names,error,text\n"
+                   "1,,,badQuoting,line 1: a quote opened on it does not close on it; a field of "
+                   "a client holds no line break\n"
+                   "2,2,\"Бета\",,\n"
+                   "3,1,\"Альфа\",,\n"
+                   "4,1 3,\"Альфа\nГамма, \"\"лучший\"\"\",,\n"));
+}
+
+// The encoding is the whole input's: a UTF-8 file cut mid-letter, or with one stray byte, keeps
+// its other rows; UTF-16 with its mark is read; a binary input is refused before it is read.
+TEST(Batch, EncodingOfTheWholeInput) {
+    QTemporaryDir dir;
+    const QString book = saveBook(dir);
+    const QByteArray utf = utf8("30;Москва\n40;Орёл;+\n30;Тула").toUtf8();
+    QStringEncoder le(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    const struct {
+        const char* name;
+        QByteArray input;
+        const char* out;
+    } cases[] = {
+        {"cut mid-letter", utf.first(utf.size() - 1),
+         "1,1,\"Альфа\",,\n2,2,\"Бета\",,\n"
+         "3,,,badRegion,the region holds bytes that are not text of the input's encoding: "
+         "«Тул\xEF\xBF\xBD»\n"},
+        {"a stray byte", utf8("30;Москва\n40;Орёл;+\n30;").toUtf8() + "\xFF" + "\n30;2\n",
+         "1,1,\"Альфа\",,\n2,2,\"Бета\",,\n"
+         "3,,,badRegion,the region holds bytes that are not text of the input's encoding: "
+         "«\xEF\xBF\xBD»\n4,1 3,\"Альфа\nГамма, \"\"лучший\"\"\",,\n"},
+        {"UTF-16LE", le.encode(utf8("30;Москва\r\n40;Орёл;+\r\n")),
+         "1,1,\"Альфа\",,\n2,2,\"Бета\",,\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = batch("-", book, {}, c.input);
+        EXPECT_EQ(run.text(), "row,banks,names,error,text\n" + utf8(c.out));
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    }
+
+    QByteArray zip("PK\x03\x04\x14\0\0\0", 8);
+    const CliRun binary = batch("-", book, {}, zip + QByteArray(1 << 20, 'x'));
+    EXPECT_EQ(binary.exitCode, 2);
+    EXPECT_TRUE(binary.out.isEmpty());
+    EXPECT_EQ(binary.text(), QString());
+    EXPECT_EQ(QString::fromUtf8(binary.err),
+              "velista-cli: - is not text: it holds NUL bytes (a workbook or another binary "
+              "file?)\n");
 }
 
 TEST(Batch, NoRowRefusedExitsZero) {

@@ -15,19 +15,6 @@ QString utf8(const char* text) {
     return QString::fromUtf8(text);
 }
 
-struct Row {
-    int line;
-    QStringList fields;
-};
-
-std::vector<Row> records(const QString& text) {
-    BatchRecords reader(text, DetectSeparator(text));
-    std::vector<Row> rows;
-    BatchRecord record;
-    while (reader.next(record)) rows.push_back({record.line, record.fields});
-    return rows;
-}
-
 TEST(BatchInput, SeparatorIsToldFromTheFirstLine) {
     const struct {
         const char* text;
@@ -40,6 +27,7 @@ TEST(BatchInput, SeparatorIsToldFromTheFirstLine) {
         {"30\t1;2,3\n", u'\t'},          // TAB before ";" before ","
         {"30,\"a;b\"\n40;1;+\n", u','},  // quoted ";" does not count, nor later lines
         {"30\n40;1\n", u','},            // one field: "," as in CSV
+        {"30,\"a\n;b\";1\n", u','},       // a quote open at the line's end closes nothing
         {"", u','},
     };
     for (const auto& c : cases) {
@@ -48,34 +36,77 @@ TEST(BatchInput, SeparatorIsToldFromTheFirstLine) {
     }
 }
 
-TEST(BatchInput, RecordsAsCsvHasThem) {
-    const QString text = utf8(
-        "age;region;ndfl\r\n"
-        "30;\"Москва\";+\r\n"
-        "31;\"Санкт-\nПетербург\";\"да\"\n"  // a line break inside quotes: the record starts on 3
-        "32;\"say \"\"hi\"\"\";\n"
-        "\n"
-        ";;\n"                                 // blank fields alone: no client
-        "33;\"ab\"cd;-\r"
-        "34;1\n"
-        "35;\"unclosed;+\n36;1;+");
+struct Row {
+    int line;
+    QStringList fields;
+    bool badQuoting = false;
+};
+
+std::vector<Row> records(const QString& text) {
+    BatchRecords reader(text, DetectSeparator(text));
+    std::vector<Row> rows;
+    BatchRecord record;
+    while (reader.next(record)) rows.push_back({record.line, record.fields, record.badQuoting});
+    return rows;
+}
+
+void expectRows(const QString& text, const std::vector<Row>& expected) {
     const std::vector<Row> rows = records(text);
-    ASSERT_EQ(rows.size(), 7u);
-    EXPECT_EQ(rows[0].line, 1);
-    EXPECT_EQ(rows[0].fields, (QStringList{"age", "region", "ndfl"}));
-    EXPECT_EQ(rows[1].line, 2);
-    EXPECT_EQ(rows[1].fields, (QStringList{"30", utf8("Москва"), "+"}));
-    EXPECT_EQ(rows[2].line, 3);
-    EXPECT_EQ(rows[2].fields, (QStringList{"31", utf8("Санкт-\nПетербург"), utf8("да")}));
-    EXPECT_EQ(rows[3].line, 5);
-    EXPECT_EQ(rows[3].fields, (QStringList{"32", "say \"hi\"", ""}));
-    EXPECT_EQ(rows[4].line, 8);
-    EXPECT_EQ(rows[4].fields, (QStringList{"33", "abcd", "-"}));
-    EXPECT_EQ(rows[5].line, 9);
-    EXPECT_EQ(rows[5].fields, (QStringList{"34", "1"}));
-    // An unclosed quote runs to the end of the text, as spreadsheet programs read it.
-    EXPECT_EQ(rows[6].line, 10);
-    EXPECT_EQ(rows[6].fields, (QStringList{"35", "unclosed;+\n36;1;+"}));
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(rows[k].line, expected[k].line);
+        EXPECT_EQ(rows[k].badQuoting, expected[k].badQuoting);
+        if (!expected[k].badQuoting) EXPECT_EQ(rows[k].fields, expected[k].fields);
+    }
+}
+
+TEST(BatchInput, RecordsAsCsvHasThem) {
+    expectRows(utf8("age;region;ndfl\r\n"
+                    "30;\"Москва\";+\r\n"
+                    "32;\"say \"\"hi\"\"\";\n"
+                    "\n"
+                    ";;\n"  // blank fields alone: no client
+                    "33;\"ab\"cd;-\r"
+                    "34;1;;Заметка\n"
+                    "35;1;+"),
+               {{1, {"age", "region", "ndfl"}},
+                {2, {"30", utf8("Москва"), "+"}},
+                {3, {"32", "say \"hi\"", ""}},
+                {6, {"33", "abcd", "-"}},
+                {7, {"34", "1", "", utf8("Заметка")}},
+                {8, {"35", "1", "+"}}});
+}
+
+// A quote that does not close on its line refuses that line alone: the next line is the next
+// client, whether the quote is closed on a later line or never.
+TEST(BatchInput, QuoteLeftOpenEndsAtItsLine) {
+    const struct {
+        const char* name;
+        const char* text;
+        std::vector<Row> rows;
+    } cases[] = {
+        {"never closed",
+         "35;\"Москва;да\n25;3;+\n40;1;\n41;2;-\n",
+         {{1, {}, true}, {2, {"25", "3", "+"}}, {3, {"40", "1", ""}}, {4, {"41", "2", "-"}}}},
+        {"closed three lines on",
+         "30;1;\n31;2;\n32;\"Тула;\n33;1;\n34;1;\n35;1\";+\n36;1;\n",
+         {{1, {"30", "1", ""}},
+          {2, {"31", "2", ""}},
+          {3, {}, true},
+          {4, {"33", "1", ""}},
+          {5, {"34", "1", ""}},
+          {6, {"35", "1\"", "+"}},
+          {7, {"36", "1", ""}}}},
+        {"a line break inside quotes",
+         "31;\"Санкт-\r\nПетербург\";да\r\n",
+         {{1, {}, true}, {2, {utf8("Петербург\""), utf8("да")}}}},
+        {"a lone quote", "\"\n30,1\n", {{1, {}, true}, {2, {"30", "1"}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRows(utf8(c.text), c.rows);
+    }
 }
 
 TEST(BatchInput, TabSeparatedKeepsCommasAndSemicolons) {
@@ -106,15 +137,60 @@ TEST(BatchInput, Fields) {
         EXPECT_EQ(ParseNdflFlag(utf8(bad)), std::nullopt) << bad;
 }
 
-TEST(BatchInput, DecodesUtf8OrWindows1251) {
-    const QString text = utf8("возраст;регион\n30;Орёл\n");
+TEST(BatchInput, EncodingIsToldOnceForTheWholeInput) {
+    const QString text = utf8("возраст;регион\n30;Орёл\n31;Москва\n");
     QStringEncoder cp1251("windows-1251");
     ASSERT_TRUE(cp1251.isValid());
     const QByteArray ansi = cp1251.encode(text);
-    ASSERT_NE(ansi, text.toUtf8());
-    EXPECT_EQ(DecodeBatchText(text.toUtf8()), text);
-    EXPECT_EQ(DecodeBatchText("\xEF\xBB\xBF" + text.toUtf8()), text);
-    EXPECT_EQ(DecodeBatchText(ansi), text);
+    const QByteArray utf = text.toUtf8();
+    QStringEncoder le(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QStringEncoder be(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
+    const QString cut = utf8("возраст;регион\n30;Орёл\n31;Москв") + kUnreadable;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"UTF-8", utf, text},
+        {"UTF-8 after its mark", "\xEF\xBB\xBF" + utf, text},
+        {"Windows-1251", ansi, text},
+        {"Windows-1251 after a UTF-8 mark", "\xEF\xBB\xBF" + ansi, text},
+        {"UTF-16LE after its mark", le.encode(text), text},
+        {"UTF-16BE after its mark", be.encode(text), text},
+        // A piece of a larger file, cut in the middle of its last letter.
+        {"UTF-8 cut at the end", utf.first(utf.size() - 2), cut},
+        // One byte that is not UTF-8 spoils its field only.
+        {"UTF-8 with a stray byte",
+         utf8("возраст;регион\n30;").toUtf8() + "\xC0" + utf8("рёл\n31;Москва\n").toUtf8(),
+         utf8("возраст;регион\n30;") + kUnreadable + utf8("рёл\n31;Москва\n")},
+        {"ASCII", "30;1;+\n", "30;1;+\n"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecodeBatchText(c.bytes), c.text);
+    }
+}
+
+TEST(BatchInput, NulBytesAtTheStartAreNotText) {
+    QByteArray late(kTextCheckBytes, 'a');
+    late += '\0';
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool text;
+    } cases[] = {
+        {"CSV", "30;1;+\n", true},
+        {"a NUL", QByteArray("30;1\0;+\n", 9), false},
+        {"a zip archive", QByteArray("PK\x03\x04\x14\0\0\0", 8), false},
+        {"UTF-16LE with its mark", QByteArray("\xFF\xFE" "3\0" "0\0", 6), true},
+        {"UTF-16LE without a mark", QByteArray("3\0" "0\0", 4), false},
+        {"a NUL past the start", late, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LooksLikeText(c.bytes), c.text);
+    }
 }
 
 IndexTable<QString> regions(const std::vector<const char*>& names) {
