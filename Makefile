@@ -101,7 +101,7 @@ test-valgrind: build
 	@PACKAGES=valgrind ./tools/ensure-packages
 	fuzz/memcheck $(BUILD_DIR)
 
-# How much memory and time each load takes (bench/README.md).
+# How much memory and time each load and each batch takes (bench/README.md).
 .PHONY: bench-memory
 bench-memory: build
 	bench/make_workbooks $(BUILD_DIR)/bench-data

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Peak resident size and time of one `velista-cli load` per input file, against the bound of
 64 MiB + 4 x the file's size and 1 s: over the generated hostile workbooks, the committed fuzz
-corpus and the benchmark workbooks. Writes its table into bench/README.md.
+corpus and the benchmark workbooks; then of `velista-cli check --batch` over generated files of
+clients against the sample workbook, against the same memory bound (a batch's time grows with
+its rows, and is shown, not bounded). Writes its table into bench/README.md.
 
     bench/load_memory.py BUILD_DIR [BENCH_DATA_DIR]
 """
@@ -25,17 +27,39 @@ def bound_bytes(size):
     return 64 * MIB + 4 * size
 
 
-def run_one(cli, path):
+def run_one(cli, path, args=None):
     start = time.monotonic()
     pid = os.fork()
     if pid == 0:
         devnull = os.open(os.devnull, os.O_WRONLY)
         os.dup2(devnull, 1)
         os.dup2(devnull, 2)
-        os.execv(cli, [cli, "load", str(path)])
+        os.execv(cli, [cli] + (args or ["load", str(path)]))
     _, status, usage = os.wait4(pid, 0)
     elapsed = time.monotonic() - start
     return elapsed, usage.ru_maxrss * 1024, os.waitstatus_to_exitcode(status)
+
+
+def write_batch_inputs(folder):
+    """Files of clients whose cost lies in their shape: many rows, one long line of fields,
+    one long field, and fields past the third on every line."""
+    folder.mkdir(parents=True, exist_ok=True)
+    shapes = {
+        "rows.csv": lambda f: f.write(b"".join(b"%d;%d;+\n" % (18 + k % 60, 1 + k % 80)
+                                                for k in range(1_000_000))),
+        "one-line-of-fields.csv": lambda f: f.write(b"35;1;+" + b";x" * (50 << 20) + b"\n"),
+        "one-long-field.csv": lambda f: f.write(b"35;\"" + b"a" * (100 << 20) + b"\"\n"),
+        "notes-past-the-third.csv": lambda f: [f.write(b"35;1;+;" + b"n;" * 10_000 + b"\n")
+                                               for _ in range(2_000)],
+    }
+    paths = []
+    for name, write in shapes.items():
+        path = folder / name
+        if not path.exists():
+            with open(path, "wb") as f:
+                write(f)
+        paths.append(path)
+    return paths
 
 
 def main():
@@ -73,6 +97,17 @@ def main():
         if group.startswith("corpus/") and files:
             summary.append((group, len(files), worst_rss, worst_time))
 
+    workbook = build / "bin" / "datalists.xls"
+    for path in write_batch_inputs(bench_data / "batch"):
+        size = path.stat().st_size
+        elapsed, rss, code = run_one(cli, path, ["check", "--batch", str(path), "--workbook",
+                                                 str(workbook)])
+        ok = rss <= bound_bytes(size)
+        entry = ("batch", path.name, size, elapsed, rss, code, ok)
+        rows.append(entry)
+        if not ok:
+            over.append(entry)
+
     cores = os.cpu_count()
     lines = [f"Measured {datetime.datetime.now():%Y-%m-%d %H:%M} on {cores} cores (shared), "
              f"`velista-cli load FILE`, one process per file, peak RSS from `wait4`.", ""]
@@ -95,7 +130,7 @@ def main():
         for group, name, size, elapsed, rss, code, ok in over:
             lines.append(f"- {group}/{name}: {elapsed:.2f} s, {rss / MIB:.1f} MiB")
     else:
-        lines.append("Every input stayed within 64 MiB + 4 × its size and 1 s.")
+        lines.append("Every input stayed within 64 MiB + 4 × its size, and every load within 1 s.")
     body = "\n".join(lines) + "\n"
     print(body)
     readme = HERE / "README.md"

@@ -28,6 +28,16 @@ QString quoted(QStringView text) {
     return u'«' + ReadableText(OnOneLine(text.toString())) + u'»';
 }
 
+bool isCut(const BatchRecord& record, int field) {
+    return (record.cutFields >> field) & 1u;
+}
+
+// A field in an answer: a field longer than the reader keeps shows its start and "…".
+QString quotedField(const BatchRecord& record, int field) {
+    return quoted(isCut(record, field) ? fieldOf(record, field).toString() + u'…'
+                                       : fieldOf(record, field).toString());
+}
+
 // Output gathered into large writes: a batch prints millions of small pieces.
 class Output {
 public:
@@ -161,11 +171,18 @@ std::optional<Refusal> readClient(const BatchRecord& record, const RegionNames& 
                            .arg(record.line)};
     }
     const std::optional<int> age = ParseAge(fieldOf(record, kAge));
-    if (!age) {
+    if (!age || isCut(record, kAge)) {
         return Refusal{"badAge", QCoreApplication::translate(
                                      "CommandLine",
                                      "the age is not a whole number from 1 to 150: %1")
-                                     .arg(quoted(fieldOf(record, kAge)))};
+                                     .arg(quotedField(record, kAge))};
+    }
+    if (isCut(record, kRegion)) {
+        return Refusal{"badRegion", QCoreApplication::translate(
+                                        "CommandLine",
+                                        "the region is longer than %1 characters: %2")
+                                        .arg(kMaxBatchFieldChars)
+                                        .arg(quotedField(record, kRegion))};
     }
     if (fieldOf(record, kRegion).contains(kUnreadable)) {
         return Refusal{"badRegion",
@@ -190,13 +207,13 @@ std::optional<Refusal> readClient(const BatchRecord& record, const RegionNames& 
                            RegionLookupText(region, fieldOf(record, kRegion), regions)};
     }
     const std::optional<bool> ndfl = ParseNdflFlag(fieldOf(record, kNdfl));
-    if (!ndfl) {
+    if (!ndfl || isCut(record, kNdfl)) {
         return Refusal{"badNdfl",
                        QCoreApplication::translate(
                            "CommandLine",
                            "the 2-NDFL flag is neither yes (+, 1, да, yes, true) nor no (empty, "
                            "-, 0, нет, no, false): %1")
-                           .arg(quoted(fieldOf(record, kNdfl)))};
+                           .arg(quotedField(record, kNdfl))};
     }
     client = {*age, region.number, *ndfl};
     return std::nullopt;

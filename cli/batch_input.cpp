@@ -60,10 +60,7 @@ QChar DetectSeparator(QStringView text) {
 
 bool BatchRecords::next(BatchRecord& record) {
     while (readRecord(record)) {
-        if (record.badQuoting) return true;
-        for (const QString& field : record.fields) {
-            if (!TrimmedField(field).isEmpty()) return true;
-        }
+        if (!record.blank) return true;
     }
     return false;
 }
@@ -76,23 +73,38 @@ bool BatchRecords::readRecord(BatchRecord& record) {
     record.line = ++m_line;
     record.fields.clear();
     record.badQuoting = false;
+    record.cutFields = 0;
     QString field;
-    while (true) {
-        if (!readField(end, field)) {
+    bool blank = true;
+    for (qsizetype index = 0;; ++index) {
+        // Only the client's fields are kept: a line of any length costs what they cost.
+        const bool kept = index < kBatchFields;
+        bool cut = false;
+        if (!readField(end, kept ? &field : nullptr, blank, cut)) {
             record.badQuoting = true;
             break;
         }
-        record.fields << field;
+        if (kept) record.fields << field;
+        if (cut) record.cutFields |= 1u << index;
         if (m_pos == end) break;
         ++m_pos;  // the separator
     }
+    record.blank = blank && !record.badQuoting;
     m_pos = end;
     if (end < n) m_pos += m_text[end] == u'\r' && end + 1 < n && m_text[end + 1] == u'\n' ? 2 : 1;
     return true;
 }
 
-bool BatchRecords::readField(qsizetype end, QString& field) {
-    field.clear();
+bool BatchRecords::readField(qsizetype end, QString* field, bool& blank, bool& cut) {
+    // Each piece of the field, kept when there is a field to keep it in, up to its bound.
+    const auto take = [&](QStringView piece) {
+        if (blank && !piece.trimmed().isEmpty()) blank = false;
+        if (!field) return;
+        const qsizetype room = kMaxBatchFieldChars - field->size();
+        if (piece.size() > room) cut = true;
+        *field += piece.first(std::min(room, piece.size()));
+    };
+    if (field) field->clear();
     qsizetype i = m_pos;
     if (i < end && m_text[i] == u'"') {
         ++i;
@@ -102,16 +114,16 @@ bool BatchRecords::readField(qsizetype end, QString& field) {
                 m_pos = end;
                 return false;
             }
-            field += m_text.sliced(i, quote);
+            take(m_text.sliced(i, quote));
             i += quote + 1;
             if (i == end || m_text[i] != u'"') break;
-            field += u'"';  // a doubled quote
+            take(u"\"");  // a doubled quote
             ++i;
         }
     }
     const qsizetype start = i;
     while (i < end && m_text[i] != m_separator) ++i;
-    field += m_text.sliced(start, i - start);
+    take(m_text.sliced(start, i - start));
     m_pos = i;
     return true;
 }

@@ -26,12 +26,23 @@ inline constexpr QChar kUnreadable = QChar::ReplacementCharacter;
 // quotes, else ";" when it holds one, else ",".
 QChar DetectSeparator(QStringView text);
 
-// One record of the input: a line, its number (from 1) and its fields.
+// The fields of a client: age, region, 2-NDFL flag. Those after them are notes, never stored.
+inline constexpr qsizetype kBatchFields = 3;
+
+// The most characters of a field kept: far more than an age, a flag or a region's name take,
+// so a longer field is refused, and quoted in the answer, by its start.
+inline constexpr qsizetype kMaxBatchFieldChars = 1024;
+
+// One record of the input: a line, its number (from 1) and its first kBatchFields fields.
 struct BatchRecord {
     int line = 0;
     QStringList fields;
+    // Every field blank, those not kept included: the line describes no client.
+    bool blank = true;
     // A quote opened on the line does not close on it: the fields from it on are not read.
     bool badQuoting = false;
+    // Bit k: field k was longer than kMaxBatchFieldChars and holds its start alone.
+    unsigned cutFields = 0;
 };
 
 // The records of a CSV or TSV text, a line each: no field of a client holds a line break, so a
@@ -49,9 +60,10 @@ public:
 
 private:
     bool readRecord(BatchRecord& record);
-    // Reads the field at m_pos, up to `end` (the line's end), into `field`; false when its
-    // quote does not close before `end`.
-    bool readField(qsizetype end, QString& field);
+    // Reads the field at m_pos, up to `end` (the line's end), into `field` unless it is null,
+    // clears `blank` when it holds more than blanks and sets `cut` when it was longer than
+    // kMaxBatchFieldChars; false when its quote does not close before `end`.
+    bool readField(qsizetype end, QString* field, bool& blank, bool& cut);
 
     QStringView m_text;
     QChar m_separator;

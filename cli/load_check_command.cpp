@@ -143,7 +143,7 @@ int runLoad(const QStringList& args, Catalogue& catalogue) {
 int runBatch(const QString& input, const std::optional<QString>& file, bool json,
              Catalogue& catalogue) {
     QString error;
-    const std::optional<QByteArray> bytes = ReadBatchInput(input, error);
+    std::optional<QByteArray> bytes = ReadBatchInput(input, error);
     if (!bytes) {
         WriteErr(QStringLiteral("velista-cli: %1\n").arg(ReadableText(error)));
         return kExitBadUsage;
@@ -158,7 +158,9 @@ int runBatch(const QString& input, const std::optional<QString>& file, bool json
         WriteErr(WithFinalNewline(ReadableMessage(RunCheckCommand(catalogue, {}).text)));
         return kExitBadUsage;
     }
-    const BatchSummary summary = CheckBatch(catalogue, DecodeBatchText(*bytes), json, stdout);
+    const QString text = DecodeBatchText(*bytes);
+    bytes.reset();  // the text is all the run needs of them
+    const BatchSummary summary = CheckBatch(catalogue, text, json, stdout);
     return summary.refused == 0 ? 0 : 1;
 }
 

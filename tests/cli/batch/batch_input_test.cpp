@@ -68,14 +68,16 @@ TEST(BatchInput, RecordsAsCsvHasThem) {
                     "\n"
                     ";;\n"  // blank fields alone: no client
                     "33;\"ab\"cd;-\r"
-                    "34;1;;Заметка\n"
+                    "34;1;;Заметка;\"a;b\"\n"  // fields past the third: not kept
+                    ";;;заметка\n"               // a note alone still makes a line to answer
                     "35;1;+"),
                {{1, {"age", "region", "ndfl"}},
                 {2, {"30", utf8("Москва"), "+"}},
                 {3, {"32", "say \"hi\"", ""}},
                 {6, {"33", "abcd", "-"}},
-                {7, {"34", "1", "", utf8("Заметка")}},
-                {8, {"35", "1", "+"}}});
+                {7, {"34", "1", ""}},
+                {8, {"", "", ""}},
+                {9, {"35", "1", "+"}}});
 }
 
 // A quote that does not close on its line refuses that line alone: the next line is the next
@@ -106,6 +108,33 @@ TEST(BatchInput, QuoteLeftOpenEndsAtItsLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         expectRows(utf8(c.text), c.rows);
+    }
+}
+
+// What a record keeps is bounded whatever the line: three fields, each to its first
+// kMaxBatchFieldChars characters, the cut ones marked.
+TEST(BatchInput, RecordKeepsThreeBoundedFields) {
+    const QString longField(kMaxBatchFieldChars + 1, u'я');
+    const QString exact(kMaxBatchFieldChars, u'я');
+    const struct {
+        const char* name;
+        QString text;
+        QStringList fields;
+        unsigned cut;
+    } cases[] = {
+        {"many fields", "35;1;+" + QString(";x").repeated(100000), {"35", "1", "+"}, 0},
+        {"a long region", "35;" + longField + ";+", {"35", exact, "+"}, 0b010},
+        {"a long quoted flag", "35;1;\"" + longField + "\"", {"35", "1", exact}, 0b100},
+        {"a long note", "35;1;+;" + longField, {"35", "1", "+"}, 0},
+        {"just fits", exact + ";1", {exact, "1"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BatchRecords reader(c.text, u';');
+        BatchRecord record;
+        ASSERT_TRUE(reader.next(record));
+        EXPECT_EQ(record.fields, c.fields);
+        EXPECT_EQ(record.cutFields, c.cut);
     }
 }
 
