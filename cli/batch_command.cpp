@@ -42,7 +42,8 @@ QString quotedField(const BatchRecord& record, int field) {
 class Output {
 public:
     explicit Output(std::FILE* out) : m_out(out) { m_buffer.reserve(kFlushAt + 4096); }
-    ~Output() { flush(); }
+    // What is left was written by flush(), or stays unwritten after a failed write.
+    ~Output() = default;
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
@@ -50,10 +51,10 @@ public:
         m_buffer += bytes;
         if (m_buffer.size() >= kFlushAt) flush();
     }
+    // Throws OutputFailed when the write fails: no row after it is checked.
     void flush() {
-        if (!m_buffer.isEmpty()) std::fwrite(m_buffer.constData(), 1, std::size_t(m_buffer.size()), m_out);
-        m_buffer.clear();
-        std::fflush(m_out);
+        WriteBytes(m_out, m_buffer);
+        m_buffer.resize(0);
     }
 
 private:
@@ -262,6 +263,7 @@ BatchSummary CheckBatch(const Catalogue& catalogue, QStringView text, bool json,
             writeBanks(output, json, record.line, *banks, texts);
         }
     }
+    output.flush();
     return summary;
 }
 

@@ -18,7 +18,8 @@ struct BatchSummary {
 // `catalogue`, whose banks are loaded, and writes one row per client to `out`: CSV under a
 // header line (row,banks,names,error,text), or with `json` one JSON object a line. A row's
 // number is the input line it starts on. A bad row never stops the run; when the check fails
-// as a whole every row is refused with checkFailed.
+// as a whole every row is refused with checkFailed. Throws OutputFailed (terminal_text.h) at
+// the first write to `out` that fails.
 BatchSummary CheckBatch(const Catalogue& catalogue, QStringView text, bool json, std::FILE* out,
                         const QLocale& locale = QLocale());
 

@@ -85,12 +85,12 @@ int printCells(const QString& file, const QString& sheetName, CommandData& data)
         }
         out += '\n';
         if (out.size() >= 1 << 16) {
-            std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
+            WriteBytes(stdout, out);
             out.clear();
         }
     }
-    std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    WriteBytes(stdout, out);
+    return 0;
 }
 
 }  // namespace

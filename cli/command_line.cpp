@@ -210,13 +210,33 @@ int BadUsage(Command command, const QString& why) {
     return kExitBadUsage;
 }
 
+namespace {
+TextLanguage gLanguage = TextLanguage::English;
+}  // namespace
+
 void InstallTranslation(QCoreApplication& app) {
     auto* translator = new QTranslator(&app);
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
-    if (translator->load(QLocale(), QStringLiteral("velista-cli"), QStringLiteral("_"), folder))
+    if (translator->load(QLocale(), QStringLiteral("velista-cli"), QStringLiteral("_"), folder)) {
         QCoreApplication::installTranslator(translator);
-    else
+        gLanguage = TextLanguage::Russian;
+    } else {
         delete translator;
+    }
+}
+
+TextLanguage CliTextLanguage() {
+    return gLanguage;
+}
+
+QString CliSystemErrorText(int error) {
+    return SystemErrorText(error, gLanguage);
+}
+
+int CannotWriteOutput(int error) {
+    WriteErr(CommandLine::tr("velista-cli: cannot write the output: %1\n")
+                 .arg(CliSystemErrorText(error)));
+    return 1;
 }
 
 std::optional<ParsedArguments> ParseArguments(Command command, const QStringList& args,

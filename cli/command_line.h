@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <optional>
 
+#include "sources/base/system_error.h"
+
 namespace velista::cli {
 
 // The command line's own texts (help, usage, table headings), translated by Qt under the
@@ -35,6 +37,15 @@ int BadUsage(Command command, const QString& why);
 
 // Loads the command line's translation for the user's locale, if there is one.
 void InstallTranslation(QCoreApplication& app);
+
+// The language of the command line's own texts: Russian once its translation is installed.
+TextLanguage CliTextLanguage();
+
+// What the system's error `error` means, in the command line's language.
+QString CliSystemErrorText(int error);
+
+// Writes "velista-cli: cannot write the output: REASON" to stderr; returns the exit status 1.
+int CannotWriteOutput(int error);
 
 // An option of a command: a flag, or one that takes a value (--name VALUE or --name=VALUE).
 struct OptionSpec {

@@ -110,9 +110,7 @@ int WriteExplanation(const Catalogue& catalogue, int age, int regionNumber, bool
                      bool json) {
     const CheckExplanation explanation = ExplainCheck(catalogue, age, regionNumber, hasNdfl);
     if (json) {
-        const QByteArray bytes = explanationJson(catalogue, explanation);
-        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
-        std::fflush(stdout);
+        WriteBytes(stdout, explanationJson(catalogue, explanation));
     } else {
         WriteOut(explanationText(catalogue, explanation, age, regionNumber));
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "cli/terminal_text.h"
 #include "cli/workbook_problems.h"
 
 namespace velista::cli {
@@ -17,7 +19,8 @@ namespace {
 class JsonWriter {
 public:
     explicit JsonWriter(std::FILE* out) : m_out(out) {}
-    ~JsonWriter() { flush(); }
+    // The owner flushes at the end: a flush can throw OutputFailed, which no destructor may.
+    ~JsonWriter() = default;
     JsonWriter(const JsonWriter&) = delete;
     JsonWriter& operator=(const JsonWriter&) = delete;
 
@@ -82,8 +85,8 @@ public:
 
     void flush() {
         if (m_used == 0) return;
-        std::fwrite(m_buffer, 1, m_used, m_out);
-        m_used = 0;
+        const std::size_t used = std::exchange(m_used, 0);
+        WriteBytes(m_out, QByteArrayView(m_buffer, qsizetype(used)));
     }
 
 private:
@@ -263,7 +266,6 @@ void WriteLoadJson(std::FILE* out, const Catalogue& catalogue, const LoadReport&
     }
     json.raw("]}\n");
     json.flush();
-    std::fflush(out);
 }
 
 }  // namespace velista::cli

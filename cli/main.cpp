@@ -60,9 +60,16 @@ int run(const QCoreApplication& app, CommandData& data) {
 
 int main(int argc, char* argv[]) {
     using namespace velista::cli;
+    GuardStandardStreams();
     velista::TuneAllocatorForLoads();
     QCoreApplication app(argc, argv);
     InstallTranslation(app);
     CommandData data;
-    EndProcess(run(app, data));
+    int status = 0;
+    try {
+        status = run(app, data);
+    } catch (const OutputFailed& failed) {
+        status = CannotWriteOutput(failed.error);
+    }
+    EndProcess(status);
 }

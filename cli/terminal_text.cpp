@@ -1,5 +1,8 @@
 #include "cli/terminal_text.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,11 +20,6 @@
 namespace velista::cli {
 namespace {
 
-void write(std::FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
 
 QString readable(const QString& text, bool crLfAsLf) {
     QString out;
@@ -39,7 +37,22 @@ QString readable(const QString& text, bool crLfAsLf) {
     return out;
 }
 
+bool gStandardInputClosed = false;
+
 }  // namespace
+
+void GuardStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (fd == 0) gStandardInputClosed = true;
+        // The lowest free number: `fd` itself, the ones below it being open by now.
+        ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
+}
+
+bool StandardInputClosed() {
+    return gStandardInputClosed;
+}
 
 QString ReadableText(const QString& text) {
     return readable(text, false);
@@ -54,21 +67,35 @@ QString WithFinalNewline(QString text) {
     return text;
 }
 
-void WriteOut(const QString& text) {
-    write(stdout, text);
+void WriteBytes(std::FILE* stream, QByteArrayView bytes) {
+    errno = 0;
+    const std::size_t size = std::size_t(bytes.size());
+    if ((size != 0 && std::fwrite(bytes.data(), 1, size, stream) != size) ||
+        std::fflush(stream) != 0 || std::ferror(stream)) {
+        const int error = errno != 0 ? errno : EIO;
+        std::clearerr(stream);
+        throw OutputFailed{error};
+    }
 }
+
+void WriteOut(const QString& text) {
+    WriteBytes(stdout, text.toUtf8());
+}
+
 void WriteErr(const QString& text) {
-    write(stderr, text);
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+    std::fflush(stderr);
 }
 
 void EndProcess(int status) {
-    const bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    std::fflush(stdout);
     std::fflush(stderr);
 #ifdef VELISTA_LEAK_CHECK
     // The exit below skips the check LeakSanitizer makes at exit.
     __lsan_do_leak_check();
 #endif
-    std::_Exit(written ? status : 1);
+    std::_Exit(status);
 }
 
 }  // namespace velista::cli

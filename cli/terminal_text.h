@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <cstdio>
 
 namespace velista::cli {
 
@@ -12,14 +14,31 @@ QString ReadableText(const QString& text);
 // A message for a terminal: its CR LF line breaks as LF, the rest as ReadableText.
 QString ReadableMessage(const QString& text);
 
-// Writes UTF-8 to stdout or stderr.
+// A write of the output failed: `error` is the system's error number. The command stops at
+// the first one: what follows would be lost as well.
+struct OutputFailed {
+    int error = 0;
+};
+
+// Writes `bytes` to `stream` and flushes it; throws OutputFailed when either fails.
+void WriteBytes(std::FILE* stream, QByteArrayView bytes);
+
+// Writes UTF-8 to stdout (throwing OutputFailed as WriteBytes does) or to stderr (where a
+// failure has nowhere to be told).
 void WriteOut(const QString& text);
 void WriteErr(const QString& text);
 
-// Flushes stdout and stderr and ends the process with `status`, or with 1 when the output
-// could not be written: no destructor runs, no memory is freed. Under LeakSanitizer the heap
+// Flushes stdout and stderr and ends the process with `status`: no destructor runs, no memory
+// is freed. Under LeakSanitizer the heap
 // is checked first, everything still in use counting as reachable.
 [[noreturn]] void EndProcess(int status);
+
+// Puts /dev/null, read-only, on each of the standard streams that the process was started
+// without, before anything else opens a file: else the first file opened takes its number,
+// and the output would go into it or the input come from it. Writes to such a stream fail
+// (OutputFailed); StandardInputClosed() tells the input apart.
+void GuardStandardStreams();
+bool StandardInputClosed();
 
 // `text` followed by one LF unless it already ends with one.
 QString WithFinalNewline(QString text);

@@ -419,5 +419,27 @@ Example:
         <source>%1 regions are called %2, give the number of one: %3</source>
         <translation>название %2 у нескольких регионов (%1), укажите номер одного из них: %3</translation>
     </message>
+    <message>
+        <source>velista-cli: cannot write the output: %1
+</source>
+        <translation>velista-cli: не удалось записать вывод: %1
+</translation>
+    </message>
+    <message>
+        <source>line %1: a quote opened on it does not close on it; a field of a client holds no line break</source>
+        <translation>строка %1: открытая в ней кавычка в ней не закрыта; поле клиента не может содержать перевод строки</translation>
+    </message>
+    <message>
+        <source>the region is longer than %1 characters: %2</source>
+        <translation>регион длиннее %1 знаков: %2</translation>
+    </message>
+    <message>
+        <source>the region holds bytes that are not text of the input&apos;s encoding: %1</source>
+        <translation>в регионе есть байты, которые не являются текстом в кодировке файла: %1</translation>
+    </message>
+    <message>
+        <source>%1 is not text: it holds NUL bytes (a workbook or another binary file?)</source>
+        <translation>%1 не текст: в нём есть нулевые байты (книга или другой двоичный файл?)</translation>
+    </message>
 </context>
 </TS>

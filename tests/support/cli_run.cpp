@@ -24,7 +24,15 @@ CliRun RunCli(const QStringList& args, const CliOptions& options) {
     const QString program = options.program.isEmpty()
                                 ? QStringLiteral(VELISTA_BIN_DIR "/velista-cli")
                                 : options.program;
-    process.start(program, args);
+    if (!options.outputFile.isEmpty()) process.setStandardOutputFile(options.outputFile);
+    if (options.closedStreams.isEmpty()) {
+        process.start(program, args);
+    } else {
+        // Only a shell starts a program without one of its streams.
+        QString closing = QStringLiteral("exec \"$0\" \"$@\"");
+        for (const int fd : options.closedStreams) closing += QStringLiteral(" %1>&-").arg(fd);
+        process.start(QStringLiteral("/bin/sh"), QStringList{"-c", closing, program} + args);
+    }
     if (process.waitForStarted(options.timeoutMs)) {
         process.write(options.input);
         process.closeWriteChannel();

@@ -26,6 +26,9 @@ struct CliOptions {
     QList<QPair<QString, QString>> environment;
     int timeoutMs = 60'000;
     QByteArray input;  // given on standard input, which is then closed
+    QString outputFile;  // where standard output goes (say /dev/full); empty: captured
+    // The program is started with these standard streams closed (0, 1 or 2).
+    QList<int> closedStreams;
 };
 
 CliRun RunCli(const QStringList& args, const CliOptions& options = {});

@@ -26,8 +26,8 @@ void PrintTo(const Language& language, std::ostream* out) {
 
 // LANG alone decides, as for a user who sets nothing else; the test needs no locale
 // installed, as Qt reads the language from the variable itself.
-CliRun runIn(const Language& language, const QStringList& args) {
-    test::CliOptions options;
+CliRun runIn(const Language& language, const QStringList& args,
+            test::CliOptions options = {}) {
     options.environment = {{QStringLiteral("LC_ALL"), {}},
                            {QStringLiteral("LC_MESSAGES"), {}},
                            {QStringLiteral("LANGUAGE"), {}},
@@ -38,7 +38,9 @@ CliRun runIn(const Language& language, const QStringList& args) {
 class CliUsage : public ::testing::TestWithParam<Language> {
 protected:
     bool russian() const { return GetParam().russian; }
-    CliRun run(const QStringList& args) const { return runIn(GetParam(), args); }
+    CliRun run(const QStringList& args, const test::CliOptions& options = {}) const {
+        return runIn(GetParam(), args, options);
+    }
     // The English text or its Russian translation, by the locale of the run.
     QString text(const char* english, const char* russian) const {
         return QString::fromUtf8(this->russian() ? russian : english);
@@ -89,6 +91,55 @@ TEST_P(CliUsage, HelpGoesToStdoutAndExitsZero) {
           "velista-cli check --batch FILE|- [--workbook FILE] [--json]",
           "velista-cli cells FILE SHEET", "velista-cli help [COMMAND]", "--version"}) {
         EXPECT_TRUE(all.contains(QString::fromLatin1(synopsis))) << synopsis;
+    }
+}
+
+// Output that cannot be written stops the command with the reason, in the locale's language,
+// and exit status 1: a full disk, or a standard output the program was started without.
+TEST_P(CliUsage, OutputThatCannotBeWrittenIsTold) {
+    QTemporaryDir dir;
+    test::WorkbookBuilder builder;
+    builder.sheet(QStringLiteral("regions")).set(1, 2, QStringLiteral("A"));
+    builder.sheet(QStringLiteral("banks")).set(2, 2, QStringLiteral("B"));
+    builder.sheet(QStringLiteral("banks")).set(2, 3, QStringLiteral("18"));
+    builder.sheet(QStringLiteral("banks")).set(2, 4, QStringLiteral("65"));
+    builder.sheet(QStringLiteral("banks")).set(2, 5, QStringLiteral("1"));
+    const QString book = dir.filePath(QStringLiteral("book.xlsx"));
+    ASSERT_TRUE(builder.save(book));
+    const QString clients = test::SaveFile(dir.path(), "clients.csv", QByteArray("30;1\n").repeated(100000));
+    const QStringList commands[] = {
+        {"load", book},
+        {"load", book, "--json"},
+        {"check", "30", "1", "--workbook", book},
+        {"check", "30", "1", "--workbook", book, "--explain", "--json"},
+        {"check", "--batch", clients, "--workbook", book},
+        {"cells", book, "banks"},
+        {"--help"},
+        {"--version"},
+    };
+    test::CliOptions full;
+    full.outputFile = QStringLiteral("/dev/full");
+    test::CliOptions closed;
+    closed.closedStreams = {1};
+    const struct {
+        const char* name;
+        const test::CliOptions& options;
+        const char* english;
+        const char* russian;
+    } outputs[] = {
+        {"/dev/full", full, "no space left on the device", "на устройстве не осталось места"},
+        {"closed", closed, "the stream is closed", "поток закрыт"},
+    };
+    for (const auto& output : outputs) {
+        for (const QStringList& args : commands) {
+            SCOPED_TRACE(output.name + (u' ' + args.join(u' ')).toStdString());
+            const CliRun result = run(args, output.options);
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(QString::fromUtf8(result.err),
+                      text("velista-cli: cannot write the output: ",
+                           "velista-cli: не удалось записать вывод: ") +
+                          text(output.english, output.russian) + u'\n');
+        }
     }
 }
 
