@@ -143,12 +143,6 @@ bool IsNumberField(QStringView field) {
     return i == text.size();
 }
 
-std::optional<int> ParseAge(QStringView field) {
-    const int age = DigitsValue(TrimmedField(field));
-    if (age < kMinAge || age > kMaxAge) return std::nullopt;
-    return age;
-}
-
 std::optional<bool> ParseNdflFlag(QStringView field) {
     const QString flag = TrimmedField(field).toString().toCaseFolded();
     for (const char16_t* yes : {u"+", u"1", u"да", u"yes", u"true"}) {

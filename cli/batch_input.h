@@ -8,6 +8,8 @@
 #include <QStringView>
 #include <optional>
 
+#include "cli/client_fields.h"
+
 namespace velista::cli {
 
 // The most bytes of clients one batch reads: some ten million rows of age, region and flag,
@@ -74,11 +76,6 @@ private:
 // Whether a field reads as a number: digits, with a sign and a decimal part allowed, blanks
 // around ignored. A first record whose age field does not is a header.
 bool IsNumberField(QStringView field);
-
-// The ages the window offers: a whole number from 1 to 150, blanks around ignored.
-inline constexpr int kMinAge = 1;
-inline constexpr int kMaxAge = 150;
-std::optional<int> ParseAge(QStringView field);
 
 // The 2-NDFL flag: "+", "1", "да", "yes", "true" for yes; empty, "-", "0", "нет", "no",
 // "false" for no; case-insensitively, blanks around ignored. nullopt for anything else.

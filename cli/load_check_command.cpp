@@ -10,6 +10,7 @@
 #include "cli/batch_command.h"
 #include "cli/batch_input.h"
 #include "cli/check_failure.h"
+#include "cli/client_fields.h"
 #include "cli/cli_commands.h"
 #include "cli/command_line.h"
 #include "cli/explain_command.h"
@@ -22,8 +23,6 @@
 
 namespace velista::cli {
 namespace {
-
-constexpr int kAgeItems = 150;  // the age list offers 1 to 150
 
 // Keeps what the check and the output need of what the window would show: how many regions
 // its list holds, and the last message.
@@ -97,21 +96,6 @@ QString loadTable(const Catalogue& catalogue, const RecordingView& view,
                         problem.reason);
     }
     return out;
-}
-
-// A decimal integer; values past int are clamped, as they pick nothing either way.
-std::optional<int> decimalArgument(const QString& text) {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-    if (i == text.size()) return std::nullopt;
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < u'0' || text[i] > u'9') return std::nullopt;
-        value = std::min<qint64>(value * 10 + (text[i].unicode() - u'0'), qint64(1) << 40);
-    }
-    if (negative) value = -value;
-    return int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
 }
 
 int runLoad(const QStringList& args, Catalogue& catalogue) {
@@ -197,15 +181,14 @@ int runCheck(const QStringList& args, Catalogue& catalogue) {
         return BadUsage(Command::Check, CommandLine::tr("missing %1")
                                             .arg(numbers.isEmpty() ? QStringLiteral("AGE")
                                                                    : QStringLiteral("REGION")));
-    const std::optional<int> age = decimalArgument(numbers[0]);
+    // The batch's readers: the same ages and regions taken and refused.
+    const std::optional<int> age = AgeNumber(numbers[0]);
     if (!age)
         return BadUsage(Command::Check, CommandLine::tr("AGE is not a decimal integer: '%1'")
                                             .arg(ReadableText(numbers[0])));
-    // A REGION that is no number is a region's name, looked up once the workbook is loaded.
-    const QString regionField = numbers[1].trimmed();
-    if (regionField.isEmpty())
+    const QString& regionField = numbers[1];
+    if (TrimmedField(regionField).isEmpty())
         return BadUsage(Command::Check, CommandLine::tr("REGION is empty"));
-    std::optional<int> region = decimalArgument(regionField);
 
     RecordingView view;
     const LoadOutcome load = loadInto(catalogue, view, file);
@@ -213,36 +196,35 @@ int runCheck(const QStringList& args, Catalogue& catalogue) {
     if (loadFailed) WriteErr(WithFinalNewline(ReadableMessage(view.message)));
     // After a failed load the check refuses whatever the region: no names to look it up in.
     const bool checks = !loadFailed && catalogue.banksLoaded();
-    if (!region && checks) {
-        const RegionLookup lookup = RegionNames(catalogue.Regions).find(regionField);
-        if (lookup.kind != RegionLookup::Kind::Found)
+    RegionLookup region;
+    if (checks) {
+        region = RegionNames(catalogue.Regions).find(regionField);
+        // A number the sheet does not hold counts as not chosen, as in the window.
+        if (region.kind != RegionLookup::Kind::Found &&
+            region.kind != RegionLookup::Kind::NoSuchNumber)
             return BadUsage(Command::Check,
-                            RegionLookupText(lookup, regionField, catalogue.Regions));
-        region = lookup.number;
+                            RegionLookupText(region, regionField, catalogue.Regions));
     }
     if (explain && checks) {
-        if (*age < 1 || *age > kAgeItems)
+        if (*age < kMinAge || *age > kMaxAge)
             return BadUsage(Command::Check,
                             CommandLine::tr("AGE must be from 1 to %1 for --explain: '%2'")
-                                .arg(kAgeItems)
+                                .arg(kMaxAge)
                                 .arg(ReadableText(numbers[0])));
-        if (*region < 1 || *region > view.regionCount) {
-            RegionLookup lookup;
-            lookup.kind = RegionLookup::Kind::NoSuchNumber;
-            lookup.number = *region;
+        if (region.kind != RegionLookup::Kind::Found)
             return BadUsage(Command::Check,
-                            RegionLookupText(lookup, regionField, catalogue.Regions));
-        }
-        return WriteExplanation(catalogue, *age, *region, ndfl, json);
+                            RegionLookupText(region, regionField, catalogue.Regions));
+        return WriteExplanation(catalogue, *age, region.number, ndfl, json);
     }
 
     // What the window's lists would hold: ages 1 to 150, and the regions of the load.
     CheckInputs inputs;
-    if (*age >= 1 && *age <= kAgeItems) {
+    if (*age >= kMinAge && *age <= kMaxAge) {
         inputs.ageIndex = *age - 1;
         inputs.ageText = QString::number(*age);
     }
-    if (region && *region >= 1 && *region <= view.regionCount) inputs.regionIndex = *region - 1;
+    if (region.kind == RegionLookup::Kind::Found && region.number <= view.regionCount)
+        inputs.regionIndex = region.number - 1;
     inputs.ndflChecked = ndfl;
     const CheckOutcome outcome = RunCheckCommand(catalogue, inputs);
 

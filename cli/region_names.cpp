@@ -1,12 +1,18 @@
 #include "cli/region_names.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace velista::cli {
 namespace {
 
+// A name as names are compared: composed (NFC), so "й" typed as "и" and a combining breve is
+// "й", then case-folded, then composed again, as folding can leave a character decomposed.
 QString folded(QStringView name) {
-    return name.toString().toCaseFolded();
+    return name.toString()
+        .normalized(QString::NormalizationForm_C)
+        .toCaseFolded()
+        .normalized(QString::NormalizationForm_C);
 }
 
 }  // namespace
@@ -26,8 +32,11 @@ int DigitsValue(QStringView digits) {
 }
 
 RegionNames::RegionNames(const IndexTable<QString>& regions) : m_regions(regions) {
-    for (int r = 1; r <= regions.upperBound(); ++r)
-        m_byName[folded(TrimmedField(*regions.elementAt(r)))].push_back(r);
+    m_folded.reserve(std::size_t(std::max(regions.upperBound(), 0)));
+    for (int r = 1; r <= regions.upperBound(); ++r) {
+        m_folded.push_back(folded(TrimmedField(*regions.elementAt(r))));
+        m_byName[m_folded.back()].push_back(r);
+    }
 }
 
 RegionLookup RegionNames::find(QStringView field) const {
@@ -55,10 +64,9 @@ RegionLookup RegionNames::find(QStringView field) const {
     }
     // Unknown: the names that hold the field, so a part of a name or a typo's neighbour shows.
     lookup.kind = RegionLookup::Kind::Unknown;
-    for (int r = 1; r <= m_regions.upperBound() && lookup.candidates.size() < kMaxCandidates;
-         ++r) {
-        if (m_regions.elementAt(r)->contains(text, Qt::CaseInsensitive))
-            lookup.candidates.push_back(r);
+    for (std::size_t k = 0; k < m_folded.size() && lookup.candidates.size() < kMaxCandidates;
+         ++k) {
+        if (m_folded[k].contains(key)) lookup.candidates.push_back(int(k) + 1);
     }
     return lookup;
 }

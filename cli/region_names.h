@@ -23,8 +23,9 @@ struct RegionLookup {
     std::vector<int> candidates;  // region numbers, ascending
 };
 
-// The names of Regions, matched case-insensitively with blanks around ignored on both sides.
-// A field of digits alone is a number, never a name.
+// The names of Regions, as check, --explain and --batch all match them: composed (NFC) and
+// case-folded, blanks around ignored on both sides. A field of digits alone (blanks around
+// allowed) is a number, never a name.
 class RegionNames {
 public:
     explicit RegionNames(const IndexTable<QString>& regions);
@@ -36,6 +37,7 @@ public:
 
 private:
     const IndexTable<QString>& m_regions;
+    std::vector<QString> m_folded;              // each row's folded name, from region 1
     QHash<QString, std::vector<int>> m_byName;  // folded name → its rows
 };
 

@@ -211,6 +211,46 @@ TEST(Batch, BadUsageAndFailedLoadExitTwo) {
     }
 }
 
+// check, --explain and --batch read an age and a region one way: what one takes, all take.
+TEST(Batch, AgesAndRegionsReadOneWay) {
+    QTemporaryDir dir;
+    const QString book = saveBook(dir);
+    const struct {
+        const char* age;
+        const char* region;
+        bool taken;
+    } cases[] = {
+        {"30", "1", true},
+        {" 30", "1", true},
+        {"30 ", " 1 ", true},
+        {"+30", "1", true},
+        {"30", "москва", true},
+        {"30", " МОСКВА ", true},
+        {"30", "Ту\xCC\x81ла", false},  // an accent: no such name
+        {"40", "Оре\xCC\x88л", true},   // Орёл with ё decomposed
+        {"30.0", "1", false},
+        {"-30", "1", false},
+        {"++30", "1", false},
+        {"30", "+1", false},
+        {"30", "0", false},
+        {"30", "9", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.age) + " / " + c.region);
+        const QString age = utf8(c.age);
+        const QString region = utf8(c.region);
+        const CliRun single = test::RunCli({"check", age, region, "--ndfl", "--workbook", book});
+        EXPECT_EQ(single.exitCode == 0, c.taken) << single.err.toStdString();
+        const CliRun explain =
+            test::RunCli({"check", age, region, "--ndfl", "--explain", "--workbook", book});
+        EXPECT_EQ(explain.exitCode == 0, c.taken) << explain.err.toStdString();
+        const CliRun many =
+            batch("-", book, {"--json"}, (age + u'\t' + region + QStringLiteral("\t+\n")).toUtf8());
+        EXPECT_EQ(QJsonDocument::fromJson(many.out).object().contains(u"banks"), c.taken)
+            << many.out.toStdString();
+    }
+}
+
 // Each client of the batch gets the banks the single check gives it.
 TEST(Batch, AgreesWithTheSingleCheck) {
     QTemporaryDir dir;

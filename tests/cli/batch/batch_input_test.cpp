@@ -151,11 +151,16 @@ TEST(BatchInput, Fields) {
     for (const char* word : {"", " ", "age", "Возраст", "30 лет", "3e1", "30.", ".5", "1 000"})
         EXPECT_FALSE(IsNumberField(utf8(word))) << word;
 
+    // Blanks around and one sign before: taken, as check takes them.
     EXPECT_EQ(ParseAge(u"1"), 1);
     EXPECT_EQ(ParseAge(u" 150 "), 150);
     EXPECT_EQ(ParseAge(u"030"), 30);
-    for (const char16_t* bad : {u"0", u"151", u"-5", u"+5", u"30.0", u"30,5", u"", u"тридцать",
-                                u"99999999999999999999", u"٣٠"})
+    EXPECT_EQ(ParseAge(u"+5"), 5);
+    EXPECT_EQ(ParseAge(u"\t+5 "), 5);
+    EXPECT_EQ(AgeNumber(u"-5"), -5);
+    EXPECT_EQ(AgeNumber(u"99999999999999999999"), INT_MAX);
+    for (const char16_t* bad : {u"0", u"151", u"-5", u"30.0", u"30,5", u"", u"тридцать", u"+",
+                                u"++5", u"+ 5", u"3 0", u"99999999999999999999", u"٣٠"})
         EXPECT_EQ(ParseAge(bad), std::nullopt) << QString::fromUtf16(bad).toStdString();
 
     for (const char* yes : {"+", "1", "да", "ДА", "Да", "yes", "YES", "true", " True "})
@@ -254,6 +259,11 @@ TEST(RegionNames, MatchNumbersAndNames) {
         {"Тверь", K::Ambiguous, 0, {5, 6}},
         {"моск", K::Unknown, 0, {1, 4}},  // the names that hold it
         {"Казань", K::Unknown, 0, {}},
+        {"Орё\xCC\x88л", K::Unknown, 0, {}},              // е and a combining diaeresis…
+        {"Оре\xCC\x88л", K::Found, 3, {}},                // …is ё
+        {"тве\xCC\x81рь", K::Unknown, 0, {}},            // an accent is a letter of its own
+        {"ТВЕРЬ", K::Ambiguous, 0, {5, 6}},
+        {"орЕ\xCC\x88", K::Unknown, 0, {3}},              // a part, decomposed
         {"", K::Empty, 0, {}},
         {"  ", K::Empty, 0, {}},
     };
