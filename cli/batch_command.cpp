@@ -231,6 +231,7 @@ BatchSummary CheckBatch(const Catalogue& catalogue, QStringView text, bool json,
     // The catalogue does not change during the run: whether the check fails as a whole is
     // known before the first row.
     const std::optional<CellFault> failure = FirstCheckFault(catalogue, locale);
+    summary.checksFail = failure.has_value();
     const std::optional<Refusal> checkFailed =
         failure ? std::optional<Refusal>(Refusal{"checkFailed", CheckFailedText(*failure)})
                 : std::nullopt;

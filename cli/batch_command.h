@@ -12,6 +12,7 @@ namespace velista::cli {
 struct BatchSummary {
     qsizetype rows = 0;     // clients read, the header not counted
     qsizetype refused = 0;  // rows answered with an error
+    bool checksFail = false;  // a cell of the workbook makes every check fail
 };
 
 // Checks every client of `text` (CSV or TSV: age, region number or name, 2-NDFL flag) against

@@ -1,11 +1,18 @@
 #include "cli/batch_input.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
+#include <memory>
 
 #include "cli/region_names.h"
+#include "cli/terminal_text.h"
 #include "sources/base/text_encoding.h"
 
 namespace velista::cli {
@@ -155,32 +162,47 @@ std::optional<bool> ParseNdflFlag(QStringView field) {
 }
 
 std::optional<QByteArray> ReadBatchInput(const QString& path, QString& error) {
-    QFile file;
-    bool opened = false;
+    const auto cannotRead = [&](int reason) {
+        error = QCoreApplication::translate("CommandLine", "cannot read %1: %2")
+                    .arg(path, CliSystemErrorText(reason));
+        return std::nullopt;
+    };
+    int fd = STDIN_FILENO;
     if (path == u"-") {
-        opened = file.open(stdin, QIODevice::ReadOnly);
+        if (StandardInputClosed()) {
+            error = QCoreApplication::translate(
+                "CommandLine", "no input: standard input is closed; give the clients on it or "
+                               "name their file");
+            return std::nullopt;
+        }
     } else if (QFileInfo(path).isDir()) {
         error = QCoreApplication::translate("CommandLine", "%1 is a folder, not a file of clients")
                     .arg(path);
         return std::nullopt;
     } else {
-        file.setFileName(path);
-        opened = file.open(QIODevice::ReadOnly);
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) return cannotRead(errno);
     }
-    if (!opened) {
-        error = QCoreApplication::translate("CommandLine", "cannot read %1: %2")
-                    .arg(path, file.errorString());
-        return std::nullopt;
-    }
+    // Closed on return; standard input is left as it is.
+    const std::unique_ptr<int, void (*)(int*)> closer(fd == STDIN_FILENO ? nullptr : &fd,
+                                                      [](int* f) { ::close(*f); });
     QByteArray bytes;
     // A regular file's size is known: its bytes get their room once.
-    if (!file.isSequential()) bytes.reserve(std::min(file.size(), kMaxBatchBytes) + 1);
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        bytes.reserve(std::min<qsizetype>(qsizetype(info.st_size), kMaxBatchBytes) + 1);
     constexpr qsizetype kChunk = qsizetype(1) << 16;
     bool textChecked = false;
     while (true) {
-        const QByteArray chunk = file.read(kChunk);
-        if (chunk.isEmpty()) break;
-        bytes += chunk;
+        const qsizetype done = bytes.size();
+        bytes.resize(done + kChunk);
+        const ssize_t n = ::read(fd, bytes.data() + done, std::size_t(kChunk));
+        bytes.resize(done + std::max<qsizetype>(n, 0));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return cannotRead(errno);
+        }
+        if (n == 0) break;
         // A binary file (a workbook given by mistake, a device of zeros) is told from its start.
         if (!textChecked && bytes.size() >= kTextCheckBytes) {
             textChecked = true;
@@ -196,11 +218,6 @@ std::optional<QByteArray> ReadBatchInput(const QString& path, QString& error) {
                         .arg(kMaxBatchBytes >> 20);
             return std::nullopt;
         }
-    }
-    if (file.error() != QFileDevice::NoError) {
-        error = QCoreApplication::translate("CommandLine", "cannot read %1: %2")
-                    .arg(path, file.errorString());
-        return std::nullopt;
     }
     if (!textChecked && !LooksLikeText(bytes)) {
         error = notText(path);

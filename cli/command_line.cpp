@@ -3,6 +3,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <vector>
 
 #include "cli/terminal_text.h"
 
@@ -159,6 +160,26 @@ QString programHelp() {
              QLatin1String(kSynopses[2]), QLatin1String(kSynopses[3]));
 }
 
+// The option of `names` that `name` stands for: the one of that name, or the one long option it
+// is the beginning of, when only one is; null otherwise, `candidates` then naming those
+// that `name` begins, if several.
+const char* resolveOption(const QString& name, const std::vector<const char*>& names,
+                          QStringList& candidates) {
+    candidates.clear();
+    for (const char* option : names) {
+        if (name == QLatin1String(option)) return option;
+    }
+    if (!name.startsWith(u"--") || name.size() < 3) return nullptr;
+    const char* found = nullptr;
+    for (const char* option : names) {
+        if (QLatin1String(option).startsWith(name)) {
+            found = option;
+            candidates << QLatin1String(option);
+        }
+    }
+    return candidates.size() == 1 ? found : nullptr;
+}
+
 bool isNegativeNumber(const QString& arg) {
     if (arg.size() < 2 || arg[0] != u'-') return false;
     for (qsizetype i = 1; i < arg.size(); ++i) {
@@ -168,6 +189,12 @@ bool isNegativeNumber(const QString& arg) {
 }
 
 }  // namespace
+
+QString ProgramOption(const QString& arg) {
+    QStringList candidates;
+    const char* option = resolveOption(arg, {"--help", "--version"}, candidates);
+    return option ? QLatin1String(option) : arg;
+}
 
 Command CommandNamed(const QString& name) {
     if (name == u"load") return Command::Load;
@@ -210,27 +237,15 @@ int BadUsage(Command command, const QString& why) {
     return kExitBadUsage;
 }
 
-namespace {
-TextLanguage gLanguage = TextLanguage::English;
-}  // namespace
-
 void InstallTranslation(QCoreApplication& app) {
     auto* translator = new QTranslator(&app);
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
     if (translator->load(QLocale(), QStringLiteral("velista-cli"), QStringLiteral("_"), folder)) {
         QCoreApplication::installTranslator(translator);
-        gLanguage = TextLanguage::Russian;
+        SetCliTextLanguage(TextLanguage::Russian);
     } else {
         delete translator;
     }
-}
-
-TextLanguage CliTextLanguage() {
-    return gLanguage;
-}
-
-QString CliSystemErrorText(int error) {
-    return SystemErrorText(error, gLanguage);
 }
 
 int CannotWriteOutput(int error) {
@@ -248,10 +263,15 @@ std::optional<ParsedArguments> ParseArguments(Command command, const QStringList
         return std::nullopt;
     };
     ParsedArguments parsed;
+    std::vector<const char*> names{"--help"};
+    for (const OptionSpec& option : options) names.push_back(option.name);
+    QStringList candidates;
     // Help wins over whatever else is wrong with the line.
     for (const QString& arg : args) {
         if (arg == u"--") break;
-        if (arg == u"-h" || arg == u"--help") {
+        const QString name = arg.section(u'=', 0, 0);
+        if (arg == u"-h" ||
+            (name == arg && resolveOption(name, names, candidates) == names.front())) {
             parsed.help = true;
             return parsed;
         }
@@ -269,12 +289,18 @@ std::optional<ParsedArguments> ParseArguments(Command command, const QStringList
         }
         if (looksLikeOption) {
             const qsizetype equals = arg.startsWith(u"--") ? arg.indexOf(u'=') : -1;
-            const QString name = equals < 0 ? arg : arg.left(equals);
+            const QString given = equals < 0 ? arg : arg.left(equals);
+            const char* resolved = resolveOption(given, names, candidates);
+            if (!resolved && candidates.size() > 1)
+                return fail(CommandLine::tr("option '%1' is ambiguous: %2")
+                                .arg(ReadableText(given), candidates.join(QStringLiteral(", "))));
             const OptionSpec* known = nullptr;
             for (const OptionSpec& option : options) {
-                if (name == QLatin1String(option.name)) known = &option;
+                if (resolved == option.name) known = &option;
             }
-            if (!known) return fail(CommandLine::tr("unknown option '%1'").arg(ReadableText(name)));
+            if (!known)
+                return fail(CommandLine::tr("unknown option '%1'").arg(ReadableText(given)));
+            const QString name = QLatin1String(known->name);
             if (parsed.flags.contains(name) || parsed.values.contains(name))
                 return fail(CommandLine::tr("option %1 given twice").arg(name));
             if (!known->takesValue) {

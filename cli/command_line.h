@@ -8,8 +8,6 @@
 #include <initializer_list>
 #include <optional>
 
-#include "sources/base/system_error.h"
-
 namespace velista::cli {
 
 // The command line's own texts (help, usage, table headings), translated by Qt under the
@@ -20,8 +18,14 @@ class CommandLine {
 };
 
 inline constexpr int kExitBadUsage = 2;
+// The workbook loaded, but a cell of it makes every check fail (its problems are listed).
+inline constexpr int kExitChecksFail = 3;
 
 enum class Command { None, Load, Check, Cells };
+
+// The program's own option `arg` stands for, "--help" or "--version", by its name or a
+// beginning of it ("--vers"); `arg` itself for anything else.
+QString ProgramOption(const QString& arg);
 
 // The command a name stands for; None for any other name.
 Command CommandNamed(const QString& name);
@@ -37,12 +41,6 @@ int BadUsage(Command command, const QString& why);
 
 // Loads the command line's translation for the user's locale, if there is one.
 void InstallTranslation(QCoreApplication& app);
-
-// The language of the command line's own texts: Russian once its translation is installed.
-TextLanguage CliTextLanguage();
-
-// What the system's error `error` means, in the command line's language.
-QString CliSystemErrorText(int error);
 
 // Writes "velista-cli: cannot write the output: REASON" to stderr; returns the exit status 1.
 int CannotWriteOutput(int error);
@@ -60,7 +58,8 @@ struct ParsedArguments {
     QMap<QString, QString> values;
 };
 
-// Reads one command's arguments: options anywhere before "--", positional arguments named by
+// Reads one command's arguments: options anywhere before "--", a long option also by any
+// beginning of its name that no other option of the command (--help included) shares, positional arguments named by
 // `required` then up to `optional` more (each name as its usage shows it). A negative
 // number is a positional argument when `negativeNumbers`. nullopt once BadUsage has been
 // written for the first argument that does not fit.

@@ -5,6 +5,7 @@
 
 #include "catalogue/check_explanation.h"
 #include "cli/check_failure.h"
+#include "cli/command_line.h"
 #include "cli/json_text.h"
 #include "cli/terminal_text.h"
 #include "ui/commands.h"
@@ -114,6 +115,7 @@ int WriteExplanation(const Catalogue& catalogue, int age, int regionNumber, bool
     } else {
         WriteOut(explanationText(catalogue, explanation, age, regionNumber));
     }
+    if (explanation.failure) return kExitChecksFail;
     bool accepted = false;
     for (int i = 1; i <= int(explanation.banks.size()) && !accepted; ++i)
         accepted = explanation.accepted(i);

@@ -112,6 +112,9 @@ int runLoad(const QStringList& args, Catalogue& catalogue) {
 
     RecordingView view;
     LoadOutcome outcome = loadInto(catalogue, view, file);
+    int status = 1;
+    if (outcome.status == LoadStatus::Loaded)
+        status = outcome.faults.checksFail() ? kExitChecksFail : 0;
     if (json)
         WriteLoadJson(stdout, catalogue,
                       LoadReport{outcome.status == LoadStatus::Loaded, outcome.errorNumber,
@@ -120,7 +123,7 @@ int runLoad(const QStringList& args, Catalogue& catalogue) {
         WriteOut(loadTable(catalogue, view, outcome.faults));
     else
         WriteErr(WithFinalNewline(ReadableMessage(view.message)));
-    return outcome.status == LoadStatus::Loaded ? 0 : 1;
+    return status;
 }
 
 // check --batch: the clients of `input`, against the workbook loaded once.
@@ -145,6 +148,7 @@ int runBatch(const QString& input, const std::optional<QString>& file, bool json
     const QString text = DecodeBatchText(*bytes);
     bytes.reset();  // the text is all the run needs of them
     const BatchSummary summary = CheckBatch(catalogue, text, json, stdout);
+    if (summary.checksFail) return kExitChecksFail;
     return summary.refused == 0 ? 0 : 1;
 }
 
@@ -198,10 +202,10 @@ int runCheck(const QStringList& args, Catalogue& catalogue) {
     const bool checks = !loadFailed && catalogue.banksLoaded();
     RegionLookup region;
     if (checks) {
+        // A region the workbook does not hold, by number or by name, is no client's region: the
+        // window's list could not offer it.
         region = RegionNames(catalogue.Regions).find(regionField);
-        // A number the sheet does not hold counts as not chosen, as in the window.
-        if (region.kind != RegionLookup::Kind::Found &&
-            region.kind != RegionLookup::Kind::NoSuchNumber)
+        if (region.kind != RegionLookup::Kind::Found)
             return BadUsage(Command::Check,
                             RegionLookupText(region, regionField, catalogue.Regions));
     }
@@ -211,9 +215,6 @@ int runCheck(const QStringList& args, Catalogue& catalogue) {
                             CommandLine::tr("AGE must be from 1 to %1 for --explain: '%2'")
                                 .arg(kMaxAge)
                                 .arg(ReadableText(numbers[0])));
-        if (region.kind != RegionLookup::Kind::Found)
-            return BadUsage(Command::Check,
-                            RegionLookupText(region, regionField, catalogue.Regions));
         return WriteExplanation(catalogue, *age, region.number, ndfl, json);
     }
 
@@ -246,7 +247,10 @@ int runCheck(const QStringList& args, Catalogue& catalogue) {
     } else {
         WriteOut(WithFinalNewline(ReadableMessage(outcome.text)));
     }
-    return information ? 0 : 1;
+    if (information) return 0;
+    // The check ran and failed on the workbook's cells, as load lists them.
+    const bool chosen = inputs.ageIndex >= 0 && inputs.regionIndex >= 0;
+    return chosen && checks && load.faults.checksFail() ? kExitChecksFail : 1;
 }
 
 // Out of memory while printing: the output is incomplete, so the run has failed.

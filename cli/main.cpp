@@ -12,8 +12,10 @@ namespace {
 int run(const QCoreApplication& app, CommandData& data) {
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) return BadUsage(Command::None, CommandLine::tr("missing COMMAND"));
-    const QString first = args.takeFirst();
+    const QString first = ProgramOption(args.takeFirst());
     if (first == u"-h" || first == u"--help" || first == u"help") {
+        // "help help": the help of the program, which says what help does.
+        if (first == u"help" && !args.isEmpty() && args.first() == u"help") args.removeFirst();
         if (first == u"help" && !args.isEmpty()) {
             const Command command = CommandNamed(args.first());
             if (command == Command::None)

@@ -38,6 +38,7 @@ QString readable(const QString& text, bool crLfAsLf) {
 }
 
 bool gStandardInputClosed = false;
+TextLanguage gLanguage = TextLanguage::English;
 
 }  // namespace
 
@@ -52,6 +53,18 @@ void GuardStandardStreams() {
 
 bool StandardInputClosed() {
     return gStandardInputClosed;
+}
+
+TextLanguage CliTextLanguage() {
+    return gLanguage;
+}
+
+void SetCliTextLanguage(TextLanguage language) {
+    gLanguage = language;
+}
+
+QString CliSystemErrorText(int error) {
+    return SystemErrorText(error, gLanguage);
 }
 
 QString ReadableText(const QString& text) {

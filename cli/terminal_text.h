@@ -5,6 +5,8 @@
 #include <QString>
 #include <cstdio>
 
+#include "sources/base/system_error.h"
+
 namespace velista::cli {
 
 // A workbook's text for a terminal: every control character (C0, DEL, C1) but LF as \xHH,
@@ -39,6 +41,14 @@ void WriteErr(const QString& text);
 // (OutputFailed); StandardInputClosed() tells the input apart.
 void GuardStandardStreams();
 bool StandardInputClosed();
+
+// The language of the command line's own texts: Russian once its translation is installed
+// (InstallTranslation), English before.
+TextLanguage CliTextLanguage();
+void SetCliTextLanguage(TextLanguage language);
+
+// What the system's error `error` means, in the command line's language.
+QString CliSystemErrorText(int error);
 
 // `text` followed by one LF unless it already ends with one.
 QString WithFinalNewline(QString text);

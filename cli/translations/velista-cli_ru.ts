@@ -441,5 +441,13 @@ Example:
         <source>%1 is not text: it holds NUL bytes (a workbook or another binary file?)</source>
         <translation>%1 не текст: в нём есть нулевые байты (книга или другой двоичный файл?)</translation>
     </message>
+    <message>
+        <source>option &apos;%1&apos; is ambiguous: %2</source>
+        <translation>ключ «%1» неоднозначен: %2</translation>
+    </message>
+    <message>
+        <source>no input: standard input is closed; give the clients on it or name their file</source>
+        <translation>нет ввода: стандартный ввод закрыт; подайте клиентов на него или укажите их файл</translation>
+    </message>
 </context>
 </TS>

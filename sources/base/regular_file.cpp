@@ -5,8 +5,9 @@
 
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <new>
+
+#include "sources/base/system_error.h"
 
 namespace velista {
 namespace {
@@ -37,7 +38,7 @@ ReadError openError(int error, const QString& path) {
             return MakeReadError(ReadErrorCode::NotRegularFile, path);
         default:
             return MakeReadError(ReadErrorCode::ReadFailed, path,
-                                 QString::fromLocal8Bit(std::strerror(error)));
+                                 SystemErrorText(error));
     }
 }
 

@@ -179,7 +179,7 @@ TEST(Batch, CheckFailingAsAWholeRefusesEveryRow) {
     QTemporaryDir dir;
     const QString book = saveBook(dir, "2,");
     const CliRun run = batch("-", book, {"--json"}, QByteArray("30;1\nabc;1\n"));
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 3);
     const QString failed = utf8(
         "\"error\":\"checkFailed\",\"text\":\"the check fails for every client: banks!E4 «»: "
         "Пустой номер региона (лишняя запятая): все проверки будут заканчиваться ошибкой.\"}\n");

@@ -106,7 +106,7 @@ TEST_F(Explain, RussianUnderARussianLocale) {
     const QString faulty = saveBook(dir, "faulty.xlsx", {{"Альфа", "18", "65", "1,", ""}});
     const CliRun failed =
         test::RunCli({"check", "30", "1", "--explain", "--workbook", faulty}, options);
-    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.exitCode, 3);
     EXPECT_TRUE(failed.text().startsWith(
         utf8("проверка не выполняется ни для одного клиента: banks!E2 «»: Пустой номер региона "
              "(лишняя запятая): все проверки будут заканчиваться ошибкой.\n")))
@@ -196,7 +196,7 @@ TEST_F(Explain, FailureOfTheWholeCheckNamesTheCell) {
                                        {"Гамма", "18", "65", "1,", ""}});
         const QStringList args{"30", "1", "--explain", "--workbook", path};
         const CliRun json = check(args + QStringList{"--json"});
-        EXPECT_EQ(json.exitCode, 1);
+        EXPECT_EQ(json.exitCode, 3);
         const QJsonObject object = jsonOf(json);
         EXPECT_EQ(object[u"failure"].toObject(),
                   (QJsonObject{{"sheet", "banks"},
@@ -211,7 +211,7 @@ TEST_F(Explain, FailureOfTheWholeCheckNamesTheCell) {
         EXPECT_EQ(banks[0][u"reasons"].toArray(), QJsonArray());
 
         const CliRun text = check(args);
-        EXPECT_EQ(text.exitCode, 1);
+        EXPECT_EQ(text.exitCode, 3);
         const QStringList lines = text.text().split(u'\n');
         ASSERT_GE(lines.size(), 4);
         EXPECT_EQ(lines[0], utf8("the check fails for every client: %1: %2")
@@ -250,14 +250,18 @@ TEST_F(Explain, RegionByNameInEveryCheck) {
 }
 
 TEST_F(Explain, BadUsageAndFailedLoad) {
-    for (const QStringList& args : {QStringList{"0", "1"}, QStringList{"151", "1"},
-                                    QStringList{"30", "6"}, QStringList{"30", "0"}}) {
-        SCOPED_TRACE(args.join(u' ').toStdString());
-        const CliRun run = check(withBook(args + QStringList{"--explain"}));
+    const struct {
+        QStringList args;
+        int plainExit;  // without --explain: an age outside the list is not chosen, as in the
+                        // window; a region the workbook does not hold is bad usage as well
+    } cases[] = {
+        {{"0", "1"}, 1}, {{"151", "1"}, 1}, {{"30", "6"}, 2}, {{"30", "0"}, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CliRun run = check(withBook(c.args + QStringList{"--explain"}));
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.out.isEmpty());
-        // Without --explain the check answers as the window does.
-        EXPECT_EQ(check(withBook(args)).exitCode, 1);
+        EXPECT_EQ(check(withBook(c.args)).exitCode, c.plainExit);
     }
     // A failed load is reported as the check reports it.
     const QStringList missing{"30", "1", "--workbook", dir.filePath("missing.xlsx")};

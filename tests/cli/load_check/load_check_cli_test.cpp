@@ -106,7 +106,8 @@ const char* const kAgeReasonMax =
 TEST_P(Cli, LoadJsonListsTablesAndProblems) {
     const CliRun result =
         run({QStringLiteral("load"), save(sampleBook()), QStringLiteral("--json")});
-    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    // Loaded, and every check fails: status 3, the problems listed.
+    EXPECT_EQ(result.exitCode, 3) << result.err.toStdString();
     const QJsonObject object = json(result);
     EXPECT_EQ(object.size(), 4);
     EXPECT_EQ(object[u"ok"], true);
@@ -203,8 +204,6 @@ TEST_P(Cli, CheckAnswersAsTheWindowWould) {
         {"age 0", {"0", "1"}, 1, choose, {}},
         {"age 151", {"151", "1"}, 1, choose, {}},
         {"negative age", {"-5", "1"}, 1, choose, {}},
-        {"region past the list", {"30", "4"}, 1, choose, {}},
-        {"huge region", {"30", "99999999999999999999"}, 1, choose, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,9 +225,23 @@ TEST_P(Cli, CheckAnswersAsTheWindowWould) {
     }
 }
 
+// A region the workbook does not hold is named as such, as --explain and --batch name it.
+TEST_P(Cli, CheckOfARegionTheWorkbookDoesNotHold) {
+    const QString path = save(sampleBook());
+    for (const char* region : {"4", "0", "99999999999999999999"}) {
+        SCOPED_TRACE(region);
+        const CliRun result = run({"check", "30", region, "--workbook", path});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_TRUE(result.out.isEmpty());
+        EXPECT_TRUE(result.err.contains("is no row of the regions sheet (1 to 3)"))
+            << result.err.toStdString();
+    }
+}
+
+// A cell that makes every check fail: exit status 3, the one failure text still printed.
 TEST_P(Cli, CheckWithBadRegionListGivesTheOneFailureText) {
     const CliRun result = run({"check", "30", "1", "--workbook", save(sampleBook()), "--json"});
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 3);
     EXPECT_EQ(json(result)[u"text"],
               utf8("Данные еще не были загружены, загрузите данные и повторите попытку, для "
                    "этого нажмите кнопку \"Загрузить данные\""));

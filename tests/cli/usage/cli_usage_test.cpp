@@ -56,6 +56,9 @@ TEST_P(CliUsage, HelpGoesToStdoutAndExitsZero) {
         {{"--help"}, "velista-cli COMMAND [ARGUMENTS]"},
         {{"-h"}, "velista-cli COMMAND [ARGUMENTS]"},
         {{"help"}, "velista-cli COMMAND [ARGUMENTS]"},
+        {{"help", "help"}, "velista-cli COMMAND [ARGUMENTS]"},
+        {{"--he"}, "velista-cli COMMAND [ARGUMENTS]"},
+        {{"load", "--h"}, "velista-cli load [FILE] [--json]"},
         {{"help", "load"}, "velista-cli load [FILE] [--json]"},
         {{"load", "--help"}, "velista-cli load [FILE] [--json]"},
         {{"load", "-h"}, "velista-cli load [FILE] [--json]"},
@@ -141,6 +144,69 @@ TEST_P(CliUsage, OutputThatCannotBeWrittenIsTold) {
                           text(output.english, output.russian) + u'\n');
         }
     }
+}
+
+// A long option by any beginning of its name that no other option of the command shares, as
+// getopt_long takes it.
+TEST_P(CliUsage, LongOptionsByAnUnambiguousBeginning) {
+    QTemporaryDir dir;
+    test::WorkbookBuilder builder;
+    builder.sheet(QStringLiteral("regions")).set(1, 2, QStringLiteral("A"));
+    builder.sheet(QStringLiteral("banks")).set(2, 2, QStringLiteral("B"));
+    builder.sheet(QStringLiteral("banks")).set(2, 3, QStringLiteral("18"));
+    builder.sheet(QStringLiteral("banks")).set(2, 4, QStringLiteral("65"));
+    builder.sheet(QStringLiteral("banks")).set(2, 5, QStringLiteral("1"));
+    builder.sheet(QStringLiteral("banks")).set(2, 6, QStringLiteral("+"));
+    const QString book = dir.filePath(QStringLiteral("book.xlsx"));
+    ASSERT_TRUE(builder.save(book));
+    const QString clients = test::SaveFile(dir.path(), "clients.csv", "30;1;+\n");
+    const struct {
+        QStringList abbreviated;
+        QStringList full;
+    } cases[] = {
+        {{"--vers"}, {"--version"}},
+        {{"check", "30", "1", "--nd", "--work", book}, {"check", "30", "1", "--ndfl", "--workbook", book}},
+        {{"check", "30", "1", "--ndfl", "--expl", "--w=" + book, "--j"},
+         {"check", "30", "1", "--ndfl", "--explain", "--workbook=" + book, "--json"}},
+        {{"check", "--bat", clients, "--wo", book}, {"check", "--batch", clients, "--workbook", book}},
+        {{"load", book, "--js"}, {"load", book, "--json"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.abbreviated.join(u' ').toStdString());
+        const CliRun abbreviated = run(c.abbreviated);
+        const CliRun full = run(c.full);
+        EXPECT_EQ(abbreviated.exitCode, 0) << abbreviated.err.toStdString();
+        EXPECT_EQ(abbreviated.out, full.out);
+        EXPECT_EQ(abbreviated.err, full.err);
+    }
+    // No beginning of a long option's name is taken for another one, nor for a short one.
+    const CliRun unknown = run({"check", "30", "1", "--x", "--workbook", book});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.text().isEmpty());
+}
+
+// Standard input closed, or a file that cannot be read: the reason in our words, in the
+// locale's language, never the system's text of another language.
+TEST_P(CliUsage, InputThatCannotBeReadIsTold) {
+    test::CliOptions closed;
+    closed.closedStreams = {0};
+    const CliRun noInput = run({"check", "--batch", "-", "--workbook", "/nonexistent.xls"}, closed);
+    EXPECT_EQ(noInput.exitCode, 2);
+    EXPECT_TRUE(noInput.out.isEmpty());
+    EXPECT_EQ(QString::fromUtf8(noInput.err),
+              text("velista-cli: no input: standard input is closed; give the clients on it or "
+                   "name their file\n",
+                   "velista-cli: нет ввода: стандартный ввод закрыт; подайте клиентов на него "
+                   "или укажите их файл\n"));
+    // Reading a process's memory from its start fails with an I/O error.
+    const CliRun unreadable =
+        run({"check", "--batch", "/proc/self/mem", "--workbook", "/nonexistent.xls"});
+    EXPECT_EQ(unreadable.exitCode, 2);
+    EXPECT_EQ(QString::fromUtf8(unreadable.err),
+              text("velista-cli: cannot read /proc/self/mem: input/output error (a failing disk "
+                   "or network share)\n",
+                   "velista-cli: не удаётся прочитать /proc/self/mem: ошибка ввода-вывода "
+                   "(неисправный диск или сетевая папка)\n"));
 }
 
 TEST_P(CliUsage, Version) {
