@@ -107,7 +107,7 @@ QString checkHelp() {
         "\n"
         "Example:\n"
         "  velista-cli check 35 7 --ndfl --workbook=/srv/velista/datalists.xls\n"
-        "  velista-cli check 35 Тула --explain\n"
+        "  velista-cli check 35 \"Тульская область\" --explain\n"
         "  velista-cli check --batch clients.csv > answers.csv\n");
 }
 

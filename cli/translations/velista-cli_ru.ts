@@ -179,91 +179,6 @@ Problems (%1):
 </translation>
     </message>
     <message>
-        <source>Loads the workbook, then checks a client of AGE years from REGION as the window&apos;s
-&quot;проверить&quot; button does, and prints the window&apos;s message. REGION is a region&apos;s
-number (its row in the sheet regions) or its name as the sheet spells it, in any
-case; a name that no region or several regions have is bad usage, and lists the
-regions it could mean. An age outside 1 to 150 or a region number the sheet does
-not hold counts as not chosen. A failed load prints its message on stderr first.
-
-With --explain, prints every bank instead, in the order of the sheet: accepted,
-or each condition it fails, and the cell that makes every check fail, if any.
-
-With --batch, checks every client of FILE (- for standard input) against the
-workbook loaded once: a CSV or TSV of age, region (number or name) and 2-NDFL
-flag (+, 1, да, yes, true or empty, -, 0, нет, no, false), separated by tabs,
-&quot;;&quot; or &quot;,&quot; as the first line is, in UTF-8 or Windows-1251; a first line whose
-age is not a number is a header. Prints a CSV of row, banks, names, error, text:
-one row per client, with the line it starts on, the matching banks or why the
-row was refused.
-
-Options:
-  --ndfl             the client holds the 2-NDFL income certificate
-  --explain          tell, bank by bank, why it takes the client or not
-  --batch FILE       check every client of FILE, - for standard input
-                     (also --batch=FILE)
-  --workbook FILE    read FILE instead of the workbook the window reads
-                     (also --workbook=FILE)
-  --json             print one JSON object: icon, text, banks (their numbers), and
-                     errorNumber and errorText when the load failed; with
-                     --explain the banks and the failure; with --batch one object
-                     a row
-  -h, --help         print this help
-
-Exit status: 0 some banks match, 1 a warning, 2 bad usage. With --explain: 0 some
-bank accepts the client, 1 none does or the check fails. With --batch: 0 no row
-was refused, 1 some were, 2 bad usage or a failed load.
-
-Example:
-  velista-cli check 35 7 --ndfl --workbook=/srv/velista/datalists.xls
-  velista-cli check 35 Тула --explain
-  velista-cli check --batch clients.csv &gt; answers.csv
-</source>
-        <translation>Загружает книгу и проверяет клиента возрастом AGE лет из региона REGION так же,
-как кнопка «проверить» в окне, и печатает сообщение окна. REGION — номер региона
-(его строка на листе regions) или его название так, как оно написано на листе,
-в любом регистре; название, которого нет ни у одного региона или которое есть
-у нескольких, — неправильный вызов, и печатаются регионы, которые могли иметься
-в виду. Возраст вне 1–150 или номер региона, которого нет на листе, считаются
-невыбранными. Неудачная загрузка сначала печатает своё сообщение в поток ошибок.
-
-С --explain вместо этого печатает каждый банк в порядке листа: подходит ли он
-клиенту, а если нет, то каждое условие, которому клиент не отвечает, и ячейку,
-из-за которой не выполняется ни одна проверка, если такая есть.
-
-С --batch проверяет каждого клиента из FILE (- — стандартный ввод) по книге,
-загруженной один раз: CSV или TSV из возраста, региона (номер или название)
-и признака 2-НДФЛ (+, 1, да, yes, true или пусто, -, 0, нет, no, false),
-разделённых табуляцией, «;» или «,», как в первой строке, в UTF-8 или
-Windows-1251; первая строка, возраст в которой не число, — заголовок. Печатает
-CSV из row, banks, names, error, text: строку на клиента с номером строки, на
-которой он начинается, и подходящими банками или причиной отказа.
-
-Ключи:
-  --ndfl             у клиента есть справка 2-НДФЛ
-  --explain          объяснить по каждому банку, берёт ли он клиента и почему
-  --batch FILE       проверить каждого клиента из FILE, - — стандартный ввод
-                     (также --batch=FILE)
-  --workbook FILE    читать FILE вместо книги, которую читает окно
-                     (также --workbook=FILE)
-  --json             напечатать один объект JSON: icon, text, banks (их номера),
-                     а при неудачной загрузке ещё errorNumber и errorText; с
-                     --explain — банки и сбой проверки; с --batch — по объекту
-                     на строку
-  -h, --help         напечатать эту справку
-
-Код выхода: 0 — есть подходящие банки, 1 — предупреждение, 2 — неправильный вызов.
-С --explain: 0 — клиента берёт хотя бы один банк, 1 — ни один или проверка не
-выполняется. С --batch: 0 — ни одной строке не отказано, 1 — некоторым отказано,
-2 — неправильный вызов или неудачная загрузка.
-
-Пример:
-  velista-cli check 35 7 --ndfl --workbook=/srv/velista/datalists.xls
-  velista-cli check 35 Тула --explain
-  velista-cli check --batch clients.csv &gt; answers.csv
-</translation>
-    </message>
-    <message>
         <source>Usage: %1
 
 Reads the banks workbook of Velista as its window does, without a window.
@@ -448,6 +363,91 @@ Example:
     <message>
         <source>no input: standard input is closed; give the clients on it or name their file</source>
         <translation>нет ввода: стандартный ввод закрыт; подайте клиентов на него или укажите их файл</translation>
+    </message>
+    <message>
+        <source>Loads the workbook, then checks a client of AGE years from REGION as the window&apos;s
+&quot;проверить&quot; button does, and prints the window&apos;s message. REGION is a region&apos;s
+number (its row in the sheet regions) or its name as the sheet spells it, in any
+case; a name that no region or several regions have is bad usage, and lists the
+regions it could mean. An age outside 1 to 150 or a region number the sheet does
+not hold counts as not chosen. A failed load prints its message on stderr first.
+
+With --explain, prints every bank instead, in the order of the sheet: accepted,
+or each condition it fails, and the cell that makes every check fail, if any.
+
+With --batch, checks every client of FILE (- for standard input) against the
+workbook loaded once: a CSV or TSV of age, region (number or name) and 2-NDFL
+flag (+, 1, да, yes, true or empty, -, 0, нет, no, false), separated by tabs,
+&quot;;&quot; or &quot;,&quot; as the first line is, in UTF-8 or Windows-1251; a first line whose
+age is not a number is a header. Prints a CSV of row, banks, names, error, text:
+one row per client, with the line it starts on, the matching banks or why the
+row was refused.
+
+Options:
+  --ndfl             the client holds the 2-NDFL income certificate
+  --explain          tell, bank by bank, why it takes the client or not
+  --batch FILE       check every client of FILE, - for standard input
+                     (also --batch=FILE)
+  --workbook FILE    read FILE instead of the workbook the window reads
+                     (also --workbook=FILE)
+  --json             print one JSON object: icon, text, banks (their numbers), and
+                     errorNumber and errorText when the load failed; with
+                     --explain the banks and the failure; with --batch one object
+                     a row
+  -h, --help         print this help
+
+Exit status: 0 some banks match, 1 a warning, 2 bad usage. With --explain: 0 some
+bank accepts the client, 1 none does or the check fails. With --batch: 0 no row
+was refused, 1 some were, 2 bad usage or a failed load.
+
+Example:
+  velista-cli check 35 7 --ndfl --workbook=/srv/velista/datalists.xls
+  velista-cli check 35 &quot;Тульская область&quot; --explain
+  velista-cli check --batch clients.csv &gt; answers.csv
+</source>
+        <translation>Загружает книгу и проверяет клиента возрастом AGE лет из региона REGION так же,
+как кнопка «проверить» в окне, и печатает сообщение окна. REGION — номер региона
+(его строка на листе regions) или его название так, как оно написано на листе,
+в любом регистре; название, которого нет ни у одного региона или которое есть
+у нескольких, — неправильный вызов, и печатаются регионы, которые могли иметься
+в виду. Возраст вне 1–150 или номер региона, которого нет на листе, считаются
+невыбранными. Неудачная загрузка сначала печатает своё сообщение в поток ошибок.
+
+С --explain вместо этого печатает каждый банк в порядке листа: подходит ли он
+клиенту, а если нет, то каждое условие, которому клиент не отвечает, и ячейку,
+из-за которой не выполняется ни одна проверка, если такая есть.
+
+С --batch проверяет каждого клиента из FILE (- — стандартный ввод) по книге,
+загруженной один раз: CSV или TSV из возраста, региона (номер или название)
+и признака 2-НДФЛ (+, 1, да, yes, true или пусто, -, 0, нет, no, false),
+разделённых табуляцией, «;» или «,», как в первой строке, в UTF-8 или
+Windows-1251; первая строка, возраст в которой не число, — заголовок. Печатает
+CSV из row, banks, names, error, text: строку на клиента с номером строки, на
+которой он начинается, и подходящими банками или причиной отказа.
+
+Ключи:
+  --ndfl             у клиента есть справка 2-НДФЛ
+  --explain          объяснить по каждому банку, берёт ли он клиента и почему
+  --batch FILE       проверить каждого клиента из FILE, - — стандартный ввод
+                     (также --batch=FILE)
+  --workbook FILE    читать FILE вместо книги, которую читает окно
+                     (также --workbook=FILE)
+  --json             напечатать один объект JSON: icon, text, banks (их номера),
+                     а при неудачной загрузке ещё errorNumber и errorText; с
+                     --explain — банки и сбой проверки; с --batch — по объекту
+                     на строку
+  -h, --help         напечатать эту справку
+
+Код выхода: 0 — есть подходящие банки, 1 — предупреждение, 2 — неправильный вызов.
+С --explain: 0 — клиента берёт хотя бы один банк, 1 — ни один или проверка не
+выполняется. С --batch: 0 — ни одной строке не отказано, 1 — некоторым отказано,
+2 — неправильный вызов или неудачная загрузка.
+
+Пример:
+  velista-cli check 35 7 --ndfl --workbook=/srv/velista/datalists.xls
+  velista-cli check 35 &quot;Тульская область&quot; --explain
+  velista-cli check --batch clients.csv &gt; answers.csv
+</translation>
     </message>
 </context>
 </TS>
