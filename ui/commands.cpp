@@ -125,7 +125,18 @@ QString LoadFailureMessage(const QString& errorText, qint32 errorNumber) {
 }
 
 LoadOutcome RunLoadCommand(Catalogue& catalogue, CommandView& view) {
-    return RunLoadCommand(catalogue, view, LoadWorkbook);
+    return RunLoadCommand(catalogue, view,
+                          [](Catalogue& loaded, const QString& path, QString& errorText,
+                             qint32& errorNumber, LoadObserver* observer) {
+                              // Settings that could not be read name no workbook, the default
+                              // one neither.
+                              if (!loaded.SettingsError.isEmpty()) {
+                                  errorText = loaded.SettingsError;
+                                  errorNumber = int(ReadErrorCode::SettingsUnreadable);
+                                  return false;
+                              }
+                              return LoadWorkbook(loaded, path, errorText, errorNumber, observer);
+                          });
 }
 
 LoadOutcome RunLoadCommand(Catalogue& catalogue, CommandView& view, const LoadFunction& load) {

@@ -42,15 +42,22 @@ QString GetAppPath() {
     return AppPathOf(programFolder());
 }
 
+DatabasePathLookup LookUpDatabasePath(const QString& appPath) {
+    Result<QString> value = ReadIniValueOrError(QStringLiteral("main"), QStringLiteral("database"),
+                                                appPath + QStringLiteral("/settings.ini"));
+    if (value && !value.value().isEmpty()) return {std::move(value).value(), {}};
+    return {appPath + QStringLiteral("/datalists.xls"),
+            value ? QString() : value.error().description};
+}
+
 QString DatabasePathFor(const QString& appPath) {
-    const QString value = ReadIniValue(QStringLiteral("main"), QStringLiteral("database"),
-                                       appPath + QStringLiteral("/settings.ini"));
-    if (!value.isEmpty()) return value;
-    return appPath + QStringLiteral("/datalists.xls");
+    return LookUpDatabasePath(appPath).path;
 }
 
 void InitDatabasePath(Catalogue& catalogue) {
-    catalogue.DatabasePath = DatabasePathFor(GetAppPath());
+    DatabasePathLookup lookup = LookUpDatabasePath(GetAppPath());
+    catalogue.DatabasePath = std::move(lookup.path);
+    catalogue.SettingsError = std::move(lookup.settingsError);
 }
 
 }  // namespace velista

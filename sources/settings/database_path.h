@@ -18,7 +18,18 @@ QString AppPathOf(QString folder);
 // value stays relative), else appPath + "/datalists.xls".
 QString DatabasePathFor(const QString& appPath);
 
-// Sets catalogue.DatabasePath at start-up; never fails.
+// What the settings lookup found for the program folder `appPath`: the workbook's path as
+// DatabasePathFor gives it, and why a settings file that exists could not be read
+// (SettingsUnreadable), the path then being the default one.
+struct DatabasePathLookup {
+    QString path;
+    QString settingsError;
+};
+DatabasePathLookup LookUpDatabasePath(const QString& appPath);
+
+// Sets catalogue.DatabasePath at start-up, and catalogue.SettingsError when a settings file
+// exists but cannot be read: a load then fails with it rather than read the default workbook
+// in the belief that it is the one the settings name. A missing file is no error.
 void InitDatabasePath(Catalogue& catalogue);
 
 }  // namespace velista

@@ -1,9 +1,7 @@
 #include "sources/settings/ini_module.h"
 
-#include <QStringDecoder>
-
-#include "sources/base/code_page.h"
 #include "sources/base/regular_file.h"
+#include "sources/base/text_encoding.h"
 #include "sources/workbook/limits.h"
 
 namespace velista {
@@ -46,14 +44,7 @@ bool sameName(QStringView a, QStringView b) {
 }  // namespace
 
 QString DecodeSettingsText(const QByteArray& bytes) {
-    QByteArrayView view(bytes);
-    if (view.startsWith("\xEF\xBB\xBF")) view = view.sliced(3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(view);
-    if (!utf8.hasError()) return text;
-
-    // Not UTF-8: a file carried over from an older installation, in the Russian ANSI code page.
-    return CodePage().decode(view.constData(), view.size());
+    return DecodeText(bytes);
 }
 
 QString IniValueInText(QStringView text, QStringView section, QStringView key) {
@@ -82,10 +73,17 @@ QString IniValueInText(QStringView text, QStringView section, QStringView key) {
     return {};
 }
 
-QString ReadIniValue(const QString& section, const QString& key, const QString& file) {
+Result<QString> ReadIniValueOrError(const QString& section, const QString& key,
+                                    const QString& file) {
     const Result<QByteArray> bytes = ReadRegularFile(file, limits::kMaxSettingsBytes);
-    if (!bytes) return {};
-    return IniValueInText(DecodeSettingsText(bytes.value()), section, key);
+    if (bytes) return IniValueInText(DecodeSettingsText(bytes.value()), section, key);
+    if (bytes.error().number == int(ReadErrorCode::FileNotFound)) return QString();
+    return MakeReadError(ReadErrorCode::SettingsUnreadable, file, bytes.error().description);
+}
+
+QString ReadIniValue(const QString& section, const QString& key, const QString& file) {
+    Result<QString> value = ReadIniValueOrError(section, key, file);
+    return value ? std::move(value).value() : QString();
 }
 
 }  // namespace velista

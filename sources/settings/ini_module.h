@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "sources/workbook/result.h"
+
 namespace velista {
 
 // Longest value ReadIniValue gives, in characters; longer values are cut to it.
@@ -18,11 +20,18 @@ inline constexpr int kMaxIniValueChars = 254;
 // limits::kMaxSettingsBytes is read; anything else counts as missing.
 QString ReadIniValue(const QString& section, const QString& key, const QString& file);
 
+// The same, but a file that exists and cannot be read (no right to read it, a folder, too
+// large, an I/O error) is the error SettingsUnreadable, naming the file and the reason; only a
+// missing file gives the empty text.
+Result<QString> ReadIniValueOrError(const QString& section, const QString& key,
+                                    const QString& file);
+
 // The same lookup over text already decoded.
 QString IniValueInText(QStringView text, QStringView section, QStringView key);
 
-// Settings bytes as text: UTF-8 (a byte-order mark skipped) when the bytes are valid UTF-8,
-// otherwise Windows-1251.
+// Settings bytes as text, as the profile reader of the system the file comes from reads it:
+// UTF-16LE or UTF-16BE after its byte-order mark, UTF-8 (a mark skipped), otherwise
+// Windows-1251 (DecodeText).
 QString DecodeSettingsText(const QByteArray& bytes);
 
 }  // namespace velista

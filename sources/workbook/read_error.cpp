@@ -25,6 +25,11 @@ QString descriptionTemplate(ReadErrorCode code) {
             return QStringLiteral(
                 "книга «%1» изменилась во время чтения (её сохраняли); "
                 "загрузите данные ещё раз");
+        case ReadErrorCode::SettingsUnreadable:
+            return QStringLiteral(
+                "файл настроек «%1» есть, но прочитать его нельзя (%2), поэтому неизвестно, "
+                "какую книгу загружать; исправьте файл или его права либо удалите его, чтобы "
+                "загружалась книга по умолчанию");
         case ReadErrorCode::UnknownFormat:
             return QStringLiteral("файл «%1» не является книгой .xls, .xlsx или .ods");
         case ReadErrorCode::TextNotWorkbook:

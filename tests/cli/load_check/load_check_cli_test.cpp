@@ -492,5 +492,36 @@ TEST_F(ProgramFolder, SettingsValueStaysRelativeToTheWorkingFolder) {
     EXPECT_EQ(firstRegion(result), utf8("в рабочей папке"));
 }
 
+// A settings.ini saved as UTF-16 names its workbook; one that exists and cannot be read fails
+// the load with error 1007, rather than load the default workbook beside it as if named.
+TEST_F(ProgramFolder, SettingsInUtf16OrUnreadable) {
+    ASSERT_TRUE(bookWithRegion("по умолчанию").save(programDir() + QStringLiteral("/datalists.xls"),
+                                                    WorkbookBuilder::Format::Xlsx));
+    ASSERT_TRUE(bookWithRegion("из настроек").save(otherDir() + QStringLiteral("/banks.xlsx")));
+    const QString settings = programDir() + QStringLiteral("/settings.ini");
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar c : QStringLiteral("[main]\r\ndatabase=banks.xlsx\r\n"))
+        utf16 += char(c.unicode()) + QByteArray(1, '\0');
+    ASSERT_FALSE(test::SaveFile(programDir(), "settings.ini", utf16).isEmpty());
+    CliRun result = run({"load", "--json"}, program(), otherDir());
+    EXPECT_EQ(result.exitCode, 0) << result.out.toStdString();
+    EXPECT_EQ(firstRegion(result), utf8("из настроек"));
+
+    ASSERT_TRUE(QFile::remove(settings));
+    ASSERT_TRUE(QDir(programDir()).mkdir(QStringLiteral("settings.ini")));
+    result = run({"load", "--json"}, program(), otherDir());
+    EXPECT_EQ(result.exitCode, 1);
+    const QJsonObject object = json(result);
+    EXPECT_EQ(object[u"errorNumber"], 1007);
+    EXPECT_TRUE(object[u"errorText"].toString().startsWith(
+        utf8("файл настроек «") + settings + utf8("» есть, но прочитать его нельзя (")))
+        << object[u"errorText"].toString().toStdString();
+    EXPECT_EQ(object[u"regions"], QJsonArray());
+    // A workbook named on the command line needs no settings.
+    result = run({"load", "--json", otherDir() + QStringLiteral("/banks.xlsx")}, program(),
+                 otherDir());
+    EXPECT_EQ(result.exitCode, 0) << result.out.toStdString();
+}
+
 }  // namespace
 }  // namespace velista

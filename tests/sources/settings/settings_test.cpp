@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -65,12 +66,15 @@ TEST(IniValue, LongValueIsCutTo254CharactersAfterTrimAndUnquote) {
               wide.first(255));
 }
 
-TEST(SettingsText, Utf8WhenValidElseWindows1251) {
+TEST(SettingsText, Utf16AfterItsMarkUtf8OrWindows1251) {
     const QByteArray utf8Bytes = "[main]\ndatabase=/home/\xD0\xB1\xD0\xB0\xD0\xBD\xD0\xBA.xls";
     EXPECT_EQ(DecodeSettingsText(utf8Bytes), utf8("[main]\ndatabase=/home/банк.xls"));
     EXPECT_EQ(DecodeSettingsText("\xEF\xBB\xBF[main]"), utf8("[main]"));
     // "Банки №1 ёЁ" in Windows-1251.
     EXPECT_EQ(DecodeSettingsText("\xC1\xE0\xED\xEA\xE8 \xB9\x31 \xB8\xA8"), utf8("Банки №1 ёЁ"));
+    // "[m]=б" as Windows' Notepad saves "Unicode" and "Unicode big endian".
+    EXPECT_EQ(DecodeSettingsText(QByteArray("\xFF\xFE[\0m\0]\0=\0\x31\x04", 12)), utf8("[m]=б"));
+    EXPECT_EQ(DecodeSettingsText(QByteArray("\xFE\xFF\0[\0m\0]\0=\x04\x31", 12)), utf8("[m]=б"));
 }
 
 class SettingsFolder : public ::testing::Test {
@@ -122,23 +126,46 @@ TEST_F(SettingsFolder, Utf8FileWithCyrillicPath) {
     EXPECT_EQ(DatabasePathFor(folder()), utf8("/srv/банки.ods"));
 }
 
-TEST_F(SettingsFolder, AnythingButASmallRegularFileCountsAsMissing) {
+// A settings file that exists but cannot be read names no workbook: the lookup says why (the
+// load fails with it), its path the default one. A missing file is no error.
+TEST_F(SettingsFolder, UnreadableSettingsFileIsAnError) {
+    const QString fallback = folder() + QStringLiteral("/datalists.xls");
+    const auto expectUnreadable = [&](const char* reason) {
+        const DatabasePathLookup lookup = LookUpDatabasePath(folder());
+        EXPECT_EQ(lookup.path, fallback);
+        EXPECT_TRUE(lookup.settingsError.startsWith(utf8("файл настроек «") + settingsPath() +
+                                                    utf8("» есть, но прочитать его нельзя (")))
+            << lookup.settingsError.toStdString();
+        EXPECT_TRUE(lookup.settingsError.contains(utf8(reason))) << lookup.settingsError.toStdString();
+        EXPECT_EQ(ReadIniValueOrError(QStringLiteral("main"), QStringLiteral("database"),
+                                      settingsPath())
+                      .error()
+                      .number,
+                  1007);
+    };
+    EXPECT_EQ(LookUpDatabasePath(folder()).settingsError, QString());
+
     ASSERT_EQ(::mkfifo(QFile::encodeName(settingsPath()).constData(), 0600), 0);
-    EXPECT_EQ(DatabasePathFor(folder()),
-              folder() + QStringLiteral("/datalists.xls"));  // does not block
+    expectUnreadable("не обычный файл");  // and does not block
     ASSERT_TRUE(QFile::remove(settingsPath()));
 
     ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("settings.ini")));
-    EXPECT_EQ(DatabasePathFor(folder()), folder() + QStringLiteral("/datalists.xls"));
+    expectUnreadable("не обычный файл");
     ASSERT_TRUE(QDir(folder()).rmdir(QStringLiteral("settings.ini")));
 
     QByteArray large = "[main]\ndatabase=a.xls\n";
     large += QByteArray((1 << 20) - large.size() + 1, ';');
     writeSettings(large);
-    EXPECT_EQ(DatabasePathFor(folder()), folder() + QStringLiteral("/datalists.xls"));
+    expectUnreadable("слишком велик");
     large.chop(1);
     writeSettings(large);
     EXPECT_EQ(DatabasePathFor(folder()), u"a.xls");
+
+    // No right to read it: only a user other than root is refused.
+    if (::geteuid() != 0) {
+        ASSERT_TRUE(QFile::setPermissions(settingsPath(), QFile::WriteOwner));
+        expectUnreadable("нет прав на чтение");
+    }
 }
 
 TEST(AppPath, OneTrailingSlashRemovedSoRootGivesEmptyText) {

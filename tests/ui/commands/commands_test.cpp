@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
@@ -177,6 +179,22 @@ TEST(LoadCommand, RealLoaderOnMissingFileReportsFileAndNumber) {
     EXPECT_TRUE(catalogue.Regions.isEmpty());
     EXPECT_EQ(catalogue.Banks.upperBound(), 0);
     EXPECT_FALSE(catalogue.Banks.isEmpty());
+}
+
+// Settings that exist and could not be read: the load fails with their error, not with what the
+// default workbook would give.
+TEST(LoadCommand, UnreadableSettingsFailTheLoad) {
+    QTemporaryDir dir;
+    Catalogue catalogue;
+    catalogue.DatabasePath = dir.filePath(QStringLiteral("datalists.xls"));
+    catalogue.SettingsError = QString::fromUtf8("файл настроек «/opt/velista/settings.ini» есть…");
+    RecordingView view;
+    const LoadOutcome outcome = RunLoadCommand(catalogue, view);
+    EXPECT_EQ(outcome.status, LoadStatus::Failed);
+    EXPECT_EQ(outcome.errorNumber, 1007);
+    EXPECT_EQ(outcome.errorText, catalogue.SettingsError);
+    ASSERT_EQ(view.messages.size(), 1);
+    EXPECT_TRUE(view.messages[0].endsWith(QString::fromUtf8("\r\nкод ошибки:1007")));
 }
 
 TEST(LoadCommand, SecondLoadFromInsideRunningOneIsRefused) {
