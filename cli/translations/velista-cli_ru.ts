@@ -26,39 +26,6 @@
 </translation>
     </message>
     <message>
-        <source>Loads the workbook as the window&apos;s &quot;Загрузить данные&quot; button does: FILE, or
-the workbook the window reads (settings.ini beside the program, else
-datalists.xls beside it). Prints the window&apos;s message, the regions with their
-numbers, the banks as read, and every cell that makes every check fail or keeps
-its bank from ever matching. A failed load prints its message on stderr.
-
-Options:
-  --json       print one JSON object instead, on stdout, also when the load fails
-  -h, --help   print this help
-
-Exit status: 0 loaded, 1 the load failed, 2 bad usage.
-
-Example:
-  velista-cli load /srv/velista/datalists.xls
-</source>
-        <translation>Загружает книгу так же, как кнопка «Загрузить данные» в окне: FILE или книгу,
-которую читает окно (settings.ini рядом с программой, иначе datalists.xls рядом с
-ней). Печатает сообщение окна, регионы с их номерами, банки так, как они прочитаны,
-и каждую ячейку, из-за которой все проверки заканчиваются ошибкой или банк никогда
-не подойдёт. Неудачная загрузка печатает своё сообщение в поток ошибок.
-
-Ключи:
-  --json       напечатать вместо этого один объект JSON в стандартный вывод, также
-               при неудачной загрузке
-  -h, --help   напечатать эту справку
-
-Код выхода: 0 — книга загружена, 1 — загрузка не удалась, 2 — неправильный вызов.
-
-Пример:
-  velista-cli load /srv/velista/datalists.xls
-</translation>
-    </message>
-    <message>
         <source>Prints the text of every cell of SHEET in FILE as the program reads it: a row of
 the sheet a line, cells separated by tabs, and \t, \n, \r, \\ and \xHH for what
 a line could not show. A failure prints &quot;error N: DESCRIPTION&quot; on stderr.
@@ -176,66 +143,6 @@ Problems (%1):
         <source>velista-cli: out of memory
 </source>
         <translation>velista-cli: не хватает памяти
-</translation>
-    </message>
-    <message>
-        <source>Usage: %1
-
-Reads the banks workbook of Velista as its window does, without a window.
-
-Commands:
-  %2
-      load the workbook; print the regions, the banks and the cells to fix
-  %3
-      check a client as the window does, or explain the check bank by bank
-  %5
-      check every client of a CSV or TSV file
-  %4
-      print every cell of a sheet as the program reads it
-  velista-cli help [COMMAND]
-      print this help, or the help of COMMAND (also COMMAND --help)
-
-Options:
-  -h, --help   print this help
-  --version    print the version
-
-Exit status:
-  0  success: loaded, some banks match, cells printed
-  1  failure: the load failed, the check answered with a warning, or the
-     cells could not be read
-  2  bad usage
-
-Example:
-  velista-cli check 35 7 --ndfl
-</source>
-        <translation>Вызов: %1
-
-Читает книгу банков Велисты так же, как её окно, но без окна.
-
-Команды:
-  %2
-      загрузить книгу; напечатать регионы, банки и ячейки, которые надо исправить
-  %3
-      проверить клиента так же, как окно, или объяснить проверку по каждому банку
-  %5
-      проверить каждого клиента из файла CSV или TSV
-  %4
-      напечатать каждую ячейку листа так, как её читает программа
-  velista-cli help [COMMAND]
-      напечатать эту справку или справку по команде COMMAND (также COMMAND --help)
-
-Ключи:
-  -h, --help   напечатать эту справку
-  --version    напечатать версию
-
-Код выхода:
-  0  успех: книга загружена, есть подходящие банки, ячейки напечатаны
-  1  неудача: загрузка не удалась, проверка ответила предупреждением или ячейки
-     прочитать не удалось
-  2  неправильный вызов
-
-Пример:
-  velista-cli check 35 7 --ndfl
 </translation>
     </message>
     <message>
@@ -365,12 +272,49 @@ Example:
         <translation>нет ввода: стандартный ввод закрыт; подайте клиентов на него или укажите их файл</translation>
     </message>
     <message>
+        <source>Loads the workbook as the window&apos;s &quot;Загрузить данные&quot; button does: FILE, or
+the workbook the window reads (settings.ini beside the program, else
+datalists.xls beside it). Prints the window&apos;s message, the regions with their
+numbers, the banks as read, and every cell that makes every check fail or keeps
+its bank from ever matching. A failed load prints its message on stderr.
+
+Options:
+  --json       print one JSON object instead, on stdout, also when the load fails
+  -h, --help   print this help
+
+Exit status: 0 loaded, 1 the load failed, 2 bad usage, 3 loaded, but a cell makes
+every check fail (the problems name it).
+
+Example:
+  velista-cli load /srv/velista/datalists.xls
+</source>
+        <translation>Загружает книгу так же, как кнопка «Загрузить данные» в окне: FILE или книгу,
+которую читает окно (settings.ini рядом с программой, иначе datalists.xls рядом с
+ней). Печатает сообщение окна, регионы с их номерами, банки так, как они прочитаны,
+и каждую ячейку, из-за которой все проверки заканчиваются ошибкой или банк никогда
+не подойдёт. Неудачная загрузка печатает своё сообщение в поток ошибок.
+
+Ключи:
+  --json       напечатать вместо этого один объект JSON в стандартный вывод, также
+               при неудачной загрузке
+  -h, --help   напечатать эту справку
+
+Код выхода: 0 — книга загружена, 1 — загрузка не удалась, 2 — неправильный вызов,
+3 — книга загружена, но из-за её ячейки все проверки заканчиваются ошибкой (её
+называют замечания).
+
+Пример:
+  velista-cli load /srv/velista/datalists.xls
+</translation>
+    </message>
+    <message>
         <source>Loads the workbook, then checks a client of AGE years from REGION as the window&apos;s
 &quot;проверить&quot; button does, and prints the window&apos;s message. REGION is a region&apos;s
 number (its row in the sheet regions) or its name as the sheet spells it, in any
-case; a name that no region or several regions have is bad usage, and lists the
-regions it could mean. An age outside 1 to 150 or a region number the sheet does
-not hold counts as not chosen. A failed load prints its message on stderr first.
+case; a name that no region or several regions have, or a number the sheet does
+not hold, is bad usage, and lists the regions it could mean. AGE is a whole
+number, blanks around it and a sign allowed (as in --batch); one outside 1 to 150
+counts as not chosen. A failed load prints its message on stderr first.
 
 With --explain, prints every bank instead, in the order of the sheet: accepted,
 or each condition it fails, and the cell that makes every check fail, if any.
@@ -378,10 +322,13 @@ or each condition it fails, and the cell that makes every check fail, if any.
 With --batch, checks every client of FILE (- for standard input) against the
 workbook loaded once: a CSV or TSV of age, region (number or name) and 2-NDFL
 flag (+, 1, да, yes, true or empty, -, 0, нет, no, false), separated by tabs,
-&quot;;&quot; or &quot;,&quot; as the first line is, in UTF-8 or Windows-1251; a first line whose
-age is not a number is a header. Prints a CSV of row, banks, names, error, text:
-one row per client, with the line it starts on, the matching banks or why the
-row was refused.
+&quot;;&quot; or &quot;,&quot; as the first line is; a first line whose age is not a number is a
+header. One line is one client: a quote that does not close on its line refuses
+that line (badQuoting). The encoding is told once for the whole file: UTF-16
+after its byte-order mark, UTF-8 unless most of it is not, else Windows-1251; a
+byte that is not UTF-8 refuses its row alone. A file with NUL bytes in its first
+64 KiB is not text and is refused. Prints a CSV of row, banks, names, error, text:
+a row per client, with its line, the matching banks or why it was refused.
 
 Options:
   --ndfl             the client holds the 2-NDFL income certificate
@@ -396,9 +343,10 @@ Options:
                      a row
   -h, --help         print this help
 
-Exit status: 0 some banks match, 1 a warning, 2 bad usage. With --explain: 0 some
-bank accepts the client, 1 none does or the check fails. With --batch: 0 no row
-was refused, 1 some were, 2 bad usage or a failed load.
+Exit status: 0 some banks match, 1 a warning, 2 bad usage, 3 a cell of the
+workbook makes every check fail. With --explain: 0 some bank accepts the client,
+1 none does. With --batch: 0 no row was refused, 1 some were, 2 bad usage, an
+input that cannot be read or a failed load, 3 every row was refused for a cell.
 
 Example:
   velista-cli check 35 7 --ndfl --workbook=/srv/velista/datalists.xls
@@ -409,9 +357,10 @@ Example:
 как кнопка «проверить» в окне, и печатает сообщение окна. REGION — номер региона
 (его строка на листе regions) или его название так, как оно написано на листе,
 в любом регистре; название, которого нет ни у одного региона или которое есть
-у нескольких, — неправильный вызов, и печатаются регионы, которые могли иметься
-в виду. Возраст вне 1–150 или номер региона, которого нет на листе, считаются
-невыбранными. Неудачная загрузка сначала печатает своё сообщение в поток ошибок.
+у нескольких, и номер, которого нет на листе, — неправильный вызов, и печатаются
+регионы, которые могли иметься в виду. AGE — целое число, пробелы вокруг и знак
+допустимы (как в --batch); возраст вне 1–150 считается невыбранным. Неудачная
+загрузка сначала печатает своё сообщение в поток ошибок.
 
 С --explain вместо этого печатает каждый банк в порядке листа: подходит ли он
 клиенту, а если нет, то каждое условие, которому клиент не отвечает, и ячейку,
@@ -420,10 +369,14 @@ Example:
 С --batch проверяет каждого клиента из FILE (- — стандартный ввод) по книге,
 загруженной один раз: CSV или TSV из возраста, региона (номер или название)
 и признака 2-НДФЛ (+, 1, да, yes, true или пусто, -, 0, нет, no, false),
-разделённых табуляцией, «;» или «,», как в первой строке, в UTF-8 или
-Windows-1251; первая строка, возраст в которой не число, — заголовок. Печатает
-CSV из row, banks, names, error, text: строку на клиента с номером строки, на
-которой он начинается, и подходящими банками или причиной отказа.
+разделённых табуляцией, «;» или «,», как в первой строке; первая строка,
+возраст в которой не число, — заголовок. Одна строка — один клиент: кавычка,
+не закрытая в своей строке, — отказ этой строке (badQuoting). Кодировка
+определяется один раз для всего файла: UTF-16 после метки порядка байтов,
+UTF-8, если файл в основном в UTF-8, иначе Windows-1251; байт не из UTF-8 —
+отказ только своей строке. Файл с нулевыми байтами в первых 64 КиБ — не текст,
+он не читается. Печатает CSV из row, banks, names, error, text: строку на
+клиента с номером его строки и подходящими банками или причиной отказа.
 
 Ключи:
   --ndfl             у клиента есть справка 2-НДФЛ
@@ -438,15 +391,84 @@ CSV из row, banks, names, error, text: строку на клиента с н�
                      на строку
   -h, --help         напечатать эту справку
 
-Код выхода: 0 — есть подходящие банки, 1 — предупреждение, 2 — неправильный вызов.
-С --explain: 0 — клиента берёт хотя бы один банк, 1 — ни один или проверка не
-выполняется. С --batch: 0 — ни одной строке не отказано, 1 — некоторым отказано,
-2 — неправильный вызов или неудачная загрузка.
+Код выхода: 0 — есть подходящие банки, 1 — предупреждение, 2 — неправильный вызов,
+3 — из-за ячейки книги все проверки заканчиваются ошибкой. С --explain: 0 —
+клиента берёт хотя бы один банк, 1 — ни один. С --batch: 0 — ни одной строке не
+отказано, 1 — некоторым отказано, 2 — неправильный вызов, ввод не читается или
+загрузка не удалась, 3 — всем строкам отказано из-за ячейки книги.
 
 Пример:
   velista-cli check 35 7 --ndfl --workbook=/srv/velista/datalists.xls
   velista-cli check 35 &quot;Тульская область&quot; --explain
   velista-cli check --batch clients.csv &gt; answers.csv
+</translation>
+    </message>
+    <message>
+        <source>Usage: %1
+
+Reads the banks workbook of Velista as its window does, without a window.
+
+Commands:
+  %2
+      load the workbook; print the regions, the banks and the cells to fix
+  %3
+      check a client as the window does, or explain the check bank by bank
+  %5
+      check every client of a CSV or TSV file
+  %4
+      print every cell of a sheet as the program reads it
+  velista-cli help [COMMAND]
+      print this help, or the help of COMMAND (also COMMAND --help)
+
+Options:
+  -h, --help   print this help
+  --version    print the version
+
+Exit status:
+  0  success: loaded, some banks match, cells printed
+  1  failure: the load failed, the check answered with a warning, the cells
+     could not be read, or the output could not be written
+  2  bad usage
+  3  the workbook loaded, but a cell of it makes every check fail
+
+A long option may be given by any beginning of its name that no other option
+of the command shares (--expl for --explain).
+
+Example:
+  velista-cli check 35 7 --ndfl
+</source>
+        <translation>Вызов: %1
+
+Читает книгу банков Велисты так же, как её окно, но без окна.
+
+Команды:
+  %2
+      загрузить книгу; напечатать регионы, банки и ячейки, которые надо исправить
+  %3
+      проверить клиента так же, как окно, или объяснить проверку по каждому банку
+  %5
+      проверить каждого клиента из файла CSV или TSV
+  %4
+      напечатать каждую ячейку листа так, как её читает программа
+  velista-cli help [COMMAND]
+      напечатать эту справку или справку по команде COMMAND (также COMMAND --help)
+
+Ключи:
+  -h, --help   напечатать эту справку
+  --version    напечатать версию
+
+Код выхода:
+  0  успех: книга загружена, есть подходящие банки, ячейки напечатаны
+  1  неудача: загрузка не удалась, проверка ответила предупреждением, ячейки
+     прочитать не удалось или вывод записать не удалось
+  2  неправильный вызов
+  3  книга загружена, но из-за её ячейки все проверки заканчиваются ошибкой
+
+Длинный ключ можно дать любым началом его имени, которое не общее с другим
+ключом команды (--expl вместо --explain).
+
+Пример:
+  velista-cli check 35 7 --ndfl
 </translation>
     </message>
 </context>
