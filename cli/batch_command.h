@@ -10,8 +10,8 @@
 namespace velista::cli {
 
 struct BatchSummary {
-    qsizetype rows = 0;     // clients read, the header not counted
-    qsizetype refused = 0;  // rows answered with an error
+    qsizetype rows = 0;       // clients read, the header not counted
+    qsizetype refused = 0;    // rows answered with an error
     bool checksFail = false;  // a cell of the workbook makes every check fail
 };
 

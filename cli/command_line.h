@@ -59,9 +59,9 @@ struct ParsedArguments {
 };
 
 // Reads one command's arguments: options anywhere before "--", a long option also by any
-// beginning of its name that no other option of the command (--help included) shares, positional arguments named by
-// `required` then up to `optional` more (each name as its usage shows it). A negative
-// number is a positional argument when `negativeNumbers`. nullopt once BadUsage has been
+// beginning of its name that no other option of the command (--help included) shares, positional
+// arguments named by `required` then up to `optional` more (each name as its usage shows it). A
+// negative number is a positional argument when `negativeNumbers`. nullopt once BadUsage has been
 // written for the first argument that does not fit.
 std::optional<ParsedArguments> ParseArguments(Command command, const QStringList& args,
                                               std::initializer_list<OptionSpec> options,

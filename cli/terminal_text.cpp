@@ -20,7 +20,6 @@
 namespace velista::cli {
 namespace {
 
-
 QString readable(const QString& text, bool crLfAsLf) {
     QString out;
     out.reserve(text.size());

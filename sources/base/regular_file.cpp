@@ -37,8 +37,7 @@ ReadError openError(int error, const QString& path) {
         case EISDIR:
             return MakeReadError(ReadErrorCode::NotRegularFile, path);
         default:
-            return MakeReadError(ReadErrorCode::ReadFailed, path,
-                                 SystemErrorText(error));
+            return MakeReadError(ReadErrorCode::ReadFailed, path, SystemErrorText(error));
     }
 }
 

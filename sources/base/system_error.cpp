@@ -51,8 +51,7 @@ constexpr ErrorText kTexts[] = {
 QString SystemErrorText(int error, TextLanguage language) {
     const bool russian = language == TextLanguage::Russian;
     for (const ErrorText& text : kTexts) {
-        if (text.error == error)
-            return QString::fromUtf8(russian ? text.russian : text.english);
+        if (text.error == error) return QString::fromUtf8(russian ? text.russian : text.english);
     }
     return russian ? QStringLiteral("системная ошибка %1").arg(error)
                    : QStringLiteral("system error %1").arg(error);

@@ -25,7 +25,7 @@ struct CliOptions {
     // Variables set for the run, after `locale`; an empty value removes the variable.
     QList<QPair<QString, QString>> environment;
     int timeoutMs = 60'000;
-    QByteArray input;  // given on standard input, which is then closed
+    QByteArray input;    // given on standard input, which is then closed
     QString outputFile;  // where standard output goes (say /dev/full); empty: captured
     // The program is started with these standard streams closed (0, 1 or 2).
     QList<int> closedStreams;

@@ -136,12 +136,13 @@ TEST_F(SettingsFolder, UnreadableSettingsFileIsAnError) {
         EXPECT_TRUE(lookup.settingsError.startsWith(utf8("файл настроек «") + settingsPath() +
                                                     utf8("» есть, но прочитать его нельзя (")))
             << lookup.settingsError.toStdString();
-        EXPECT_TRUE(lookup.settingsError.contains(utf8(reason))) << lookup.settingsError.toStdString();
-        EXPECT_EQ(ReadIniValueOrError(QStringLiteral("main"), QStringLiteral("database"),
-                                      settingsPath())
-                      .error()
-                      .number,
-                  1007);
+        EXPECT_TRUE(lookup.settingsError.contains(utf8(reason)))
+            << lookup.settingsError.toStdString();
+        EXPECT_EQ(
+            ReadIniValueOrError(QStringLiteral("main"), QStringLiteral("database"), settingsPath())
+                .error()
+                .number,
+            1007);
     };
     EXPECT_EQ(LookUpDatabasePath(folder()).settingsError, QString());
 
