@@ -97,19 +97,25 @@ TEST_P(CliUsage, HelpGoesToStdoutAndExitsZero) {
     }
 }
 
+// A workbook of one region and one bank that takes clients of 18 to 65 holding 2-NDFL;
+// its path, empty when it could not be saved.
+QString saveOneBank(const QTemporaryDir& dir) {
+    test::WorkbookBuilder builder;
+    builder.sheet(QStringLiteral("regions")).set(1, 2, QStringLiteral("A"));
+    const char* bank[] = {"B", "18", "65", "1", "+"};
+    for (int c = 0; c < 5; ++c) builder.sheet(QStringLiteral("banks")).set(2, c + 2, QString::fromLatin1(bank[c]));
+    const QString book = dir.filePath(QStringLiteral("book.xlsx"));
+    return builder.save(book) ? book : QString();
+}
+
 // Output that cannot be written stops the command with the reason, in the locale's language,
 // and exit status 1: a full disk, or a standard output the program was started without.
 TEST_P(CliUsage, OutputThatCannotBeWrittenIsTold) {
     QTemporaryDir dir;
-    test::WorkbookBuilder builder;
-    builder.sheet(QStringLiteral("regions")).set(1, 2, QStringLiteral("A"));
-    builder.sheet(QStringLiteral("banks")).set(2, 2, QStringLiteral("B"));
-    builder.sheet(QStringLiteral("banks")).set(2, 3, QStringLiteral("18"));
-    builder.sheet(QStringLiteral("banks")).set(2, 4, QStringLiteral("65"));
-    builder.sheet(QStringLiteral("banks")).set(2, 5, QStringLiteral("1"));
-    const QString book = dir.filePath(QStringLiteral("book.xlsx"));
-    ASSERT_TRUE(builder.save(book));
-    const QString clients = test::SaveFile(dir.path(), "clients.csv", QByteArray("30;1\n").repeated(100000));
+    const QString book = saveOneBank(dir);
+    ASSERT_FALSE(book.isEmpty());
+    const QString clients =
+        test::SaveFile(dir.path(), "clients.csv", QByteArray("30;1;+\n").repeated(100000));
     const QStringList commands[] = {
         {"load", book},
         {"load", book, "--json"},
@@ -150,15 +156,8 @@ TEST_P(CliUsage, OutputThatCannotBeWrittenIsTold) {
 // getopt_long takes it.
 TEST_P(CliUsage, LongOptionsByAnUnambiguousBeginning) {
     QTemporaryDir dir;
-    test::WorkbookBuilder builder;
-    builder.sheet(QStringLiteral("regions")).set(1, 2, QStringLiteral("A"));
-    builder.sheet(QStringLiteral("banks")).set(2, 2, QStringLiteral("B"));
-    builder.sheet(QStringLiteral("banks")).set(2, 3, QStringLiteral("18"));
-    builder.sheet(QStringLiteral("banks")).set(2, 4, QStringLiteral("65"));
-    builder.sheet(QStringLiteral("banks")).set(2, 5, QStringLiteral("1"));
-    builder.sheet(QStringLiteral("banks")).set(2, 6, QStringLiteral("+"));
-    const QString book = dir.filePath(QStringLiteral("book.xlsx"));
-    ASSERT_TRUE(builder.save(book));
+    const QString book = saveOneBank(dir);
+    ASSERT_FALSE(book.isEmpty());
     const QString clients = test::SaveFile(dir.path(), "clients.csv", "30;1;+\n");
     const struct {
         QStringList abbreviated;
