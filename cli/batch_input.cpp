@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 
 #include "cli/region_names.h"
 #include "cli/terminal_text.h"
@@ -25,6 +24,14 @@ bool isLineBreak(QChar c) {
 bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
+
+// Closes the file of clients on return; standard input is left as it is.
+struct InputCloser {
+    int fd;
+    ~InputCloser() {
+        if (fd != STDIN_FILENO) ::close(fd);
+    }
+};
 
 QString notText(const QString& path) {
     return QCoreApplication::translate("CommandLine",
@@ -183,9 +190,7 @@ std::optional<QByteArray> ReadBatchInput(const QString& path, QString& error) {
         fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) return cannotRead(errno);
     }
-    // Closed on return; standard input is left as it is.
-    const std::unique_ptr<int, void (*)(int*)> closer(fd == STDIN_FILENO ? nullptr : &fd,
-                                                      [](int* f) { ::close(*f); });
+    const InputCloser closer{fd};
     QByteArray bytes;
     // A regular file's size is known: its bytes get their room once.
     struct stat info {};
