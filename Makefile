@@ -14,7 +14,7 @@ PACKAGES := cmake ninja-build g++ pkg-config python3 \
 	libzip-dev zlib1g-dev libdeflate-dev libexpat1-dev nettle-dev \
 	libgtest-dev libgmock-dev \
 	dpkg-dev file desktop-file-utils scdoc man-db lintian \
-	fonts-dejavu-core xvfb xauth
+	fonts-dejavu-core xvfb xauth openbox x11-utils
 
 .PHONY: build run test deps configure clean package
 

@@ -56,10 +56,15 @@ CheckOutcome runCheck(const Catalogue& catalogue, const CheckInputs& inputs,
     if (!ageIsNumber || inputs.regionIndex >= kMaxIndex16) return failure;
     const int regionNumber = inputs.regionIndex + 1;
 
+    const CheckClient client{age, regionNumber, inputs.ndflChecked};
     const BankSelection selection =
         SelectBanks(catalogue, age, regionNumber, inputs.ndflChecked, locale);
     if (!selection) return failure;
-    if (selection->empty()) return warning(messages::NoBanksMatch());
+    if (selection->empty()) {
+        CheckOutcome none = warning(messages::NoBanksMatch());
+        none.client = client;
+        return none;
+    }
 
     QString text = messages::MatchingBanksHeading();
     text += messages::LineBreak();
@@ -73,7 +78,8 @@ CheckOutcome runCheck(const Catalogue& catalogue, const CheckInputs& inputs,
         text += messages::LineBreak();
         names << bank->Name.toString();
     }
-    return CheckOutcome{MessageIcon::Information, std::move(text), *selection, std::move(names)};
+    return CheckOutcome{MessageIcon::Information, std::move(text), *selection, std::move(names),
+                        client};
 }
 
 // A cell's text as a line of the warning shows it: on one line, and cut where it would not
@@ -199,7 +205,7 @@ ListMessage CatalogueFaultsMessage(const Catalogue& catalogue, const CatalogueFa
 }
 
 ListMessage ResultMessage(const CheckOutcome& outcome) {
-    ListMessage message{outcome.icon, outcome.text, {}, {}};
+    ListMessage message{outcome.icon, outcome.text, {}, {}, {}};
     if (outcome.names.isEmpty()) return message;
     message.heading = messages::MatchingBanksHeading();
     message.lines = outcome.names;

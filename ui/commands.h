@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "catalogue/catalogue.h"
@@ -22,6 +23,9 @@ struct ListMessage {
     QString text;
     QString heading;
     QStringList lines;
+    // Set: the box offers «Почему не другие?» beside OK, which stays the default; the box
+    // closes and this runs.
+    std::function<void()> explain;
 };
 
 // What the load command needs of the window; the window implements it with widgets, the
@@ -94,11 +98,21 @@ struct CheckInputs {
     bool ndflChecked = false;
 };
 
+// The client a check ran for, as SelectBanks takes it.
+struct CheckClient {
+    int age = 0;
+    int regionNumber = 0;
+    bool hasNdfl = false;
+};
+
 struct CheckOutcome {
     MessageIcon icon = MessageIcon::Warning;
     QString text;
     std::vector<int> banks;  // the bank indexes listed; empty for a warning
     QStringList names;       // their names, in the same order
+    // Set when the check was made for a client (banks listed, none, or every check failing):
+    // whom «Почему не другие?» explains it for.
+    std::optional<CheckClient> client = {};
 };
 
 // The result as a list: the heading above the bank names, one a line. For a warning, no lines.

@@ -17,6 +17,8 @@
 #include <QTextBlock>
 #include <algorithm>
 
+#include "ui/messages.h"
+
 namespace velista {
 namespace {
 
@@ -157,6 +159,16 @@ ListMessageBox::ListMessageBox(const ListMessage& message, QWidget* parent) : QD
     m_ok = buttons->button(QDialogButtonBox::Ok);
     m_ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    if (message.explain) {
+        m_whyNot = buttons->addButton(messages::WhyNotOthers(),
+                                      QDialogButtonBox::ActionRole);
+        m_whyNot->setObjectName(QStringLiteral("whyNot"));
+        m_whyNot->setAutoDefault(false);
+        connect(m_whyNot, &QPushButton::clicked, this, [this] {
+            m_explanationAsked = true;
+            accept();
+        });
+    }
 
     // Ctrl+A and Ctrl+C work wherever the focus is in the box, as in the list itself.
     auto* selectAll = new QAction(this);

@@ -51,11 +51,17 @@ public:
     QLabel* heading() const { return m_heading; }
     MessageList* list() const { return m_list; }
     QPushButton* okButton() const { return m_ok; }
+    // «Почему не другие?», for a message that can be explained; null otherwise.
+    QPushButton* whyNotButton() const { return m_whyNot; }
+    // Whether the box was closed by that button.
+    bool explanationAsked() const { return m_explanationAsked; }
 
 private:
     QLabel* m_heading;
     MessageList* m_list;
     QPushButton* m_ok;
+    QPushButton* m_whyNot = nullptr;
+    bool m_explanationAsked = false;
 };
 
 }  // namespace velista

@@ -7,12 +7,15 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QTranslator>
 
 #include "sources/settings/database_path.h"
 #include "ui/list_combo_box.h"
+#include "ui/explanation_window.h"
 #include "ui/list_message_box.h"
+#include "ui/messages.h"
 #include "ui/picture_button.h"
 
 namespace velista {
@@ -62,12 +65,26 @@ std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, MessageIcon icon,
 }
 
 void ShowMessageBox(QWidget* parent, const ListMessage& message) {
+    bool explain = false;
     if (message.lines.isEmpty()) {
-        CreateMessageBox(parent, message.icon, message.text)->exec();
-        return;
+        const std::unique_ptr<QMessageBox> box = CreateMessageBox(parent, message.icon, message.text);
+        QPushButton* whyNot = message.explain ? AddWhyNotButton(*box) : nullptr;
+        box->exec();
+        explain = whyNot && box->clickedButton() == whyNot;
+    } else {
+        ListMessageBox box(message, parent);
+        box.exec();
+        explain = box.explanationAsked();
     }
-    ListMessageBox box(message, parent);
-    box.exec();
+    if (explain) message.explain();
+}
+
+QPushButton* AddWhyNotButton(QMessageBox& box) {
+    QPushButton* whyNot = box.addButton(messages::WhyNotOthers(), QMessageBox::ActionRole);
+    whyNot->setObjectName(QStringLiteral("whyNot"));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    return whyNot;
 }
 
 void InstallQtRussianTranslations() {
@@ -182,7 +199,14 @@ void MainWindow::cmdDoCheckClick() {
     const CheckInputs inputs{ageIndex, ageIndex >= 0 ? cmbAge->itemText(ageIndex) : QString(),
                              cmbRegion->currentIndex(), chkNdfl->isChecked()};
     const CheckOutcome outcome = RunCheckCommand(m_catalogue, inputs);
-    showList(ResultMessage(outcome));
+    ListMessage message = ResultMessage(outcome);
+    if (outcome.client) {
+        message.explain = [this, client = *outcome.client] {
+            ExplanationWindow window(m_catalogue, client, this);
+            window.exec();
+        };
+    }
+    showList(message);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -239,7 +263,7 @@ void MainWindow::addBank(const QString& name) {
 void MainWindow::showMessage(MessageIcon icon, const QString& text) {
     // Once the window has been asked to close, the outcome of the load is not shown.
     if (m_closeRequested) return;
-    m_presenter(this, ListMessage{icon, text, {}, {}});
+    m_presenter(this, ListMessage{icon, text, {}, {}, {}});
 }
 
 void MainWindow::showList(const ListMessage& message) {

@@ -12,6 +12,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QMessageBox;
+class QPushButton;
 
 namespace velista {
 
@@ -27,7 +28,11 @@ std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, MessageIcon icon,
                                               const QString& text);
 // The presenter the program uses, modal: the message box above, or for a message with lines
 // the list message box (ui/list_message_box.h).
+// A message that can be explained gets «Почему не другие?» beside OK and, when it is pressed,
+// the explanation once the box has closed.
 void ShowMessageBox(QWidget* parent, const ListMessage& message);
+// That button, added to a message box whose OK stays the default.
+QPushButton* AddWhyNotButton(QMessageBox& box);
 
 // Loads Qt's own Russian texts (standard buttons, context menus) into the application.
 void InstallQtRussianTranslations();

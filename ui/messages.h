@@ -87,6 +87,45 @@ inline QString BankNeverMatches() {
     return QStringLiteral("банк не подойдёт ни одному клиенту");
 }
 
+// The window that says why each bank takes the client or not, in the command line's words.
+inline QString WhyNotOthers() {
+    return QStringLiteral("Почему не другие?");
+}
+inline QString BankAccepts() {
+    return QStringLiteral("подходит");
+}
+inline QString BankRefuses() {
+    return QStringLiteral("не подходит");
+}
+inline QString AgeLimitNotNumberReason(const QString& quotedMin, const QString& quotedMax) {
+    return QStringLiteral("граница возраста не число (от %1 до %2)").arg(quotedMin, quotedMax);
+}
+inline QString AgeOutsideReason(int age, const QString& min, const QString& max) {
+    return QStringLiteral("возраст %1 вне границ от %2 до %3").arg(age).arg(min, max);
+}
+inline QString RegionMissingReason(int regionNumber, const QString& quotedList) {
+    return QStringLiteral("региона %1 нет в его списке %2").arg(regionNumber).arg(quotedList);
+}
+inline QString NeedsNdflReason() {
+    return QStringLiteral("нужна справка 2-НДФЛ");
+}
+inline QString CheckFailsReason(const QString& place) {
+    return QStringLiteral("проверка не выполняется (%1)").arg(place);
+}
+inline QString CheckFailsForEveryClient(const QString& place, CheckFault fault) {
+    QString reason = FaultReason(fault) + QStringLiteral(": ") + EveryCheckFails() + u'.';
+    reason[0] = reason[0].toUpper();
+    return QStringLiteral("проверка не выполняется ни для одного клиента: %1: %2").arg(place, reason);
+}
+inline QString ExplanationSummary(int age, const QString& region, bool hasNdfl, int accepted,
+                                  int banks) {
+    // One pass, so a "%3" in the region's name stays as it is.
+    return QStringLiteral("Возраст %1, регион «%2», %3. Подходит банков: %4 из %5.")
+        .arg(QString::number(age), region,
+             hasNdfl ? QStringLiteral("справка 2-НДФЛ есть") : QStringLiteral("справки 2-НДФЛ нет"),
+             QString::number(accepted), QString::number(banks));
+}
+
 inline QString LineBreak() {
     return QStringLiteral("\r\n");
 }
