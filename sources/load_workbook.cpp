@@ -24,8 +24,11 @@ public:
         : m_catalogue(catalogue), m_path(path), m_observer(observer) {}
 
     Status run() {
-        Result<std::unique_ptr<Workbook>> opened = OpenWorkbook(m_path, kLoadWindow);
+        FileVersion version;
+        Result<std::unique_ptr<Workbook>> opened =
+            OpenSettledWorkbook(m_path, OpenOptions{kLoadWindow, &version});
         if (!opened) return opened.error();
+        if (m_observer) m_observer->workbookRead(version);
         Workbook& workbook = *opened.value();
 
         setWaitPointer(true);

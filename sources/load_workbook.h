@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include "catalogue/catalogue.h"
+#include "sources/base/regular_file.h"
 
 namespace velista {
 
@@ -14,6 +15,8 @@ public:
     virtual ~LoadObserver() = default;
     virtual void setWaitPointer(bool wait) = 0;
     virtual void processPendingEvents() = 0;
+    // The workbook file as this load read it, told once it has opened.
+    virtual void workbookRead(const FileVersion& /*version*/) {}
 };
 
 // Rebuilds catalogue.Regions and catalogue.Banks from the sheets "regions" and "banks" of the

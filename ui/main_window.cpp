@@ -17,6 +17,7 @@
 #include "ui/list_message_box.h"
 #include "ui/messages.h"
 #include "ui/picture_button.h"
+#include "ui/workbook_watch.h"
 
 namespace velista {
 
@@ -79,6 +80,19 @@ void ShowMessageBox(QWidget* parent, const ListMessage& message) {
     if (explain) message.explain();
 }
 
+bool AskYesNo(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Велиста"), question,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    // Qt's Russian texts would say the same; set here, they hold without the translations.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    return box.exec() == QMessageBox::Yes;
+}
+
 QPushButton* AddWhyNotButton(QMessageBox& box) {
     QPushButton* whyNot = box.addButton(messages::WhyNotOthers(), QMessageBox::ActionRole);
     whyNot->setObjectName(QStringLiteral("whyNot"));
@@ -105,8 +119,12 @@ WaitPointer::~WaitPointer() {
     QApplication::restoreOverrideCursor();
 }
 
-MainWindow::MainWindow(Catalogue& catalogue, MessagePresenter presenter, QWidget* parent)
-    : QWidget(parent), m_catalogue(catalogue), m_presenter(std::move(presenter)) {
+MainWindow::MainWindow(Catalogue& catalogue, MessagePresenter presenter,
+                       QuestionPresenter asker, QWidget* parent)
+    : QWidget(parent),
+      m_catalogue(catalogue),
+      m_presenter(std::move(presenter)),
+      m_asker(std::move(asker)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("main"));
     QIcon icon;
@@ -188,13 +206,48 @@ void MainWindow::formLoad() {
 // tables. Nothing is disabled, so the focus stays where it is.
 void MainWindow::cmdLoadClick() {
     if (loadRunning()) return;
-    RunLoadCommand(m_catalogue, *this);
+    runLoad();
+}
+
+LoadStatus MainWindow::runLoad() {
+    m_readVersion.reset();
+    const LoadStatus status = RunLoadCommand(m_catalogue, *this).status;
+    if (status == LoadStatus::Loaded) m_loadedVersion = m_readVersion;
+    if (status == LoadStatus::Failed) m_loadedVersion.reset();
     m_waitPointer.reset();
     if (m_closeRequested) close();
+    return status;
+}
+
+bool MainWindow::checkAgainstWorkbook() {
+    if (!m_loadedVersion || !m_catalogue.banksLoaded()) return true;
+    switch (CompareWithLoaded(m_catalogue.DatabasePath, *m_loadedVersion)) {
+        case WorkbookSinceLoad::Unchanged:
+            return true;
+        case WorkbookSinceLoad::Unreachable:
+            showMessage(MessageIcon::Warning, messages::WorkbookUnreachable(m_catalogue.DatabasePath));
+            return true;
+        case WorkbookSinceLoad::Changed:
+            break;
+    }
+    if (!m_asker(this, messages::WorkbookChangedSinceLoad())) return true;
+    // The load empties the region list's selection; the check asked for is made for the
+    // region of the same name in the list loaded anew, if it is still there.
+    const int regionIndex = cmbRegion->currentIndex();
+    const QString region = regionIndex >= 0 ? cmbRegion->itemText(regionIndex) : QString();
+    if (runLoad() != LoadStatus::Loaded || m_closeRequested) return false;
+    if (regionIndex >= 0) {
+        const int again = regionIndex < cmbRegion->count() && cmbRegion->itemText(regionIndex) == region
+                              ? regionIndex
+                              : cmbRegion->findText(region, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        cmbRegion->setCurrentIndex(again);
+    }
+    return true;
 }
 
 void MainWindow::cmdDoCheckClick() {
     if (loadRunning()) return;
+    if (!checkAgainstWorkbook()) return;
     const int ageIndex = cmbAge->currentIndex();
     const CheckInputs inputs{ageIndex, ageIndex >= 0 ? cmbAge->itemText(ageIndex) : QString(),
                              cmbRegion->currentIndex(), chkNdfl->isChecked()};
@@ -238,6 +291,10 @@ void MainWindow::setWaitPointer(bool wait) {
 
 void MainWindow::processPendingEvents() {
     QCoreApplication::processEvents();
+}
+
+void MainWindow::workbookRead(const FileVersion& version) {
+    m_readVersion = version;
 }
 
 // Removing the items leaves a typed or initial text in the field; the lists' own "remove all"

@@ -22,6 +22,8 @@ class PictureButton;
 // Shows one message to the user and returns once it has been closed; a message without lines
 // is its text alone. Tests replace the message box with a recorder.
 using MessagePresenter = std::function<void(QWidget* parent, const ListMessage& message)>;
+// Asks a question with «Да», the default, and «Нет»; true for «Да».
+using QuestionPresenter = std::function<bool(QWidget* parent, const QString& question)>;
 
 // The message box of both commands: caption "Велиста", OK only, the text selectable.
 std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, MessageIcon icon,
@@ -31,6 +33,8 @@ std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, MessageIcon icon,
 // A message that can be explained gets «Почему не другие?» beside OK and, when it is pressed,
 // the explanation once the box has closed.
 void ShowMessageBox(QWidget* parent, const ListMessage& message);
+// The question box the program uses, modal, caption "Велиста"; Return answers «Да».
+bool AskYesNo(QWidget* parent, const QString& question);
 // That button, added to a message box whose OK stays the default.
 QPushButton* AddWhyNotButton(QMessageBox& box);
 
@@ -51,7 +55,7 @@ public:
 class MainWindow : public QWidget, private CommandView {
 public:
     explicit MainWindow(Catalogue& catalogue, MessagePresenter presenter = ShowMessageBox,
-                        QWidget* parent = nullptr);
+                        QuestionPresenter asker = AskYesNo, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // True while a load started from this window runs; both buttons are ignored meanwhile.
@@ -65,10 +69,16 @@ private:
     void formLoad();
     void cmdLoadClick();
     void cmdDoCheckClick();
+    // The load command, as the button runs it.
+    LoadStatus runLoad();
+    // Before a check: when the workbook is no longer what the last load read, says so, and
+    // loads it again if the operator wants. False when the check is not to run.
+    bool checkAgainstWorkbook();
 
     // CommandView
     void setWaitPointer(bool wait) override;
     void processPendingEvents() override;
+    void workbookRead(const FileVersion& version) override;
     void clearRegions() override;
     void addRegion(const QString& name) override;
     void clearBanks() override;
@@ -78,6 +88,10 @@ private:
 
     Catalogue& m_catalogue;
     MessagePresenter m_presenter;
+    QuestionPresenter m_asker;
+    // The file as the last successful load read it, and as the running load read it.
+    std::optional<FileVersion> m_loadedVersion;
+    std::optional<FileVersion> m_readVersion;
     std::optional<WaitPointer> m_waitPointer;
     bool m_closeRequested = false;
 

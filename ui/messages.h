@@ -87,6 +87,17 @@ inline QString BankNeverMatches() {
     return QStringLiteral("банк не подойдёт ни одному клиенту");
 }
 
+// Before a check, when the workbook file is no longer the one the last load read.
+inline QString WorkbookChangedSinceLoad() {
+    return QStringLiteral("Книга изменилась после загрузки. Загрузить её снова?");
+}
+inline QString WorkbookUnreachable(const QString& path) {
+    return QStringLiteral(
+               "Книга «%1» не найдена или недоступна. Проверка выполняется по данным, "
+               "загруженным ранее.")
+        .arg(path);
+}
+
 // The window that says why each bank takes the client or not, in the command line's words.
 inline QString WhyNotOthers() {
     return QStringLiteral("Почему не другие?");

@@ -81,6 +81,12 @@ Result<std::unique_ptr<Workbook>> openByContent(QByteArray bytes, const QString&
 }  // namespace
 
 Result<std::unique_ptr<Workbook>> OpenWorkbook(const QString& path, CellWindow window) {
+    return OpenSettledWorkbook(path, OpenOptions{window, nullptr});
+}
+
+Result<std::unique_ptr<Workbook>> OpenSettledWorkbook(const QString& path,
+                                                      const OpenOptions& options) {
+    const CellWindow window = options.window;
     if (path.isEmpty()) return MakeReadError(ReadErrorCode::FileNotFound, path);
     const QByteArray native = QFile::encodeName(path);
     int attempts = 0;
@@ -94,6 +100,7 @@ Result<std::unique_ptr<Workbook>> OpenWorkbook(const QString& path, CellWindow w
         // A writer that truncates the file and writes it again in pieces can be caught between
         // two of them, the file steady while it is read: cut short, it looks damaged. If it
         // was written a moment ago, the writer is given a moment more to go on.
+        if (opened && options.version) *options.version = version;
         if (opened || !isContentError(opened.error().number)) return opened;
         if (CurrentFileVersion(native) == version) {
             if (!cutShort || !WrittenWithin(version, kSettle)) return opened;

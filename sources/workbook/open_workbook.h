@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+#include "sources/base/regular_file.h"
 #include "sources/workbook/workbook.h"
 
 namespace velista {
@@ -13,6 +14,17 @@ namespace velista {
 // read (rewritten in place or replaced under its name), or that fails to open and has changed
 // since, is read again, twice at most; then WorkbookChanged.
 Result<std::unique_ptr<Workbook>> OpenWorkbook(const QString& path, CellWindow window = {});
+
+struct OpenOptions {
+    CellWindow window;
+    // Set, when the workbook opens, to the file as it was read: what a later look at the file
+    // compares with to tell whether it has changed since.
+    FileVersion* version = nullptr;
+};
+
+// OpenWorkbook with these options.
+Result<std::unique_ptr<Workbook>> OpenSettledWorkbook(const QString& path,
+                                                      const OpenOptions& options);
 
 // The same for bytes already in memory; `fileName` names the file in error descriptions.
 Result<std::unique_ptr<Workbook>> OpenWorkbookBytes(QByteArray bytes, const QString& fileName,

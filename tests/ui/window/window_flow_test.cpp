@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -67,6 +69,8 @@ struct Fixture {
     Catalogue catalogue;
     std::vector<Shown> shown;
     std::function<void()> onMessage;
+    QStringList asked;   // the questions, in order
+    bool answer = true;  // «Да»
     std::unique_ptr<MainWindow> window;
     QPushButton* cmdLoad = nullptr;
     QPushButton* cmdDoCheck = nullptr;
@@ -80,6 +84,10 @@ struct Fixture {
             catalogue, [this](QWidget*, const ListMessage& message) {
                 shown.push_back({message.icon, message.text, message.heading, message.lines});
                 if (onMessage) onMessage();
+            },
+            [this](QWidget*, const QString& question) {
+                asked << question;
+                return answer;
             });
         catalogue.DatabasePath = dir.filePath(QStringLiteral("banks.xlsx"));
         cmdLoad = window->findChild<QPushButton*>(QStringLiteral("cmdLoad"));
@@ -144,6 +152,9 @@ private slots:
     void clicksDuringALoadAreIgnored();
     void aLoadInOneWindowLeavesAnotherFree();
     void closingDuringALoadEndsOnceTheLoaderHasReturned();
+    void changedWorkbookAsksBeforeTheCheck_data();
+    void changedWorkbookAsksBeforeTheCheck();
+    void reloadedRegionIsFoundByName();
 };
 
 void WindowFlowTest::checkBeforeAnyLoad() {
@@ -498,6 +509,115 @@ void WindowFlowTest::closingDuringALoadEndsOnceTheLoaderHasReturned() {
     QCOMPARE(watcher.banksAtHide, 3);  // the whole workbook was read first
     QVERIFY(f.shown.empty());          // the outcome is not shown to a leaving user
     QVERIFY(!QApplication::overrideCursor());
+}
+
+namespace {
+
+const QString kChanged = QStringLiteral("Книга изменилась после загрузки. Загрузить её снова?");
+
+// The fixture with Гамма's age limits moved to 20..40, so that age 25 in region 3 passes.
+bool WriteChangedWorkbook(const QString& path) {
+    test::WorkbookBuilder book;
+    book.sheet(QStringLiteral("regions"))
+        .set(1, 2, QStringLiteral("Север"))
+        .set(2, 2, QStringLiteral("Юг"))
+        .set(3, 2, QStringLiteral("Запад"));
+    book.sheet(QStringLiteral("banks"))
+        .set(2, 2, QStringLiteral("Гамма"))
+        .set(2, 3, QStringLiteral("20"))
+        .set(2, 4, QStringLiteral("40"))
+        .set(2, 5, QStringLiteral("3"));
+    return book.save(path);
+}
+
+// Moves the file's modification time a second on, nothing else: the same size and bytes.
+bool TouchOnly(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return false;
+    timespec times[2] = {info.st_atim, info.st_mtim};
+    times[1].tv_sec += 1;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+}  // namespace
+
+void WindowFlowTest::changedWorkbookAsksBeforeTheCheck_data() {
+    QTest::addColumn<QString>("change");  // what happens to the file after the load
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QStringList>("messages");  // the boxes the check shows, in order
+
+    const QString gammaOnly = kHeading + "\r\n\r\nГамма\r\n";
+    const QStringList ask{kChanged};
+    QTest::newRow("unchanged") << "none" << true << QStringList() << QStringList{kNoBanks};
+    QTest::newRow("saved again, «Да»")
+        << "rewrite" << true << ask << QStringList{kLoaded, gammaOnly};
+    QTest::newRow("saved again, «Нет»") << "rewrite" << false << ask << QStringList{kNoBanks};
+    // The same size and bytes, only the time moved: a save that wrote the same cells.
+    QTest::newRow("times only, «Нет»") << "touch" << false << ask << QStringList{kNoBanks};
+    QTest::newRow("removed") << "remove" << true << QStringList()
+                             << QStringList{QStringLiteral("gone"), kNoBanks};
+}
+
+void WindowFlowTest::changedWorkbookAsksBeforeTheCheck() {
+    QFETCH(QString, change);
+    QFETCH(bool, answer);
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, messages);
+
+    Fixture f;
+    QVERIFY(f.ready());
+    QTest::mouseClick(f.cmdLoad, Qt::LeftButton);
+    COMPARE_SHOWN(f.take(), MessageIcon::Information, kLoaded);
+    f.cmbAge->setCurrentIndex(24);
+    f.cmbRegion->setCurrentIndex(2);
+
+    const QString path = f.catalogue.DatabasePath;
+    if (change == "rewrite") QVERIFY(WriteChangedWorkbook(path));
+    if (change == "touch") QVERIFY(TouchOnly(path));
+    if (change == "remove") QVERIFY(QFile::remove(path));
+    f.answer = answer;
+    QTest::mouseClick(f.cmdDoCheck, Qt::LeftButton);
+
+    QCOMPARE(f.asked, asked);
+    QStringList texts;
+    for (const Shown& m : f.shown) {
+        const bool gone = m.text.startsWith(QStringLiteral("Книга «") + path + "» не найдена");
+        texts << (gone ? QStringLiteral("gone") : m.text);
+    }
+    QCOMPARE(texts, messages);
+    // Asked once per check: the next one asks again only if the file has moved on.
+    f.shown.clear();
+    f.asked.clear();
+    f.answer = false;
+    QTest::mouseClick(f.cmdDoCheck, Qt::LeftButton);
+    QCOMPARE(f.asked.size(), answer && !asked.isEmpty() ? 0 : asked.size());
+}
+
+void WindowFlowTest::reloadedRegionIsFoundByName() {
+    Fixture f;
+    QVERIFY(f.ready());
+    QTest::mouseClick(f.cmdLoad, Qt::LeftButton);
+    COMPARE_SHOWN(f.take(), MessageIcon::Information, kLoaded);
+    f.cmbAge->setCurrentIndex(24);
+    f.cmbRegion->setCurrentIndex(2);  // Запад, region 3
+
+    // Запад moves to row 1; the check is made for it there.
+    test::WorkbookBuilder book;
+    book.sheet(QStringLiteral("regions"))
+        .set(1, 2, QStringLiteral("Запад"))
+        .set(2, 2, QStringLiteral("Север"));
+    book.sheet(QStringLiteral("banks"))
+        .set(2, 2, QStringLiteral("Гамма"))
+        .set(2, 3, QStringLiteral("20"))
+        .set(2, 4, QStringLiteral("40"))
+        .set(2, 5, QStringLiteral("1"));
+    QVERIFY(book.save(f.catalogue.DatabasePath));
+    QTest::mouseClick(f.cmdDoCheck, Qt::LeftButton);
+    QCOMPARE(int(f.shown.size()), 2);
+    COMPARE_SHOWN(f.shown[1], MessageIcon::Information, kHeading + "\r\n\r\nГамма\r\n");
+    QCOMPARE(f.cmbRegion->currentIndex(), 0);
+    QCOMPARE(f.cmbRegion->currentText(), QStringLiteral("Запад"));
 }
 
 QTEST_MAIN(WindowFlowTest)
