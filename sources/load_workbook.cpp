@@ -25,8 +25,11 @@ public:
 
     Status run() {
         FileVersion version;
-        Result<std::unique_ptr<Workbook>> opened =
-            OpenSettledWorkbook(m_path, OpenOptions{kLoadWindow, &version});
+        OpenOptions options;
+        options.window = kLoadWindow;
+        options.version = &version;
+        if (m_observer) options.wait = m_observer->saveWait();
+        Result<std::unique_ptr<Workbook>> opened = OpenSettledWorkbook(m_path, options);
         if (!opened) return opened.error();
         if (m_observer) m_observer->workbookRead(version);
         Workbook& workbook = *opened.value();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <new>
 
@@ -113,31 +114,65 @@ Result<SteadyRead> ReadSteadyFile(const QString& path, const QByteArray& native,
                                   std::int64_t maxBytes, int& attempts) {
     while (attempts < kReadAttempts) {
         ++attempts;
-        SteadyRead read;
         bool steady = false;
-        Result<QByteArray> bytes = readOnce(path, native, maxBytes, read.version, steady);
-        if (!bytes) return bytes.error();
-        if (!steady) continue;
-        read.bytes = std::move(bytes).value();
-        return read;
+        Result<SteadyRead> read = ReadFileOnce(path, native, maxBytes, steady);
+        if (!read || steady) return read;
     }
     return MakeReadError(ReadErrorCode::WorkbookChanged, path);
 }
 
-bool ChangesWithin(const QByteArray& native, const FileVersion& version, timespec wait) {
-    const timespec step{0, 1'000'000};
-    for (std::int64_t left = nanoseconds(wait) / 1'000'000; left > 0; --left) {
-        ::nanosleep(&step, nullptr);
-        if (CurrentFileVersion(native) != version) return true;
+Result<SteadyRead> ReadFileOnce(const QString& path, const QByteArray& native,
+                                std::int64_t maxBytes, bool& steady) {
+    SteadyRead read;
+    Result<QByteArray> bytes = readOnce(path, native, maxBytes, read.version, steady);
+    if (!bytes) return bytes.error();
+    read.bytes = std::move(bytes).value();
+    return read;
+}
+
+bool WaitUntilStill(const QByteArray& native, const SaveWait& wait,
+                    std::chrono::milliseconds watched,
+                    std::chrono::steady_clock::time_point deadline) {
+    using std::chrono::steady_clock;
+    const auto still = std::chrono::nanoseconds(wait.still);
+    // How long the file has been still by its own times, as far as they can be believed. A
+    // truncation shows the new size a moment before the new times, so they never stand in
+    // for all of the watching.
+    const std::int64_t mostByTimes =
+        std::max<std::int64_t>(0, (still - std::chrono::nanoseconds(watched)).count());
+    const auto stillByTimes = [&](const std::optional<FileVersion>& version) {
+        if (!version) return std::chrono::nanoseconds(0);
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const std::int64_t last =
+            std::max(nanoseconds(version->modified), nanoseconds(version->changed));
+        return std::chrono::nanoseconds(
+            std::clamp<std::int64_t>(nanoseconds(now) - last, 0, mostByTimes));
+    };
+    std::optional<FileVersion> seen = CurrentFileVersion(native);
+    steady_clock::time_point since = steady_clock::now() - stillByTimes(seen);
+    const timespec pause{0, 5'000'000};
+    for (;;) {
+        const steady_clock::time_point now = steady_clock::now();
+        const std::optional<FileVersion> current = CurrentFileVersion(native);
+        if (current != seen) {
+            seen = current;
+            since = now - stillByTimes(seen);
+        }
+        if (seen && now - since >= still) return true;
+        if (now >= deadline) return false;
+        if (wait.step) wait.step();
+        ::nanosleep(&pause, nullptr);
     }
-    return false;
 }
 
 bool WrittenWithin(const FileVersion& version, timespec window) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    // The modification time alone: a writer sets it, and a file dated in the past is done.
-    const std::int64_t age = nanoseconds(now) - nanoseconds(version.modified);
+    // The change time as well: a writer may set the modification time back (a copy that keeps
+    // the times), never the change time.
+    const std::int64_t age =
+        nanoseconds(now) - std::max(nanoseconds(version.modified), nanoseconds(version.changed));
     return age >= -nanoseconds(window) && age < nanoseconds(window);
 }
 

@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 
 #include "sources/workbook/result.h"
@@ -43,10 +45,31 @@ struct SteadyRead {
 Result<SteadyRead> ReadSteadyFile(const QString& path, const QByteArray& native,
                                   std::int64_t maxBytes, int& attempts);
 
-// Whether the file moves on from `version` within `wait`, looked at every millisecond.
-bool ChangesWithin(const QByteArray& native, const FileVersion& version, timespec wait);
+// One read of the file, bounded by `maxBytes`; `steady` is false when it did not stay as it
+// was while read (written meanwhile, or another file renamed over it).
+Result<SteadyRead> ReadFileOnce(const QString& path, const QByteArray& native,
+                                std::int64_t maxBytes, bool& steady);
 
-// Whether the file was modified less than `window` ago (or as far ahead of the clock).
+// How long a load waits for a workbook that is being saved.
+struct SaveWait {
+    // Held still this long (no change of size, times or inode), the file is taken as saved.
+    std::chrono::milliseconds still{300};
+    // From the first sign of the save; a file that does not hold still by then is not read.
+    std::chrono::milliseconds most{5000};
+    // Called between looks at the file, about every 10 ms: the window processes its events.
+    std::function<void()> step;
+};
+
+// Waits until the file has held still for wait.still: no change seen for `watched` at least,
+// and none for the rest of wait.still, seen or told by its times (which count only as far as
+// they lie in the past: another machine's clock may run ahead). False when `deadline` comes
+// first.
+bool WaitUntilStill(const QByteArray& native, const SaveWait& wait,
+                    std::chrono::milliseconds watched,
+                    std::chrono::steady_clock::time_point deadline);
+
+// Whether the file was modified or changed less than `window` ago (or as far ahead of the
+// clock).
 bool WrittenWithin(const FileVersion& version, timespec window);
 
 // Reads a whole regular file, bounded by `maxBytes`; the errors name `path`. Read again, twice

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <algorithm>
 #include <cstring>
+#include <chrono>
 #include <ctime>
+#include <optional>
 
 #include "sources/base/regular_file.h"
 #include "sources/workbook/limits.h"
@@ -35,9 +37,13 @@ bool isBareBiff(const QByteArray& bytes) {
     return high == '\x00' || high == '\x02' || high == '\x04' || high == '\x08';
 }
 
-// How long a writer may pause between two pieces of a file it writes in place: a file that
-// fails to open within this time of being written is watched that long for the next piece.
-constexpr timespec kSettle{0, 50'000'000};
+// The coarsest step of a file's times: a write within this time of the last one may leave
+// them as they were, so a file read that soon after it was written is read again once it
+// has passed.
+constexpr timespec kTimesGrain{0, 20'000'000};
+// How long a file that fails to open cut short is watched, whatever its times say, before it
+// is called damaged: long enough to see a writer's next piece, or its truncation's new times.
+constexpr std::chrono::milliseconds kWatchCutShort{50};
 
 // Whether the bytes could be the first part of a file still being written: nothing yet, a zip
 // archive without its end record, a compound file that does not end on a sector.
@@ -61,6 +67,7 @@ bool isContentError(int number) {
         case ReadErrorCode::NotRegularFile:
         case ReadErrorCode::ReadFailed:
         case ReadErrorCode::WorkbookChanged:
+        case ReadErrorCode::WorkbookBeingSaved:
         case ReadErrorCode::FileTooLarge:
             return false;
         default:
@@ -81,32 +88,61 @@ Result<std::unique_ptr<Workbook>> openByContent(QByteArray bytes, const QString&
 }  // namespace
 
 Result<std::unique_ptr<Workbook>> OpenWorkbook(const QString& path, CellWindow window) {
-    return OpenSettledWorkbook(path, OpenOptions{window, nullptr});
+    OpenOptions options;
+    options.window = window;
+    return OpenSettledWorkbook(path, options);
 }
 
 Result<std::unique_ptr<Workbook>> OpenSettledWorkbook(const QString& path,
                                                       const OpenOptions& options) {
-    const CellWindow window = options.window;
     if (path.isEmpty()) return MakeReadError(ReadErrorCode::FileNotFound, path);
     const QByteArray native = QFile::encodeName(path);
-    int attempts = 0;
+    const SaveWait& wait = options.wait;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    // Waits for a save seen under way; the wait counts from the first sign of it.
+    const auto waitForSave = [&](std::chrono::milliseconds watched) -> bool {
+        if (!deadline) deadline = std::chrono::steady_clock::now() + wait.most;
+        return WaitUntilStill(native, wait, watched, *deadline);
+    };
+    const auto grainMs = std::chrono::milliseconds(kTimesGrain.tv_nsec / 1'000'000);
+    const timespec grain = kTimesGrain;
     for (;;) {
-        Result<SteadyRead> read = ReadSteadyFile(path, native, limits::kMaxFileBytes, attempts);
+        bool steady = false;
+        Result<SteadyRead> read = ReadFileOnce(path, native, limits::kMaxFileBytes, steady);
         if (!read) return read.error();
         const FileVersion version = read.value().version;
+        if (!steady) {
+            if (!waitForSave(grainMs)) return MakeReadError(ReadErrorCode::WorkbookBeingSaved, path);
+            continue;
+        }
+        if (WrittenWithin(version, grain)) {
+            // Written within the grain before it was read, the file could have been written
+            // again unseen while it was read: read again once the grain has passed, a moment
+            // too short for the pointer or the events.
+            const auto now = std::chrono::steady_clock::now();
+            if (!deadline) deadline = now + wait.most;
+            if (now >= *deadline) return MakeReadError(ReadErrorCode::WorkbookBeingSaved, path);
+            const timespec pause{0, grain.tv_nsec / 4};
+            ::nanosleep(&pause, nullptr);
+            continue;
+        }
         const bool cutShort = looksCutShort(read.value().bytes);
         Result<std::unique_ptr<Workbook>> opened =
-            OpenWorkbookBytes(std::move(read.value().bytes), path, window);
-        // A writer that truncates the file and writes it again in pieces can be caught between
-        // two of them, the file steady while it is read: cut short, it looks damaged. If it
-        // was written a moment ago, the writer is given a moment more to go on.
+            OpenWorkbookBytes(std::move(read.value().bytes), path, options.window);
         if (opened && options.version) *options.version = version;
         if (opened || !isContentError(opened.error().number)) return opened;
+        // What fails to open may be a save caught under way: changed since it was read, or
+        // cut short by a writer that truncates the file and writes it again in pieces. It is
+        // read again once it has held still; cut short and as it was read all that while, it
+        // is what it is.
         if (CurrentFileVersion(native) == version) {
-            if (!cutShort || !WrittenWithin(version, kSettle)) return opened;
-            if (!ChangesWithin(native, version, kSettle)) return opened;
+            if (!cutShort) return opened;
+            if (!waitForSave(kWatchCutShort))
+                return MakeReadError(ReadErrorCode::WorkbookBeingSaved, path);
+            if (CurrentFileVersion(native) == version) return opened;
+            continue;
         }
-        if (attempts == kReadAttempts) return MakeReadError(ReadErrorCode::WorkbookChanged, path);
+        if (!waitForSave(grainMs)) return MakeReadError(ReadErrorCode::WorkbookBeingSaved, path);
     }
 }
 

@@ -10,9 +10,11 @@
 namespace velista {
 
 // Reads the file at `path` and opens it by its content, whatever its extension. Only regular
-// files are opened, read-only, up to limits::kMaxFileBytes. A file that changes while it is
-// read (rewritten in place or replaced under its name), or that fails to open and has changed
-// since, is read again, twice at most; then WorkbookChanged.
+// files are opened, read-only, up to limits::kMaxFileBytes. A file being saved is waited for
+// (SaveWait's defaults, without events): one that changes while it is read (rewritten in place
+// or replaced under its name), that fails to open and has changed since, or that fails to open
+// cut short a moment after it was written, is read again once it has held still; one that
+// does not hold still in time gives WorkbookBeingSaved.
 Result<std::unique_ptr<Workbook>> OpenWorkbook(const QString& path, CellWindow window = {});
 
 struct OpenOptions {
@@ -20,6 +22,7 @@ struct OpenOptions {
     // Set, when the workbook opens, to the file as it was read: what a later look at the file
     // compares with to tell whether it has changed since.
     FileVersion* version = nullptr;
+    SaveWait wait;
 };
 
 // OpenWorkbook with these options.

@@ -25,6 +25,10 @@ QString descriptionTemplate(ReadErrorCode code) {
             return QStringLiteral(
                 "книга «%1» изменилась во время чтения (её сохраняли); "
                 "загрузите данные ещё раз");
+        case ReadErrorCode::WorkbookBeingSaved:
+            return QStringLiteral(
+                "книгу «%1» сейчас кто-то сохраняет; загрузите данные ещё раз через "
+                "несколько секунд");
         case ReadErrorCode::SettingsUnreadable:
             return QStringLiteral(
                 "файл настроек «%1» есть, но прочитать его нельзя (%2), поэтому неизвестно, "

@@ -14,6 +14,7 @@ enum class ReadErrorCode : int {
     NotRegularFile = 1003,      // a directory, device, FIFO or socket
     ReadFailed = 1004,          // an I/O error while reading
     WorkbookChanged = 1005,     // the file kept changing while it was read
+    WorkbookBeingSaved = 1006,  // a load found the workbook being saved, and it did not settle
     SettingsUnreadable = 1007,  // settings.ini exists but cannot be read: it names no workbook
     UnknownFormat = 1010,       // none of .xls, .xlsx, .ods
     TextNotWorkbook = 1011,     // HTML, CSV or plain text under a workbook's name

@@ -1,6 +1,9 @@
 // Hostile and damaged files through LoadWorkbook: each gives its numbered error, and nothing
 // else changes (the tables keep what an earlier load left, the pointer ends restored).
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -54,17 +57,27 @@ Outcome loadRefused(const QString& path) {
     const Catalogue earlier = earlierLoad();
     EXPECT_EQ(catalogue.Regions, earlier.Regions);
     EXPECT_EQ(catalogue.Banks, earlier.Banks);
-    EXPECT_FALSE(observer.calls.contains("events"));
+    // Events may run while a file cut short is watched for a writer's next piece, never
+    // after a stored row: the tables above are as they were.
     EXPECT_TRUE(observer.calls.isEmpty() || observer.calls.last() == "default")
         << observer.calls.join(' ').toStdString();
     return {loaded, number, text};
 }
 
+// Written an hour ago, as a file that lies on the disk: one cut short a moment after it was
+// written is watched longer, as a save under way.
 QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
     const QString path = dir.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    EXPECT_EQ(file.write(bytes), bytes.size());
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_EQ(file.write(bytes), bytes.size());
+    }
+    timespec times[2] = {};
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
     return path;
 }
 

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -155,6 +156,7 @@ private slots:
     void changedWorkbookAsksBeforeTheCheck_data();
     void changedWorkbookAsksBeforeTheCheck();
     void reloadedRegionIsFoundByName();
+    void loadWaitsOutAColleaguesSave();
 };
 
 void WindowFlowTest::checkBeforeAnyLoad() {
@@ -618,6 +620,46 @@ void WindowFlowTest::reloadedRegionIsFoundByName() {
     COMPARE_SHOWN(f.shown[1], MessageIcon::Information, kHeading + "\r\n\r\nГамма\r\n");
     QCOMPARE(f.cmbRegion->currentIndex(), 0);
     QCOMPARE(f.cmbRegion->currentText(), QStringLiteral("Запад"));
+}
+
+// A colleague's save over a network share: truncated, then written in pieces 150 ms apart.
+// The load pressed meanwhile waits with the wait pointer, the window live, and loads the saved
+// workbook whole.
+void WindowFlowTest::loadWaitsOutAColleaguesSave() {
+    Fixture f;
+    QVERIFY(f.ready());
+    QTemporaryDir other;
+    const QString saved = other.filePath(QStringLiteral("saved.xlsx"));
+    QVERIFY(WriteChangedWorkbook(saved));
+    QFile source(saved);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    QFile target(f.catalogue.DatabasePath);
+    QVERIFY(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(target.flush());
+    qsizetype written = 0;
+    QTimer pieces;
+    QObject::connect(&pieces, &QTimer::timeout, [&] {
+        const qsizetype piece = std::min<qsizetype>(bytes.size() / 3 + 1, bytes.size() - written);
+        target.write(bytes.constData() + written, piece);
+        target.flush();
+        written += piece;
+        if (written == bytes.size()) {
+            target.close();
+            pieces.stop();
+        }
+    });
+    pieces.start(150);
+    bool waitPointerWhileSaved = false;
+    QTimer::singleShot(100, [&] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        waitPointerWhileSaved = cursor && cursor->shape() == Qt::WaitCursor && f.window->loadRunning();
+    });
+    QTest::mouseClick(f.cmdLoad, Qt::LeftButton);
+    QVERIFY(waitPointerWhileSaved);
+    COMPARE_SHOWN(f.take(), MessageIcon::Information, kLoaded);
+    QCOMPARE(Fixture::items(f.cmbBanks), QStringList({"Гамма"}));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 QTEST_MAIN(WindowFlowTest)
