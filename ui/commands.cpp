@@ -44,6 +44,8 @@ CheckOutcome warning(QString text) {
     return CheckOutcome{MessageIcon::Warning, std::move(text), {}, {}};
 }
 
+QString failingCellLine(const CellFault& cell);
+
 CheckOutcome runCheck(const Catalogue& catalogue, const CheckInputs& inputs,
                       const QLocale& locale) {
     const CheckOutcome failure = warning(messages::DataNotLoaded());
@@ -59,7 +61,15 @@ CheckOutcome runCheck(const Catalogue& catalogue, const CheckInputs& inputs,
     const CheckClient client{age, regionNumber, inputs.ndflChecked};
     const BankSelection selection =
         SelectBanks(catalogue, age, regionNumber, inputs.ndflChecked, locale);
-    if (!selection) return failure;
+    if (!selection) {
+        // The loaded banks hold a cell that fails every check: the data are there, the
+        // workbook has to be mended.
+        const std::optional<CellFault> cell = FirstCheckFault(catalogue, locale);
+        if (!cell) return failure;
+        CheckOutcome stopped = warning(messages::CheckStoppedByCell(failingCellLine(*cell)));
+        stopped.client = client;
+        return stopped;
+    }
     if (selection->empty()) {
         CheckOutcome none = warning(messages::NoBanksMatch());
         none.client = client;

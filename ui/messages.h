@@ -11,9 +11,8 @@ inline QString LoadSucceeded() {
     return QStringLiteral("Данные загружены. Можно приступать к работе");
 }
 
-// The first line stays as the users know it, although no spreadsheet application is needed.
 inline QString LoadFailedHeading() {
-    return QStringLiteral("Ошибка загрузки данных. Возможно не установлен Excel ?");
+    return QStringLiteral("Ошибка загрузки данных.");
 }
 inline QString LoadFailedDiagnostics() {
     return QStringLiteral("диагностика:");
@@ -22,7 +21,17 @@ inline QString LoadFailedCode() {
     return QStringLiteral("код ошибки:");
 }
 
-// Also the one text of every failure of the check.
+// The check after a load whose banks hold a cell that fails every check: that cell, as the
+// load's warning names it, and what to do.
+inline QString CheckStoppedByCell(const QString& cellLine) {
+    return QStringLiteral("Проверка не выполняется: в книге ошибка, из-за которой не проходит "
+                          "ни одна проверка:\r\n") +
+           cellLine +
+           QStringLiteral("\r\nИсправьте книгу и загрузите данные снова кнопкой "
+                          "\"Загрузить данные\".");
+}
+
+// Also the one text of every other failure of the check.
 inline QString DataNotLoaded() {
     return QStringLiteral(
         "Данные еще не были загружены, загрузите данные и повторите попытку, для этого "

@@ -139,7 +139,7 @@ TEST_P(Cli, LoadFailureJsonKeepsStoredRegionsAndFullMessage) {
     const QString errorText = object[u"errorText"].toString();
     EXPECT_TRUE(errorText.contains(u"banks")) << errorText.toStdString();
     EXPECT_EQ(object[u"message"],
-              utf8("Ошибка загрузки данных. Возможно не установлен Excel ?\r\nдиагностика:") +
+              utf8("Ошибка загрузки данных.\r\nдиагностика:") +
                   errorText + utf8("\r\nкод ошибки:1024"));
     EXPECT_EQ(object[u"regions"], QJsonArray({utf8("Москва")}));
     EXPECT_EQ(object[u"banks"], QJsonArray());
@@ -238,13 +238,16 @@ TEST_P(Cli, CheckOfARegionTheWorkbookDoesNotHold) {
     }
 }
 
-// A cell that makes every check fail: exit status 3, the one failure text still printed.
-TEST_P(Cli, CheckWithBadRegionListGivesTheOneFailureText) {
+// The data are loaded: the check names the cell that stops it, as the window does, and exits
+// with status 3.
+TEST_P(Cli, CheckWithBadRegionListNamesTheCell) {
     const CliRun result = run({"check", "30", "1", "--workbook", save(sampleBook()), "--json"});
     EXPECT_EQ(result.exitCode, 3);
-    EXPECT_EQ(json(result)[u"text"],
-              utf8("Данные еще не были загружены, загрузите данные и повторите попытку, для "
-                   "этого нажмите кнопку \"Загрузить данные\""));
+    const QString text = json(result)[u"text"].toString();
+    EXPECT_TRUE(text.startsWith(utf8("Проверка не выполняется: в книге ошибка")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(utf8("лист banks, строка 3, столбец E: « x» — номер региона не число")))
+        << text.toStdString();
 }
 
 // The problems `load` lists and the answer of `check` come from one reading: a workbook has a
@@ -272,9 +275,7 @@ TEST_P(Cli, ProblemsAgreeWithTheCheck) {
         {"age limit before the region list in its row", QStringLiteral("1,x"), "notANumber", 2,
          "много"},
     };
-    const QString notLoaded =
-        utf8("Данные еще не были загружены, загрузите данные и повторите попытку, для "
-             "этого нажмите кнопку \"Загрузить данные\"");
+    const QString stopped = utf8("Проверка не выполняется: в книге ошибка");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WorkbookBuilder builder;
@@ -302,7 +303,7 @@ TEST_P(Cli, ProblemsAgreeWithTheCheck) {
             }
         }
         const CliRun check = run({"check", "30", "1", "--json", "--workbook", path});
-        EXPECT_EQ(json(check)[u"text"] == notLoaded, c.firstCode != nullptr);
+        EXPECT_EQ(json(check)[u"text"].toString().startsWith(stopped), c.firstCode != nullptr);
         EXPECT_EQ(firstWithCode[u"code"].toString(),
                   c.firstCode ? QString::fromLatin1(c.firstCode) : QString());
         if (c.firstCode) {
@@ -393,7 +394,7 @@ TEST(CliFailure, CheckAfterFailedLoadReportsLoadOnStderr) {
                    "этого нажмите кнопку \"Загрузить данные\"\n"));
     const QString err = QString::fromUtf8(result.err);
     EXPECT_TRUE(err.startsWith(
-        utf8("Ошибка загрузки данных. Возможно не установлен Excel ?\nдиагностика:")))
+        utf8("Ошибка загрузки данных.\nдиагностика:")))
         << err.toStdString();
     EXPECT_TRUE(err.endsWith(utf8("\nкод ошибки:1001\n"))) << err.toStdString();
     EXPECT_FALSE(err.contains(u'\r'));
@@ -405,7 +406,7 @@ TEST(CliFailure, FailedLoadPrintsItsMessageOnStderrOnly) {
     EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
     const QString err = QString::fromUtf8(result.err);
     EXPECT_TRUE(err.startsWith(
-        utf8("Ошибка загрузки данных. Возможно не установлен Excel ?\nдиагностика:")))
+        utf8("Ошибка загрузки данных.\nдиагностика:")))
         << err.toStdString();
     EXPECT_TRUE(err.endsWith(utf8("\nкод ошибки:1001\n"))) << err.toStdString();
 }

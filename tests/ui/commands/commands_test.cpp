@@ -120,10 +120,10 @@ TEST(LoadCommand, FailureMessageIsBuiltFromSevenPieces) {
     };
     const Case cases[] = {
         {"description and number", QString::fromUtf8("файл «a.xls» не найден"), 1001,
-         QString::fromUtf8("Ошибка загрузки данных. Возможно не установлен Excel ?\r\n"
+         QString::fromUtf8("Ошибка загрузки данных.\r\n"
                            "диагностика:файл «a.xls» не найден\r\nкод ошибки:1001")},
         {"empty description, negative number", QString(), -2147467259,
-         QString::fromUtf8("Ошибка загрузки данных. Возможно не установлен Excel ?\r\n"
+         QString::fromUtf8("Ошибка загрузки данных.\r\n"
                            "диагностика:\r\nкод ошибки:-2147467259")},
     };
     for (const Case& c : cases) {
@@ -171,7 +171,7 @@ TEST(LoadCommand, RealLoaderOnMissingFileReportsFileAndNumber) {
     EXPECT_EQ(view.calls, (QStringList{"default", "warning"}));
     ASSERT_EQ(view.messages.size(), 1);
     EXPECT_TRUE(view.messages[0].startsWith(
-        QString::fromUtf8("Ошибка загрузки данных. Возможно не установлен Excel ?\r\n"
+        QString::fromUtf8("Ошибка загрузки данных.\r\n"
                           "диагностика:")));
     EXPECT_TRUE(view.messages[0].contains(u"/nonexistent/datalists.xls"));
     EXPECT_TRUE(view.messages[0].endsWith(QString::fromUtf8("\r\nкод ошибки:") +
@@ -338,6 +338,15 @@ TEST(CheckCommand, ListsPassingBanksInTableOrder) {
     EXPECT_EQ(outcome.banks, (std::vector<int>{1, 3, 4}));
 }
 
+QString stoppedBy(const char* cellLine) {
+    return QString::fromUtf8(
+               "Проверка не выполняется: в книге ошибка, из-за которой не проходит ни одна "
+               "проверка:\r\n") +
+           QString::fromUtf8(cellLine) +
+           QString::fromUtf8("\r\nИсправьте книгу и загрузите данные снова кнопкой \"Загрузить "
+                             "данные\".");
+}
+
 TEST(CheckCommand, NoMatchAndFailures) {
     Catalogue good;
     setRegions(good, {"Москва", "Тула"});
@@ -351,8 +360,12 @@ TEST(CheckCommand, NoMatchAndFailures) {
     expectWarnings({
         {"age outside every bank", good, picked(70, 0), kNoBanks},
         {"region no bank serves", good, picked(30, 1), kNoBanks},
-        {"trailing comma anywhere", trailingComma, picked(30, 0), kNotLoaded},
-        {"region the table lacks", missingRegion, picked(30, 0), kNotLoaded},
+        // The data are loaded: the cell that stops every check is named.
+        {"trailing comma anywhere", trailingComma, picked(30, 0),
+         stoppedBy("лист banks, строка 3, столбец E: «» — пустой номер региона (лишняя запятая)")},
+        {"region the table lacks", missingRegion, picked(30, 0),
+         stoppedBy("лист banks, строка 2, столбец E: «2» — региона с таким номером нет на листе "
+                   "regions")},
         {"age item that is no number", good, CheckInputs{0, QStringLiteral("x"), 0, false},
          kNotLoaded},
         {"region number past 16 bits", good, picked(30, 32767), kNotLoaded},

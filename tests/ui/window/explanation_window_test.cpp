@@ -76,6 +76,7 @@ class ExplanationWindowTest : public QObject {
 
 private slots:
     void everyBankWithEveryReason();
+    void aCellThatFailsEveryCheckIsEveryBanksReason();
     void filterNarrowsByPartOfTheName();
     void copiesTheSelectionOrEverythingShown();
     void escapeCloses();
@@ -104,6 +105,30 @@ void ExplanationWindowTest::everyBankWithEveryReason() {
     QCOMPARE(model.index(1, ExplanationModel::ReasonsColumn).data().toString(),
              QString("нужна справка 2-НДФЛ"));
     QCOMPARE(model.index(0, ExplanationModel::ReasonsColumn).data().toString(), QString());
+}
+
+void ExplanationWindowTest::aCellThatFailsEveryCheckIsEveryBanksReason() {
+    Catalogue catalogue = MakeCatalogue();
+    catalogue.Banks.elementAt(3)->RegionIds = QStringLiteral("3,Тула");
+    const ExplanationModel model(catalogue, CheckClient{25, 2, false});
+    QCOMPARE(model.failureText(),
+             QStringLiteral("проверка не выполняется ни для одного клиента: banks!E4 «Тула»: Номер "
+                            "региона не число: все проверки будут заканчиваться ошибкой."));
+    QCOMPARE(model.line(0), QStringLiteral("Банк 1 «Альфа»: не подходит: проверка не выполняется "
+                                           "(banks!E4)"));
+    QCOMPARE(model.acceptedCount(), 0);
+
+    // The check's box for it offers the window.
+    std::vector<ListMessage> shown;
+    MainWindow window(catalogue, [&](QWidget*, const ListMessage& m) { shown.push_back(m); });
+    auto* cmbRegion = window.findChild<QComboBox*>(QStringLiteral("cmbRegion"));
+    for (const char* name : {"Север", "Юг", "Запад"}) cmbRegion->addItem(QString::fromUtf8(name));
+    window.findChild<QComboBox*>(QStringLiteral("cmbAge"))->setCurrentIndex(24);
+    cmbRegion->setCurrentIndex(1);
+    window.findChild<QPushButton*>(QStringLiteral("cmdDoCheck"))->click();
+    QCOMPARE(int(shown.size()), 1);
+    QVERIFY(shown[0].text.contains(QStringLiteral("строка 4, столбец E: «Тула»")));
+    QVERIFY(shown[0].explain);
 }
 
 void ExplanationWindowTest::filterNarrowsByPartOfTheName() {

@@ -309,11 +309,17 @@ void WindowFlowTest::loadWarnsOfCellsThatFailEveryCheck() {
     QCOMPARE(warning.lines, expected);
     QCOMPARE(warning.text, failingHeading + "\r\n\r\n" + expected.join("\r\n") + "\r\n");
 
-    // Checks still answer as before: the cells above fail every one of them.
+    // The cells above fail every check: the check names the first of them, as the warning
+    // does, and offers the explanation.
     f.cmbAge->setCurrentIndex(29);
     f.cmbRegion->setCurrentIndex(0);
     QTest::mouseClick(f.cmdDoCheck, Qt::LeftButton);
-    COMPARE_SHOWN(f.take(), MessageIcon::Warning, kNotLoaded);
+    COMPARE_SHOWN(f.take(), MessageIcon::Warning,
+                  QStringLiteral("Проверка не выполняется: в книге ошибка, из-за которой не "
+                                 "проходит ни одна проверка:\r\n") +
+                      expected[0] +
+                      QStringLiteral("\r\nИсправьте книгу и загрузите данные снова кнопкой "
+                                     "\"Загрузить данные\"."));
 }
 
 void WindowFlowTest::loadWarnsOfAgeLimitsAlone() {
@@ -388,7 +394,7 @@ void WindowFlowTest::failedLoadKeepsListsAndResetsBanks() {
     const Shown failure = f.take();
     QCOMPARE(int(failure.icon), int(MessageIcon::Warning));
     static const QRegularExpression shape(QStringLiteral(
-        "^Ошибка загрузки данных\\. Возможно не установлен Excel \\?\r\nдиагностика:[^\r\n]*"
+        "^Ошибка загрузки данных\\.\r\nдиагностика:[^\r\n]*"
         "\r\nкод ошибки:-?[0-9]+$"));
     QVERIFY2(shape.match(failure.text).hasMatch(), qPrintable(failure.text));
     QVERIFY(failure.text.contains(QStringLiteral("missing.xlsx")));
