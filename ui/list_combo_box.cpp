@@ -39,8 +39,32 @@ void ListComboBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void ListComboBox::focusOutEvent(QFocusEvent* event) {
-    const QSignalBlocker quiet(lineEdit());
-    QComboBox::focusOutEvent(event);
+    {
+        const QSignalBlocker quiet(lineEdit());
+        QComboBox::focusOutEvent(event);
+    }
+    // Not when the list drops down: the focus stays in the box.
+    if (event->reason() != Qt::PopupFocusReason) selectTypedItem();
+}
+
+void ListComboBox::selectTypedItem() {
+    if (currentIndex() != -1 || m_match == TypedMatch::None) return;
+    const int item = typedItem();
+    if (item >= 0) setCurrentIndex(item);
+}
+
+int ListComboBox::typedItem() const {
+    const QString typed = m_match == TypedMatch::Trimmed ? currentText().trimmed() : currentText();
+    if (typed.isEmpty()) return -1;
+    const int exact = findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (exact >= 0 || m_match != TypedMatch::AnyCase) return exact;
+    int found = -1;
+    for (int i = 0; i < count(); ++i) {
+        if (itemText(i).compare(typed, Qt::CaseInsensitive) != 0) continue;
+        if (found >= 0) return -1;  // two items differing in case alone: neither is meant
+        found = i;
+    }
+    return found;
 }
 
 void ListComboBox::clearSelectionOnEdit() {

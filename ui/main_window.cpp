@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -146,9 +147,11 @@ MainWindow::MainWindow(Catalogue& catalogue, MessagePresenter presenter,
     cmdDoCheck->setGeometry(TwipsRect(5730, 1740, 1995, 2355));
 
     for (PictureButton* button : {cmdLoad, cmdDoCheck}) {
-        // Neither button reacts to Enter or Esc.
+        // Neither is a default button: Return and Esc elsewhere in the window do nothing.
+        // Return on the focused button presses it, as on the operators' desktops.
         button->setAutoDefault(false);
         button->setDefault(false);
+        button->installEventFilter(this);
     }
 
     frmQuestions = new QGroupBox(QStringLiteral("Выбор характеристик клиента"), this);
@@ -161,10 +164,12 @@ MainWindow::MainWindow(Catalogue& catalogue, MessagePresenter presenter,
     cmbBanks->setEnabled(false);
 
     cmbRegion = new ListComboBox(QStringLiteral("Regions"), frmQuestions);
+    cmbRegion->setTypedMatch(ListComboBox::TypedMatch::AnyCase);
     cmbRegion->setObjectName(QStringLiteral("cmbRegion"));
     cmbRegion->setGeometry(TwipsRect(510, 1620, 4395, 315));
 
     cmbAge = new ListComboBox(QStringLiteral("Возраст"), frmQuestions);
+    cmbAge->setTypedMatch(ListComboBox::TypedMatch::Trimmed);
     cmbAge->setObjectName(QStringLiteral("cmbAge"));
     cmbAge->setGeometry(TwipsRect(510, 750, 2955, 315));
 
@@ -245,8 +250,23 @@ bool MainWindow::checkAgainstWorkbook() {
     return true;
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == cmdLoad || watched == cmdDoCheck)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!key->isAutoRepeat()) static_cast<QPushButton*>(watched)->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void MainWindow::cmdDoCheckClick() {
     if (loadRunning()) return;
+    // A value typed and not yet left counts as picked, as it would once the field is left.
+    cmbAge->selectTypedItem();
+    cmbRegion->selectTypedItem();
     if (!checkAgainstWorkbook()) return;
     const int ageIndex = cmbAge->currentIndex();
     const CheckInputs inputs{ageIndex, ageIndex >= 0 ? cmbAge->itemText(ageIndex) : QString(),

@@ -324,6 +324,7 @@ void MainWindowTest::typedTextSelectsNothing() {
     Fixture f;
     QVERIFY(f.showActive());
     auto* age = f.child<QComboBox>("cmbAge");
+    // Neither Return nor the keypad's Enter selects, nor is anything inserted.
     age->setFocus();
     age->lineEdit()->selectAll();
     QTest::keyClicks(age, QStringLiteral("30"));
@@ -331,12 +332,26 @@ void MainWindowTest::typedTextSelectsNothing() {
     QCOMPARE(age->currentIndex(), -1);
     QTest::keyClick(age, Qt::Key_Return);
     QCOMPARE(age->currentIndex(), -1);
-    QTest::keyClick(age, Qt::Key_Enter);  // the keypad's
+    QTest::keyClick(age, Qt::Key_Enter);
     QCOMPARE(age->currentIndex(), -1);
-    QCOMPARE(age->count(), 150);              // nothing inserted
-    f.child<QWidget>("cmdLoad")->setFocus();  // leaving the field selects nothing either
-    QCOMPARE(age->currentIndex(), -1);
-    QCOMPARE(age->currentText(), QStringLiteral("30"));
+    QCOMPARE(age->count(), 150);
+
+    // Leaving the field selects the item the text is, blanks around it aside; anything else
+    // stays as typed, selecting nothing.
+    const struct {
+        const char* typed;
+        int index;
+    } cases[] = {{"30", 29}, {" 150 ", 149}, {"1", 0}, {"030", -1}, {"151", -1}, {"0", -1},
+                 {"3 0", -1}, {"thirty", -1}, {"", -1}};
+    for (const auto& c : cases) {
+        age->setCurrentIndex(-1);
+        age->setFocus();
+        age->lineEdit()->selectAll();
+        QTest::keyClicks(age, QString::fromUtf8(c.typed));
+        f.child<QWidget>("cmdLoad")->setFocus();
+        QVERIFY2(age->currentIndex() == c.index, c.typed);
+        if (c.index < 0) QCOMPARE(age->currentText(), QString::fromUtf8(c.typed));
+    }
 }
 
 void MainWindowTest::editingAfterPickClearsSelection() {

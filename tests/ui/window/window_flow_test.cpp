@@ -149,6 +149,7 @@ private slots:
     void loadWarnsOfCellsThatFailEveryCheck();
     void loadWarnsOfAgeLimitsAlone();
     void typedRegionIsNotASelection();
+    void returnPressesTheFocusedButton();
     void failedLoadKeepsListsAndResetsBanks();
     void clicksDuringALoadAreIgnored();
     void aLoadInOneWindowLeavesAnotherFree();
@@ -357,16 +358,34 @@ void WindowFlowTest::typedRegionIsNotASelection() {
     QVERIFY(f.ready());
     QTest::mouseClick(f.cmdLoad, Qt::LeftButton);
     COMPARE_SHOWN(f.take(), MessageIcon::Information, kLoaded);
-
     f.cmbAge->setCurrentIndex(29);
-    f.cmbRegion->setFocus();
-    Type(f.cmbRegion, QStringLiteral("Юг"));
-    QCOMPARE(f.cmbRegion->currentText(), QStringLiteral("Юг"));
-    QTest::keyClick(f.cmbRegion, Qt::Key_Return);
-    f.cmdDoCheck->setFocus();
-    QCOMPARE(f.cmbRegion->currentIndex(), -1);
+
+    // Return in the field selects nothing; leaving it selects the region the text names, in
+    // any case; any other text stays as typed.
+    const struct {
+        const char* typed;
+        int index;
+    } cases[] = {{"Юг", 1}, {"юГ", 1}, {"ЗАПАД", 2}, {"Ю", -1}, {"Югг", -1}, {" Юг", -1}};
+    for (const auto& c : cases) {
+        f.cmbRegion->setCurrentIndex(-1);
+        f.cmbRegion->setFocus();
+        f.cmbRegion->lineEdit()->clear();
+        Type(f.cmbRegion, QString::fromUtf8(c.typed));
+        QTest::keyClick(f.cmbRegion, Qt::Key_Return);
+        QCOMPARE(f.cmbRegion->currentIndex(), -1);
+        f.chkNdfl->setFocus();
+        QVERIFY2(f.cmbRegion->currentIndex() == c.index, c.typed);
+    }
     QTest::mouseClick(f.cmdDoCheck, Qt::LeftButton);
     COMPARE_SHOWN(f.take(), MessageIcon::Warning, kChoose);
+
+    // The check runs with the focus still in the field: the typed region counts.
+    f.cmbRegion->setFocus();
+    f.cmbRegion->lineEdit()->clear();
+    Type(f.cmbRegion, QStringLiteral("юг"));
+    f.cmdDoCheck->click();
+    COMPARE_SHOWN(f.take(), MessageIcon::Information, kHeading + "\r\n\r\nАльфа\r\n");
+    QCOMPARE(f.cmbRegion->currentText(), QStringLiteral("Юг"));
 
     // A region picked, then its text edited: the field no longer names it.
     f.cmbRegion->setCurrentIndex(1);
@@ -377,6 +396,28 @@ void WindowFlowTest::typedRegionIsNotASelection() {
     QCOMPARE(f.cmbRegion->currentIndex(), -1);
     QTest::mouseClick(f.cmdDoCheck, Qt::LeftButton);
     COMPARE_SHOWN(f.take(), MessageIcon::Warning, kChoose);
+}
+
+// Return or the keypad's Enter on a focused button presses it; elsewhere it does nothing.
+void WindowFlowTest::returnPressesTheFocusedButton() {
+    Fixture f;
+    QVERIFY(f.ready());
+    f.cmdLoad->setFocus();
+    QTest::keyClick(f.cmdLoad, Qt::Key_Return);
+    COMPARE_SHOWN(f.take(), MessageIcon::Information, kLoaded);
+    f.cmbAge->setCurrentIndex(29);
+    f.cmbRegion->setCurrentIndex(1);
+    f.cmdDoCheck->setFocus();
+    QTest::keyClick(f.cmdDoCheck, Qt::Key_Enter, Qt::KeypadModifier);
+    COMPARE_SHOWN(f.take(), MessageIcon::Information, kHeading + "\r\n\r\nАльфа\r\n");
+    // With a modifier, or in another control, nothing.
+    QTest::keyClick(f.cmdDoCheck, Qt::Key_Return, Qt::ControlModifier);
+    f.chkNdfl->setFocus();
+    QTest::keyClick(f.chkNdfl, Qt::Key_Return);
+    f.cmbAge->setFocus();
+    QTest::keyClick(f.cmbAge, Qt::Key_Return);
+    QVERIFY(f.shown.empty());
+    QVERIFY(!f.chkNdfl->isChecked());
 }
 
 void WindowFlowTest::failedLoadKeepsListsAndResetsBanks() {
