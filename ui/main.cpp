@@ -1,54 +1,54 @@
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QApplication>
-#include <QSocketNotifier>
-#include <csignal>
+#include <cstdio>
+#include <cstring>
 
 #include "catalogue/catalogue.h"
 #include "sources/load_workbook.h"
 #include "ui/main_window.h"
+#include "ui/terminate.h"
 
 namespace {
 
-int g_terminateSockets[2] = {-1, -1};
+constexpr const char* kUsage =
+    "Использование: velista [--help | --version]\n"
+    "\n"
+    "Открывает окно, в котором оператор выбирает возраст, регион и наличие справки 2-НДФЛ\n"
+    "клиента и узнаёт, какие банки его принимают. Книгу с условиями банков программа\n"
+    "находит по settings.ini рядом с собой (ключ database раздела [main]) или берёт\n"
+    "datalists.xls рядом с собой. Без аргументов; нужен графический дисплей.\n"
+    "\n"
+    "  --help       показать эту справку и выйти\n"
+    "  --version    показать версию и выйти\n"
+    "\n"
+    "Командная строка без окна: velista-cli --help.\n";
 
-void OnTerminate(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(g_terminateSockets[0], &byte, 1);
-}
-
-// SIGTERM (a session ending, a service manager) closes the window as the close box would,
-// so the program ends through its event loop, after any running load has returned. The
-// handler is set first thing; a signal that comes before the window exists waits in the socket.
-bool CatchTerminate() {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_terminateSockets) != 0) return false;
-    struct sigaction action = {};
-    action.sa_handler = OnTerminate;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGTERM, &action, nullptr) == 0;
-}
-
-void CloseOnTerminate(QWidget& window) {
-    auto* notifier = new QSocketNotifier(g_terminateSockets[1], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
-        char byte;
-        [[maybe_unused]] const ssize_t read = ::read(g_terminateSockets[1], &byte, 1);
-        window.close();
-    });
+// --help and --version print and end, without a display; anything else goes to Qt.
+bool Informational(int argc, char* argv[], int& status) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            status = std::fputs(kUsage, stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            status = std::printf("velista %s\n", VELISTA_VERSION) < 0 || std::fflush(stdout) != 0;
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    int status = 0;
+    if (Informational(argc, argv, status)) return status;
     velista::TuneAllocatorForLoads();
-    const bool terminateCaught = CatchTerminate();
+    const bool terminateCaught = velista::CatchTerminate();
     QApplication app(argc, argv);
     velista::InstallQtRussianTranslations();
     velista::Catalogue catalogue;
     velista::MainWindow window(catalogue);
-    if (terminateCaught) CloseOnTerminate(window);
+    if (terminateCaught) velista::EndOnTerminate(window);
     window.show();
     return app.exec();
 }
