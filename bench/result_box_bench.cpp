@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "bench/show_and_paint.h"
 #include "catalogue/catalogue.h"
 #include "sources/load_workbook.h"
 #include "ui/commands.h"
@@ -22,26 +23,16 @@ namespace {
 ListMessage gMessage;
 std::string gLoadError;
 
-// Shown and painted once: the expose handled and the first frame flushed.
-void showAndPaint(QWidget& widget) {
-    widget.show();
-    for (int i = 0; i < 100 && !(widget.windowHandle() && widget.windowHandle()->isExposed());
-         ++i)
-        QCoreApplication::processEvents();
-    widget.repaint();
-    QCoreApplication::processEvents();
-}
-
 bool showBox() {
     ListMessageBox box(gMessage, nullptr);
-    showAndPaint(box);
+    ShowAndPaint(box);
     return box.isVisible();
 }
 
 bool showBare() {
     QPlainTextEdit edit;
     edit.setPlainText(gMessage.text);
-    showAndPaint(edit);
+    ShowAndPaint(edit);
     return edit.isVisible();
 }
 

@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QWindow>
 #include <string>
 
 #include "bench/bench_support.h"
+#include "bench/show_and_paint.h"
 #include "catalogue/catalogue.h"
 #include "sources/load_workbook.h"
 #include "ui/commands.h"
@@ -28,11 +28,7 @@ const CheckInputs kInputs{29, QStringLiteral("30"), 0, false};
 // Built, shown and painted once, as the button's handler opens it before its own event loop.
 bool showWindow() {
     ExplanationWindow window(gCatalogue, kClient, nullptr);
-    window.show();
-    for (int i = 0; i < 100 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
-        QCoreApplication::processEvents();
-    window.repaint();
-    QCoreApplication::processEvents();
+    ShowAndPaint(window);
     return window.isVisible() && window.model()->rowCount() == gCatalogue.Banks.upperBound();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <chrono>
 #include <thread>
@@ -23,18 +24,26 @@ namespace {
 
 constexpr int kLoads = 20;
 
-// The wait shortened, so that many loads fit in a test: still 100 ms, at most a second. Not
-// shorter: truncating a file can hold its writer that long on the disk's pace, the file empty.
+// A load's wait shortened, so that many loads fit in a test; `onWait` runs as the load asks.
 class ShortWait : public LoadObserver {
 public:
+    // Still 100 ms, at most a second. Not shorter for truncating writers: truncating a file
+    // can hold its writer that long on the disk's pace, the file empty.
+    explicit ShortWait(int stillMs = 100, std::function<void()> onWait = {})
+        : m_stillMs(stillMs), m_onWait(std::move(onWait)) {}
     void setWaitPointer(bool) override {}
     void processPendingEvents() override {}
     SaveWait saveWait() override {
+        if (m_onWait) m_onWait();
         SaveWait wait;
-        wait.still = std::chrono::milliseconds(100);
+        wait.still = std::chrono::milliseconds(m_stillMs);
         wait.most = std::chrono::milliseconds(1000);
         return wait;
     }
+
+private:
+    int m_stillMs;
+    std::function<void()> m_onWait;
 };
 
 // Version `v` of the workbook: regions "v.1" to "v.n", n differing between the versions so
@@ -228,19 +237,6 @@ TEST(ChangedWhileRead, SameSizeRewriteInPlaceGivesWholeVersions) {
         }
         ::close(fd);
     });
-    // Starts a save as the load starts; held still 5 ms, the file is taken as saved.
-    struct SaveAsLoaded : LoadObserver {
-        std::atomic<bool>* go = nullptr;
-        void setWaitPointer(bool) override {}
-        void processPendingEvents() override {}
-        SaveWait saveWait() override {
-            *go = true;
-            SaveWait wait;
-            wait.still = std::chrono::milliseconds(5);
-            wait.most = std::chrono::milliseconds(1000);
-            return wait;
-        }
-    };
     int outcomes[3] = {0, 0, 0};  // A, B, being saved
     for (int i = 0; i < 100 && !::testing::Test::HasFailure(); ++i) {
         // Long enough that the file's times are past the grain the load reads again within.
@@ -248,8 +244,8 @@ TEST(ChangedWhileRead, SameSizeRewriteInPlaceGivesWholeVersions) {
         Catalogue catalogue;
         QString text;
         qint32 number = 0;
-        SaveAsLoaded observer;
-        observer.go = &go;
+        // A save starts as the load starts; held still 5 ms, the file is taken as saved.
+        ShortWait observer(5, [&go] { go = true; });
         if (!LoadWorkbook(catalogue, path, text, number, &observer)) {
             EXPECT_EQ(number, int(ReadErrorCode::WorkbookBeingSaved)) << text.toStdString();
             ++outcomes[2];

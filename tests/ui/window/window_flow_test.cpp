@@ -40,12 +40,16 @@ struct Shown {
 //   Альфа   18..60, regions 1 and 2, no certificate needed
 //   Бета    21..65, region 2, needs the certificate
 //   Гамма   30..40, region 3
-bool WriteWorkbook(const QString& path) {
-    test::WorkbookBuilder book;
+void AddRegions(test::WorkbookBuilder& book) {
     book.sheet(QStringLiteral("regions"))
         .set(1, 2, QStringLiteral("Север"))
         .set(2, 2, QStringLiteral("Юг"))
         .set(3, 2, QStringLiteral("Запад"));
+}
+
+bool WriteWorkbook(const QString& path) {
+    test::WorkbookBuilder book;
+    AddRegions(book);
     book.sheet(QStringLiteral("banks"))
         .set(1, 2, QStringLiteral("Банк"))
         .set(2, 2, QStringLiteral("Альфа"))
@@ -567,10 +571,7 @@ const QString kChanged = QStringLiteral("Книга изменилась пос�
 // The fixture with Гамма's age limits moved to 20..40, so that age 25 in region 3 passes.
 bool WriteChangedWorkbook(const QString& path) {
     test::WorkbookBuilder book;
-    book.sheet(QStringLiteral("regions"))
-        .set(1, 2, QStringLiteral("Север"))
-        .set(2, 2, QStringLiteral("Юг"))
-        .set(3, 2, QStringLiteral("Запад"));
+    AddRegions(book);
     book.sheet(QStringLiteral("banks"))
         .set(2, 2, QStringLiteral("Гамма"))
         .set(2, 3, QStringLiteral("20"))
