@@ -104,6 +104,11 @@ Result<std::unique_ptr<Workbook>> OpenSettledWorkbook(const QString& path,
         if (!deadline) deadline = std::chrono::steady_clock::now() + wait.most;
         return WaitUntilStill(native, wait, watched, *deadline);
     };
+    // A file that did not settle; one that went away meanwhile is not being saved.
+    const auto unsettled = [&]() -> ReadError {
+        if (!CurrentFileVersion(native)) return MakeReadError(ReadErrorCode::FileNotFound, path);
+        return MakeReadError(ReadErrorCode::WorkbookBeingSaved, path);
+    };
     const auto grainMs = std::chrono::milliseconds(kTimesGrain.tv_nsec / 1'000'000);
     const timespec grain = kTimesGrain;
     for (;;) {
@@ -112,7 +117,7 @@ Result<std::unique_ptr<Workbook>> OpenSettledWorkbook(const QString& path,
         if (!read) return read.error();
         const FileVersion version = read.value().version;
         if (!steady) {
-            if (!waitForSave(grainMs)) return MakeReadError(ReadErrorCode::WorkbookBeingSaved, path);
+            if (!waitForSave(grainMs)) return unsettled();
             continue;
         }
         if (WrittenWithin(version, grain)) {
@@ -121,7 +126,7 @@ Result<std::unique_ptr<Workbook>> OpenSettledWorkbook(const QString& path,
             // too short for the pointer or the events.
             const auto now = std::chrono::steady_clock::now();
             if (!deadline) deadline = now + wait.most;
-            if (now >= *deadline) return MakeReadError(ReadErrorCode::WorkbookBeingSaved, path);
+            if (now >= *deadline) return unsettled();
             const timespec pause{0, grain.tv_nsec / 4};
             ::nanosleep(&pause, nullptr);
             continue;
@@ -137,12 +142,11 @@ Result<std::unique_ptr<Workbook>> OpenSettledWorkbook(const QString& path,
         // is what it is.
         if (CurrentFileVersion(native) == version) {
             if (!cutShort) return opened;
-            if (!waitForSave(kWatchCutShort))
-                return MakeReadError(ReadErrorCode::WorkbookBeingSaved, path);
+            if (!waitForSave(kWatchCutShort)) return unsettled();
             if (CurrentFileVersion(native) == version) return opened;
             continue;
         }
-        if (!waitForSave(grainMs)) return MakeReadError(ReadErrorCode::WorkbookBeingSaved, path);
+        if (!waitForSave(grainMs)) return unsettled();
     }
 }
 
