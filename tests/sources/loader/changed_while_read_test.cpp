@@ -140,24 +140,30 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// One load: 0 or 1 for the version it gave whole, 2 for WorkbookBeingSaved; anything else
+// fails the test, -1.
+int loadOneOf(const QString& path, const QStringList (&expected)[2], LoadObserver& observer) {
+    Catalogue catalogue;
+    QString text;
+    qint32 number = 0;
+    if (!LoadWorkbook(catalogue, path, text, number, &observer)) {
+        EXPECT_EQ(number, int(ReadErrorCode::WorkbookBeingSaved)) << text.toStdString();
+        return number == int(ReadErrorCode::WorkbookBeingSaved) ? 2 : -1;
+    }
+    const QStringList regions = regionsLoaded(catalogue);
+    const int which = regions == expected[0] ? 0 : regions == expected[1] ? 1 : -1;
+    EXPECT_NE(which, -1) << "a mixture loaded: " << regions.join(' ').left(200).toStdString();
+    return which;
+}
+
 // Loads while `saver` saves; each load one whole version or WorkbookBeingSaved.
 void expectWholeVersions(const QString& path, const QStringList (&expected)[2], const Saver& saver,
                          const char* what) {
     int outcomes[3] = {0, 0, 0};  // version 1, version 2, being saved
     for (int i = 0; i < kLoads && !::testing::Test::HasFailure(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(i % 7 * 3));  // at any point of a save
-        Catalogue catalogue;
-        QString text;
-        qint32 number = 0;
         ShortWait wait;
-        if (!LoadWorkbook(catalogue, path, text, number, &wait)) {
-            EXPECT_EQ(number, int(ReadErrorCode::WorkbookBeingSaved)) << text.toStdString();
-            ++outcomes[2];
-            continue;
-        }
-        const QStringList regions = regionsLoaded(catalogue);
-        const int which = regions == expected[0] ? 0 : regions == expected[1] ? 1 : -1;
-        EXPECT_NE(which, -1) << "a mixture loaded: " << regions.join(' ').left(200).toStdString();
+        const int which = loadOneOf(path, expected, wait);
         if (which >= 0) ++outcomes[which];
     }
     std::printf("%s: version 1 %d, version 2 %d, being saved %d; %d saves\n", what, outcomes[0],
@@ -241,19 +247,9 @@ TEST(ChangedWhileRead, SameSizeRewriteInPlaceGivesWholeVersions) {
     for (int i = 0; i < 100 && !::testing::Test::HasFailure(); ++i) {
         // Long enough that the file's times are past the grain the load reads again within.
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        Catalogue catalogue;
-        QString text;
-        qint32 number = 0;
         // A save starts as the load starts; held still 5 ms, the file is taken as saved.
         ShortWait observer(5, [&go] { go = true; });
-        if (!LoadWorkbook(catalogue, path, text, number, &observer)) {
-            EXPECT_EQ(number, int(ReadErrorCode::WorkbookBeingSaved)) << text.toStdString();
-            ++outcomes[2];
-            continue;
-        }
-        const QStringList regions = regionsLoaded(catalogue);
-        const int which = regions == expected[0] ? 0 : regions == expected[1] ? 1 : -1;
-        EXPECT_NE(which, -1) << "a mixture of A and B loaded";
+        const int which = loadOneOf(path, expected, observer);
         if (which >= 0) ++outcomes[which];
     }
     stop = true;
