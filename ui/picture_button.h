@@ -9,6 +9,8 @@ namespace velista {
 // A push button that shows its picture centred above its caption. A caption wider than the
 // button wraps at word boundaries onto further lines, centred under the picture.
 class PictureButton : public QPushButton {
+    Q_OBJECT
+
 public:
     PictureButton(const QPixmap& picture, const QString& caption, QWidget* parent = nullptr);
 

@@ -39,7 +39,7 @@ struct Fixture {
     // Shows the window and makes it the active one; false when it did not become active.
     bool showActive() {
         window->show();
-        QApplication::setActiveWindow(window.get());
+        window->activateWindow();
         return QTest::qWaitForWindowActive(window.get());
     }
     template <typename T>
@@ -238,7 +238,9 @@ void MainWindowTest::picturesAreBaselineJfifJpegs() {
 
 void MainWindowTest::noCaptionClipped() {
     Fixture f;
-    for (auto* button : f.window->findChildren<PictureButton*>()) {
+    const auto buttons = f.window->findChildren<PictureButton*>();
+    QCOMPARE(buttons.size(), 2);
+    for (auto* button : buttons) {
         QVERIFY2(button->contentFits(), qPrintable(button->objectName()));
     }
     // Under the default font the load caption is wider than its button and takes two lines.

@@ -102,7 +102,7 @@ struct Fixture {
         cmbBanks = window->findChild<QComboBox*>(QStringLiteral("cmbBanks"));
         chkNdfl = window->findChild<QCheckBox*>(QStringLiteral("chkNdfl"));
         window->show();
-        QApplication::setActiveWindow(window.get());
+        window->activateWindow();
     }
     bool ready() {
         return WriteWorkbook(catalogue.DatabasePath) && QTest::qWaitForWindowActive(window.get());
