@@ -271,7 +271,9 @@ TEST(RegionNames, MatchNumbersAndNames) {
         SCOPED_TRACE(c.field);
         const RegionLookup lookup = names.find(utf8(c.field));
         EXPECT_EQ(lookup.kind, c.kind);
-        if (c.kind == K::Found || c.kind == K::NoSuchNumber) EXPECT_EQ(lookup.number, c.number);
+        if (c.kind == K::Found || c.kind == K::NoSuchNumber) {
+            EXPECT_EQ(lookup.number, c.number);
+        }
         EXPECT_EQ(lookup.candidates, c.candidates);
     }
 }

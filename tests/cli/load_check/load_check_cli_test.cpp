@@ -338,7 +338,7 @@ TEST_P(CliOnFixture, LoadShowsDisplayedTexts) {
 TEST_P(CliOnFixture, CheckListsBanksByNumber) {
     CliRun result = run({"check", "25", "3", "--ndfl", "--json", "--workbook", fixture()});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(json(result)[u"banks"], QJsonArray({2, 3}));
+    EXPECT_EQ(json(result).value(u"banks"), QJsonArray({2, 3}));
     result = run({"check", "25", "3", "--workbook", fixture()});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.text(), utf8("Список банков удовлетворяющих условиям выборки:\n\nГамма\n"));
@@ -381,9 +381,9 @@ TEST(CliLocale, ProblemsReadNumbersInTheUsersLocale) {
         .set(2, 5, QStringLiteral("1"));
     ASSERT_TRUE(builder.save(path));
     const CliRun russian = run({"load", "--json", path}, kCli, {}, QStringLiteral("ru_RU.UTF-8"));
-    EXPECT_EQ(json(russian)[u"problems"], QJsonArray());
+    EXPECT_EQ(json(russian).value(u"problems"), QJsonArray());
     const CliRun c = run({"load", "--json", path}, kCli, {}, QStringLiteral("C.UTF-8"));
-    EXPECT_EQ(json(c)[u"problems"], QJsonArray({problemJson(2, "C", "18,5", kAgeReasonMin)}));
+    EXPECT_EQ(json(c).value(u"problems"), QJsonArray({problemJson(2, "C", "18,5", kAgeReasonMin)}));
 }
 
 TEST(CliFailure, CheckAfterFailedLoadReportsLoadOnStderr) {

@@ -287,8 +287,9 @@ TEST_P(CliUsage, BadUsageNamesWhatIsWrongOnStderr) {
                 << err.toStdString();
         }
         // Never a missing argument where there is one too many.
-        if (QString::fromLatin1(c.english).startsWith(u"unexpected"))
+        if (QString::fromLatin1(c.english).startsWith(u"unexpected")) {
             EXPECT_FALSE(err.contains(text("missing", "не указан")));
+        }
     }
 }
 
