@@ -25,23 +25,57 @@ zip_t* zipOf(void* p) {
     return static_cast<zip_t*>(p);
 }
 
+const QString kBadDeflate = QStringLiteral("сжатые данные испорчены или оборваны");
+const QString kSizeMismatch =
+    QStringLiteral("размер после распаковки не тот, что записан в архиве");
+
+// libzip's own description of a code, for one that has no sentence of ours.
+QString libzipDescription(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+// Each code by what it says of the archive, whichever libzip version gives it: 1.10 and later
+// report a cut-off archive as ZIP_ER_TRUNCATED_ZIP where 1.7 says ZIP_ER_NOZIP, and inflate
+// faults as ZIP_ER_COMPRESSED_DATA where 1.7 says ZIP_ER_ZLIB.
 QString zipErrorText(int code) {
     switch (code) {
         case ZIP_ER_NOZIP:
+#ifdef ZIP_ER_TRUNCATED_ZIP
+        case ZIP_ER_TRUNCATED_ZIP:
+#endif
             return QStringLiteral("это не zip-архив или архив оборван");
+        case ZIP_ER_EOF:
+        case ZIP_ER_READ:
+        case ZIP_ER_SEEK:
+        case ZIP_ER_TELL:
+            return QStringLiteral("архив оборван");
         case ZIP_ER_INCONS:
             return QStringLiteral("оглавление zip-архива не согласуется с его содержимым");
         case ZIP_ER_CRC:
             return QStringLiteral("контрольная сумма части архива не сходится");
+        case ZIP_ER_ZLIB:
+#ifdef ZIP_ER_COMPRESSED_DATA
+        case ZIP_ER_COMPRESSED_DATA:
+#endif
+            return kBadDeflate;
+#ifdef ZIP_ER_DATA_LENGTH
+        case ZIP_ER_DATA_LENGTH:
+            return kSizeMismatch;
+#endif
         case ZIP_ER_COMPNOTSUPP:
             return QStringLiteral("неизвестный способ сжатия части архива");
         case ZIP_ER_EXISTS:
             return QStringLiteral("в архиве две части под одним именем");
-        case ZIP_ER_EOF:
-        case ZIP_ER_READ:
-            return QStringLiteral("архив оборван");
+        case ZIP_ER_MULTIDISK:
+            return QStringLiteral("архив разбит на несколько томов, а читается только цельный");
         default:
-            return QStringLiteral("zip-архив не читается (код libzip %1)").arg(code);
+            // The rest concern writing, files on disk or the caller's own use of libzip, and
+            // do not come of reading an archive in memory; a newer libzip's code may be here.
+            return QStringLiteral("zip-архив не читается (%1)").arg(libzipDescription(code));
     }
 }
 
@@ -72,6 +106,14 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+ReadError ZipError(int code, const QString& fileName, const QString& part) {
+    if (code == ZIP_ER_MEMORY) throw std::bad_alloc();
+    if (isEncryptionError(code)) return MakeReadError(ReadErrorCode::PasswordProtected, fileName);
+    const QString text = zipErrorText(code);
+    return MakeReadError(ReadErrorCode::DamagedContainer, fileName,
+                         part.isEmpty() ? text : QStringLiteral("часть %1: %2").arg(part, text));
+}
+
 ZipArchive::ZipArchive(QByteArray bytes, QString fileName)
     : m_bytes(std::move(bytes)), m_fileName(std::move(fileName)) {}
 
@@ -100,8 +142,7 @@ Result<std::unique_ptr<ZipArchive>> ZipArchive::open(QByteArray bytes, const QSt
         zip_source_free(source);
         const int code = zip_error_code_zip(&error);
         zip_error_fini(&error);
-        if (code == ZIP_ER_MEMORY) throw std::bad_alloc();
-        return archive->damaged(zipErrorText(code));
+        return ZipError(code, fileName);
     }
     zip_error_fini(&error);
     archive->m_zip = zip;
@@ -215,10 +256,7 @@ Status ZipArchive::readChunks(const std::string& name, const Buffer& buffer,
         if (file) return Ok();
         const int code = zip_error_code_zip(zip_get_error(zip));
         zip_error_clear(zip);
-        if (code == ZIP_ER_MEMORY) throw std::bad_alloc();
-        if (isEncryptionError(code))
-            return MakeReadError(ReadErrorCode::PasswordProtected, m_fileName);
-        return damaged(QStringLiteral("часть %1: %2").arg(read.part, zipErrorText(code)));
+        return ZipError(code, m_fileName, read.part);
     };
     struct Closer {
         zip_file_t* file = nullptr;
@@ -261,18 +299,15 @@ Status ZipArchive::readChunks(const std::string& name, const Buffer& buffer,
 }
 
 ReadError ZipArchive::sizeMismatch(const PartRead& read) const {
-    return damaged(QStringLiteral("часть %1: размер после распаковки не тот, что записан в архиве")
-                       .arg(read.part));
+    return damaged(QStringLiteral("часть %1: %2").arg(read.part, kSizeMismatch));
 }
 
 ReadError ZipArchive::readFailed(zip_file_t* file, const PartRead& read) const {
-    const int code = zip_error_code_zip(zip_file_get_error(file));
-    if (code == ZIP_ER_MEMORY) throw std::bad_alloc();
-    return damaged(QStringLiteral("часть %1: %2").arg(read.part, zipErrorText(code)));
+    return ZipError(zip_error_code_zip(zip_file_get_error(file)), m_fileName, read.part);
 }
 
 ReadError ZipArchive::badDeflate(const PartRead& read) const {
-    return damaged(QStringLiteral("часть %1: сжатые данные испорчены или оборваны").arg(read.part));
+    return damaged(QStringLiteral("часть %1: %2").arg(read.part, kBadDeflate));
 }
 
 Status ZipArchive::readThroughLibzip(zip_file_t* file, PartRead& read, const Buffer& buffer,

@@ -20,6 +20,12 @@ namespace xml {
 class Handler;
 }
 
+// What a libzip error code means to the user, as one of our numbered errors: PasswordProtected
+// for encryption, DamagedContainer otherwise, in our words where the code has a meaning for an
+// archive read from memory and with libzip's own description where it has none; `part` names
+// the entry concerned, if any. Throws std::bad_alloc for ZIP_ER_MEMORY.
+ReadError ZipError(int code, const QString& fileName, const QString& part = {});
+
 // A zip archive held in memory, opened with libzip's consistency checks. Every byte it
 // inflates is counted against limits::kMaxInflatedPartBytes (and kMaxInflationRatio times its
 // compressed size, past kMinRatioCheckedBytes) for the part and limits::kMaxInflatedTotalBytes

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <zip.h>
+
 #include <QFile>
+#include <QRegularExpression>
+#include <new>
 
 #include "sources/workbook/limits.h"
 #include "sources/workbook/open_workbook.h"
+#include "sources/workbook/zip_archive.h"
 #include "tests/sources/workbook/test_parts.h"
 #include "tests/support/raw_zip.h"
 
@@ -66,6 +71,8 @@ TEST(ZipContainer, DamagedArchivesAreRefusedWithTheirFault) {
     const Case cases[] = {
         {"truncated to half", good.left(good.size() / 2), 1020,
          QStringLiteral("файл «книга.xlsx» повреждён: это не zip-архив или архив оборван")},
+        {"end record cut off", good.chopped(10), 1020,
+         QStringLiteral("файл «книга.xlsx» повреждён: это не zip-архив или архив оборван")},
         {"zip signature then noise", QByteArray("PK\x03\x04", 4) + QByteArray(300, 'x'), 1020, {}},
         {"two entries of one name",
          test::RawZip({test::StoredRawEntry("[Content_Types].xml", kContentTypes),
@@ -103,6 +110,57 @@ TEST(ZipContainer, DamagedArchivesAreRefusedWithTheirFault) {
             EXPECT_EQ(error.description, c.description);
         }
     }
+}
+
+// Every code libzip 1.7 to 1.11 defines reaches the user as one of our errors, in words: a
+// cut-off archive reads alike whichever code a version gives it.
+TEST(ZipContainer, EveryLibzipCodeIsOneOfOurErrors) {
+    const QString cutOff =
+        QStringLiteral("файл «книга.xlsx» повреждён: это не zip-архив или архив оборван");
+    struct Case {
+        int code;
+        int number;
+        QString description;  // empty: any words but a bare number
+    };
+    std::vector<Case> cases = {
+        {ZIP_ER_NOZIP, 1020, cutOff},
+        {ZIP_ER_EOF, 1020, QStringLiteral("файл «книга.xlsx» повреждён: архив оборван")},
+        {ZIP_ER_NOPASSWD, 1012, {}},
+        {ZIP_ER_WRONGPASSWD, 1012, {}},
+        {ZIP_ER_ENCRNOTSUPP, 1012, {}},
+        {ZIP_ER_INTERNAL, 1020,
+         QStringLiteral("файл «книга.xlsx» повреждён: zip-архив не читается (Internal error)")},
+#ifdef ZIP_ER_TRUNCATED_ZIP
+        {ZIP_ER_TRUNCATED_ZIP, 1020, cutOff},
+        {ZIP_ER_COMPRESSED_DATA, 1020,
+         QStringLiteral("файл «книга.xlsx» повреждён: сжатые данные испорчены или оборваны")},
+#endif
+    };
+    for (int code = 0; code <= 40; ++code) {
+        if (code != ZIP_ER_MEMORY) cases.push_back({code, 0, {}});
+    }
+    // Words first; a number, if any, only inside libzip's description of a code it lacks.
+    const QRegularExpression inWords(
+        QStringLiteral("^файл «книга.xlsx» повреждён: [^\\d()]+(\\([^()]+\\))?$"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const ReadError error = ZipError(c.code, QStringLiteral("книга.xlsx"));
+        if (c.number != 0) {
+            EXPECT_EQ(error.number, c.number);
+        }
+        if (!c.description.isEmpty()) {
+            EXPECT_EQ(error.description, c.description);
+        } else if (error.number != 1012) {
+            EXPECT_EQ(error.number, 1020);
+            EXPECT_TRUE(inWords.match(error.description).hasMatch())
+                << error.description.toStdString();
+        }
+    }
+    EXPECT_EQ(ZipError(ZIP_ER_CRC, QStringLiteral("книга.xlsx"), QStringLiteral("xl/a.xml"))
+                  .description,
+              QStringLiteral("файл «книга.xlsx» повреждён: часть xl/a.xml: контрольная сумма "
+                             "части архива не сходится"));
+    EXPECT_THROW(ZipError(ZIP_ER_MEMORY, QStringLiteral("книга.xlsx")), std::bad_alloc);
 }
 
 // A sheet of `rows` rows, one number each, whose last cell holds `rows`.
