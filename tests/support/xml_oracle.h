@@ -244,6 +244,27 @@ inline bool HasNonAsciiDeclaredPrefix(std::string_view document) {
 
 // Empty when the two readings agree, or differ only where the tokenizer means to (each case
 // says why); otherwise what differs.
+// Whether the document's XML declaration gives a VersionNum other than XML 1.0's '1.' [0-9]+,
+// which the tokenizer refuses; so does expat 2.9 (Debian 13), where 2.5 (Debian 12) reads any.
+inline bool HasOtherVersionNum(std::string_view document) {
+    if (document.substr(0, 3) == "\xEF\xBB\xBF") document.remove_prefix(3);
+    if (document.substr(0, 5) != "<?xml" || document.size() < 6 ||
+        !std::strchr(" \t\r\n", document[5]))
+        return false;
+    const std::size_t end = document.find("?>");
+    std::size_t at = document.substr(0, end).find("version");
+    if (at == std::string_view::npos) return false;
+    at = document.find_first_not_of(" \t\r\n", at + 7);
+    if (at == std::string_view::npos || document[at] != '=') return false;
+    at = document.find_first_not_of(" \t\r\n", at + 1);
+    if (at == std::string_view::npos || (document[at] != '"' && document[at] != '\'')) return false;
+    const std::size_t close = document.find(document[at], at + 1);
+    if (close == std::string_view::npos) return false;
+    const std::string_view v = document.substr(at + 1, close - at - 1);
+    return v.size() < 3 || v.substr(0, 2) != "1." ||
+           v.find_first_not_of("0123456789", 2) != std::string_view::npos;
+}
+
 inline std::string CompareXmlOutcomes(std::string_view document, const XmlOutcome& ours,
                                       const XmlOutcome& expat) {
     using xml::TokenError;
@@ -278,6 +299,7 @@ inline std::string CompareXmlOutcomes(std::string_view document, const XmlOutcom
         if (HasNonAsciiName(expat.events) || HasNonAsciiTarget(document) ||
             HasNonAsciiDeclaredPrefix(document))
             return {};
+        if (ours.error == TokenError::Syntax && HasOtherVersionNum(document)) return {};
     } else {
         if (HasNonAsciiName(ours.events) || HasNonAsciiTarget(document) ||
             HasNonAsciiDeclaredPrefix(document))

@@ -145,6 +145,13 @@ bool couldStart(const char* p, const char* end, std::string_view prefix) {
     return n < prefix.size() && std::memcmp(p, prefix.data(), n) == 0;
 }
 
+bool isAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -1052,7 +1059,8 @@ Tokenizer::Step Tokenizer::parseProcessingInstruction(const char*& p, const char
     }
 }
 
-// XMLDecl of XML 1.0, 2.8: version, then optionally encoding and standalone, in that order.
+// XMLDecl of XML 1.0, [23] to [32]: version, then optionally encoding and standalone, in that
+// order.
 Tokenizer::Step Tokenizer::parseXmlDeclaration(const char*& p, const char* end) {
     const char* q = p + 5;
     const std::string_view names[] = {"version", "encoding", "standalone"};
@@ -1087,11 +1095,17 @@ Tokenizer::Step Tokenizer::parseXmlDeclaration(const char*& p, const char* end) 
         const std::string_view v(value, std::size_t(q - value));
         ++q;
         if (name == "version") {
-            // The number itself is not checked: a reader of 1.0 reads any 1.x as 1.0, and
-            // expat reads any.
+            // VersionNum, [26]: '1.' [0-9]+. A reader of 1.0 reads any 1.x as 1.0.
+            const bool valid = v.size() > 2 && v.substr(0, 2) == "1." &&
+                               std::all_of(v.begin() + 2, v.end(), isAsciiDigit);
+            if (!valid) return fail(TokenError::Syntax, value);
         } else if (name == "encoding") {
-            const bool valid = !v.empty() && ((v[0] >= 'a' && v[0] <= 'z') || (v[0] >= 'A' && v[0] <= 'Z')) &&
-                               v.find(':') == std::string_view::npos;
+            // EncName, [81]: [A-Za-z] ([A-Za-z0-9._] | '-')*.
+            const bool valid = !v.empty() && isAsciiLetter(v[0]) &&
+                               std::all_of(v.begin(), v.end(), [](char c) {
+                                   return isAsciiLetter(c) || isAsciiDigit(c) || c == '.' ||
+                                          c == '_' || c == '-';
+                               });
             if (!valid) return fail(TokenError::Syntax, value);
             if (equalsIgnoringAsciiCase(v, "US-ASCII"))
                 m_asciiOnly = true;
