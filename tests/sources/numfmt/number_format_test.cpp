@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <cmath>
 
 #include "sources/workbook/numfmt/number_format.h"
@@ -135,8 +136,13 @@ TEST(NumberFormatLocale, LocaleTagNamesMonthsButNotSeparators) {
     EXPECT_EQ(show("[$-FC19]dd mmmm yyyy", 45306), QStringLiteral("15 января 2024"));
     EXPECT_EQ(show("[$-419]#,##0.00", 1234.5), QStringLiteral("1,234.50"));
     // The system's long date and time: the user's locale decides, not the written code.
-    EXPECT_EQ(show("[$-x-sysdate]dddd, mmmm dd, yyyy", 45306.5432, kRussian),
-              QStringLiteral("понедельник, 15 января 2024 г."));
+    // Qt 6.4's Russian data (Debian 12) put a space before "г.", Qt 6.8's (Debian 13) a narrow
+    // no-break space: users see the date as their Qt writes it.
+    const QString longDate = show("[$-x-sysdate]dddd, mmmm dd, yyyy", 45306.5432, kRussian);
+    EXPECT_EQ(longDate, kRussian.locale.toString(QDate(2024, 1, 15), QLocale::LongFormat));
+    EXPECT_TRUE(longDate == QStringLiteral("понедельник, 15 января 2024 г.") ||
+                longDate == QStringLiteral("понедельник, 15 января 2024\u202Fг."))
+        << longDate.toStdString();
     EXPECT_EQ(show("[$-F800]dddd, mmmm dd, yyyy", 45306.5432),
               QStringLiteral("Monday, January 15, 2024"));
     EXPECT_EQ(show("[$-F400]h:mm:ss AM/PM", 45306.5432, kRussian), QStringLiteral("13:02:12"));
