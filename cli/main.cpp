@@ -4,6 +4,7 @@
 #include "cli/cli_commands.h"
 #include "cli/command_line.h"
 #include "cli/terminal_text.h"
+#include "sources/base/process_locale.h"
 #include "sources/load_workbook.h"
 
 namespace velista::cli {
@@ -64,6 +65,7 @@ int main(int argc, char* argv[]) {
     using namespace velista::cli;
     GuardStandardStreams();
     velista::TuneAllocatorForLoads();
+    velista::UseUtf8Locale();
     QCoreApplication app(argc, argv);
     InstallTranslation(app);
     CommandData data;

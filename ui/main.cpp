@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "catalogue/catalogue.h"
+#include "sources/base/process_locale.h"
 #include "sources/load_workbook.h"
 #include "ui/main_window.h"
 #include "ui/terminate.h"
@@ -44,6 +45,7 @@ int main(int argc, char* argv[]) {
     if (Informational(argc, argv, status)) return status;
     velista::TuneAllocatorForLoads();
     const bool terminateCaught = velista::CatchTerminate();
+    velista::UseUtf8Locale();
     QApplication app(argc, argv);
     velista::InstallQtRussianTranslations();
     velista::Catalogue catalogue;

@@ -386,6 +386,40 @@ TEST(CliLocale, ProblemsReadNumbersInTheUsersLocale) {
     EXPECT_EQ(json(c).value(u"problems"), QJsonArray({problemJson(2, "C", "18,5", kAgeReasonMin)}));
 }
 
+// A locale the system lacks, or one that is not UTF-8, draws no word from Qt on stderr; the
+// Russian locale still reads the user's numbers, from Qt's own data, generated or not.
+TEST(CliLocale, NoWordOfQtsOnTheEnvironmentsLocale) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    WorkbookBuilder builder;
+    builder.sheet(QStringLiteral("regions")).set(1, 2, utf8("Москва"));
+    builder.sheet(QStringLiteral("banks"))
+        .set(2, 2, utf8("Альфа"))
+        .set(2, 3, QStringLiteral("18,5"))
+        .set(2, 4, QStringLiteral("65"))
+        .set(2, 5, QStringLiteral("1"));
+    ASSERT_TRUE(builder.save(path));
+    const struct {
+        const char* name;
+        QList<QPair<QString, QString>> environment;
+        bool russian;
+    } cases[] = {
+        {"LANG Russian", {{"LC_ALL", ""}, {"LANG", "ru_RU.UTF-8"}}, true},
+        {"LC_ALL of no such locale", {{"LC_ALL", "xx_XX.UTF-8"}}, false},
+        {"LC_ALL=C", {{"LC_ALL", "C"}}, false},
+        {"no locale at all", {{"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", ""}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::CliOptions options;
+        options.environment = c.environment;
+        const CliRun result = test::RunCli({"load", "--json", path}, options);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.err.toStdString(), "");
+        EXPECT_EQ(json(result).value(u"problems").toArray().isEmpty(), c.russian);
+    }
+}
+
 TEST(CliFailure, CheckAfterFailedLoadReportsLoadOnStderr) {
     const CliRun result = run({"check", "30", "1", "--workbook", "/nonexistent/banks.xlsx"});
     EXPECT_EQ(result.exitCode, 1);
