@@ -19,9 +19,10 @@ PACKAGES := cmake ninja-build g++ pkg-config python3 \
 .PHONY: build run test deps configure clean package
 
 # The libraries that handle a workbook's bytes (and expat, the tests' reference parser), kept
-# at the archive's current (security) versions, not merely installed.
-UPGRADE_PACKAGES := libexpat1 libexpat1-dev libzip4 libzip-dev zlib1g zlib1g-dev \
-	libdeflate0 libdeflate-dev libnettle8 nettle-dev
+# at the archive's current (security) versions, not merely installed: the -dev packages, and
+# with each the shared libraries this release builds against (libzip4 on Debian 12, libzip5
+# on 13), found from its dependencies.
+UPGRADE_PACKAGES := libexpat1-dev libzip-dev zlib1g-dev libdeflate-dev nettle-dev
 
 deps:
 	@PACKAGES="$(PACKAGES)" UPGRADE="$(UPGRADE_PACKAGES)" ./tools/ensure-packages
@@ -71,7 +72,12 @@ bench: deps
 # Sanitizer build: clang with AddressSanitizer and UndefinedBehaviorSanitizer serves both the
 # whole test suite and the libFuzzer targets (fuzz/).
 SAN_BUILD_DIR ?= build-asan
-SAN_PACKAGES  := clang-14 llvm-14 libclang-rt-14-dev libfuzzer-14-dev
+# The release's clang (tools/clang-version): 14 on Debian 12, 19 on Debian 13.
+CLANG_VERSION ?= $(shell tools/clang-version)
+CLANG_CC  := clang-$(CLANG_VERSION)
+CLANG_CXX := clang++-$(CLANG_VERSION)
+SAN_PACKAGES  := $(CLANG_CC) llvm-$(CLANG_VERSION) libclang-rt-$(CLANG_VERSION)-dev \
+	libfuzzer-$(CLANG_VERSION)-dev
 FUZZ_SECONDS  ?= 60
 # LeakSanitizer stays on; fuzz/lsan.supp lists what it may overlook.
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
@@ -87,7 +93,7 @@ TSAN_BUILD_DIR ?= build-tsan
 TSAN_TESTS := workbook_test xlsx_test ods_test load_workbook_test hostile_test
 test-tsan: san-deps
 	@if [ ! -f $(TSAN_BUILD_DIR)/build.ninja ]; then \
-	  CC=clang-14 CXX=clang++-14 cmake -S . -B $(TSAN_BUILD_DIR) -G Ninja \
+	  CC=$(CLANG_CC) CXX=$(CLANG_CXX) cmake -S . -B $(TSAN_BUILD_DIR) -G Ninja \
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELISTA_TSAN=ON $(CMAKE_ARGS); \
 	fi
 	cmake --build $(TSAN_BUILD_DIR) -j $(JOBS) --target $(TSAN_TESTS)
@@ -112,7 +118,7 @@ san-deps: deps
 
 san-configure: san-deps
 	@if [ ! -f $(SAN_BUILD_DIR)/build.ninja ]; then \
-	  CC=clang-14 CXX=clang++-14 cmake -S . -B $(SAN_BUILD_DIR) -G Ninja \
+	  CC=$(CLANG_CC) CXX=$(CLANG_CXX) cmake -S . -B $(SAN_BUILD_DIR) -G Ninja \
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELISTA_SANITIZE=ON -DVELISTA_FUZZ=ON $(CMAKE_ARGS); \
 	fi
 
