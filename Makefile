@@ -51,6 +51,12 @@ package: build
 clean:
 	rm -rf $(BUILD_DIR)
 
+# The suite, the package, its install and purge on Debian 13, in a system of its own kept in
+# /var/cache/velista/debian13 (tools/test-debian13; needs root).
+.PHONY: test-debian13
+test-debian13:
+	tools/test-debian13 $(JOBS)
+
 .PHONY: bench-data
 bench-data:
 	bench/make_workbooks $(BUILD_DIR)/bench-data
