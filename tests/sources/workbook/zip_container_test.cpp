@@ -71,7 +71,7 @@ TEST(ZipContainer, DamagedArchivesAreRefusedWithTheirFault) {
     const Case cases[] = {
         {"truncated to half", good.left(good.size() / 2), 1020,
          QStringLiteral("файл «книга.xlsx» повреждён: это не zip-архив или архив оборван")},
-        {"end record cut off", good.chopped(10), 1020,
+        {"end record cut off", good.chopped(22), 1020,
          QStringLiteral("файл «книга.xlsx» повреждён: это не zip-архив или архив оборван")},
         {"zip signature then noise", QByteArray("PK\x03\x04", 4) + QByteArray(300, 'x'), 1020, {}},
         {"two entries of one name",
