@@ -6,14 +6,14 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 
 # What building, testing and the window's real-display checks need: lrelease for the command
-# line's translations, scdoc for the manual pages, man and lintian for the package's checks,
-# python3 for the check of the include graph.
+# line's translations, scdoc for the manual pages, man, lintian, hardening-check (devscripts)
+# and appstreamcli for the package's checks, python3 for the check of the include graph.
 PACKAGES := cmake ninja-build g++ pkg-config python3 \
 	qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
 	qt6-tools-dev qt6-l10n-tools \
 	libzip-dev zlib1g-dev libdeflate-dev libexpat1-dev nettle-dev \
 	libgtest-dev libgmock-dev \
-	dpkg-dev file desktop-file-utils scdoc man-db lintian \
+	dpkg-dev file desktop-file-utils scdoc man-db lintian devscripts appstream \
 	fonts-dejavu-core xvfb xauth openbox x11-utils
 
 .PHONY: build run test deps configure clean package

@@ -29,6 +29,15 @@ include(${velista_packaging}/desktop_entry.cmake)
 # relative to the program would let a library dropped into the folder be loaded instead.
 set_target_properties(velista velista-cli PROPERTIES INSTALL_RPATH "")
 install(TARGETS velista velista-cli RUNTIME DESTINATION . COMPONENT program)
+# A stripped install (the packages) drops the compilers' notes in .comment as well.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        foreach(stripped velista velista-cli)
+            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${stripped}\" COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()
+    " COMPONENT program)
 install(FILES ${velista_packaging}/settings.ini.example DESTINATION . COMPONENT program)
 set(velista_sample ${PROJECT_SOURCE_DIR}/data/datalists.xls)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data)
@@ -114,11 +123,20 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Not found by shlibdeps: Qt's own Russian texts (the OK button, the edit fields' menus).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
-configure_file(${velista_packaging}/postinst.in ${velista_staging}/debian/postinst @ONLY
-               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                WORLD_READ WORLD_EXECUTE)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${velista_staging}/debian/postinst)
+# The completion of velista-cli does nothing without bash-completion.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, bash-completion")
+# The postrm knows the sample by its checksum: at purge its file is already gone.
+if(EXISTS ${velista_sample})
+    file(SHA256 ${velista_sample} VELISTA_SAMPLE_SHA256)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${velista_sample})
+endif()
+foreach(script postinst postrm)
+    configure_file(${velista_packaging}/${script}.in ${velista_staging}/debian/${script} @ONLY
+                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+                                    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endforeach()
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${velista_staging}/debian/postinst
+                                       ${velista_staging}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 get_filename_component(velista_folder_name ${CMAKE_INSTALL_PREFIX} NAME)

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Each manual page the build made renders with man -l, without a warning of groff, under its
-# language's section names.
+# language's section names; the English pages also under LANG=C, where the Russian button
+# names are shown transliterated.
 #   manual_pages.sh BUILD_DIR
 set -euo pipefail
 documents=$1/documents/man
@@ -21,4 +22,13 @@ for language in en ru; do
         grep -qE "^ +$page - " <<<"$out" || { echo "FAILED: $file does not name $page"; failed=1; }
     done
 done
+for page in velista velista-cli; do
+    file=$documents/en/$page.1.gz
+    out=$(LC_ALL=C LANG=C MANWIDTH=80 man --warnings -l "$file" 2>"$file.err") || {
+        echo "FAILED: man -l $file under LANG=C"; failed=1; }
+    [ -s "$file.err" ] && { echo "FAILED: man -l $file warns under LANG=C:"; cat "$file.err"; failed=1; }
+    rm -f "$file.err"
+done
+grep -q "Zagruzit' dannye" <<<"$(LC_ALL=C MANWIDTH=80 man -l "$documents/en/velista.1.gz")" ||
+    { echo "FAILED: the button's name is lost under LANG=C"; failed=1; }
 exit $failed

@@ -24,25 +24,53 @@ for path in ."$folder"/velista ."$folder"/velista-cli ."$folder"/settings.ini.ex
             "./usr/bin/velista->$folder/velista" "./usr/bin/velista-cli->$folder/velista-cli" \
             ."$folder"/translations/velista-cli_ru.qm \
             ./usr/share/doc/velista/guide.md ./usr/share/doc/velista/README.md \
-            ./usr/share/doc/velista/changelog.Debian.gz \
+            ./usr/share/doc/velista/changelog.Debian.gz ./usr/share/doc/velista/copyright \
+            ./usr/share/metainfo/org.example.velista.metainfo.xml \
             ./usr/share/doc/velista/images/main-window.png \
             ./usr/share/man/man1/velista.1.gz ./usr/share/man/man1/velista-cli.1.gz \
             ./usr/share/man/ru/man1/velista.1.gz ./usr/share/man/ru/man1/velista-cli.1.gz \
             ./usr/share/bash-completion/completions/velista-cli; do
     grep -qxF "$path" "$tmp/deb.list" || fail "the package lacks $path"
 done
-# A Debian revision, as a package that is not native carries, and the changelog names it.
+# A Debian revision, as a package that is not native carries, with the release it is built
+# for, and the changelog names it.
 version=$(dpkg-deb --field "$deb" Version)
 [[ $version == *-* ]] || fail "the package version $version has no Debian revision"
+release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_ID:-}")
+if [[ $release =~ ^[0-9]+$ ]]; then
+    [[ $version == *"~deb${release}u1" ]] || fail "the version $version names no Debian $release"
+fi
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/velista/changelog.Debian.gz |
     gunzip | head -n 1 | grep -qF "velista ($version) " ||
     fail "changelog.Debian.gz does not start with version $version"
 if grep -E '/(datalists\.xls|settings\.ini)$' "$tmp/deb.list"; then
     fail "the package ships the users' workbook or settings"
 fi
+# Depends as dpkg-shlibdeps finds them in the programs, so this release's library packages.
 depends=$(dpkg-deb --field "$deb" Depends)
-for dep in libqt6widgets6 qt6-translations-l10n; do
+for dep in libqt6widgets6 qt6-translations-l10n libdeflate0 zlib1g; do
     grep -q "$dep" <<<"$depends" || fail "the package does not depend on $dep: $depends"
+done
+libzip=$(dpkg-query -W -f='${Depends}' libzip-dev 2>/dev/null | grep -o 'libzip[0-9][a-z0-9]*' |
+    head -n 1)
+[ -z "$libzip" ] || grep -qw "$libzip" <<<"$depends" ||
+    fail "the package does not depend on this release's $libzip: $depends"
+grep -qw bash-completion <<<"$(dpkg-deb --field "$deb" Recommends)" ||
+    fail "the package does not recommend bash-completion"
+
+# The documents: a DEP-5 copyright, and the README's and the guide's links resolve where
+# they are installed.
+dpkg-deb -x "$deb" "$tmp/root"
+doc=$tmp/root/usr/share/doc/velista
+head -n 1 "$doc/copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not machine-readable"
+for page in README.md guide.md; do
+    grep -o '\]([^)#]*)' "$doc/$page" | sed 's/^](//; s/)$//' | grep -v '^[a-z]*://' |
+        while read -r target; do
+            [ -e "$doc/$target" ] || echo "$target"
+        done >"$tmp/unresolved"
+    [ ! -s "$tmp/unresolved" ] || fail "$page links to what is not installed: $(cat "$tmp/unresolved")"
 done
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/velista.desktop >"$tmp/velista.desktop"
 desktop-file-validate "$tmp/velista.desktop" || fail "the menu entry does not validate"
@@ -66,6 +94,35 @@ ln -s /nonexistent/shared.xls "$tmp/folder/datalists.xls"
 sh "$tmp/postinst" configure 0.1.0
 [ "$(readlink "$tmp/folder/datalists.xls")" = /nonexistent/shared.xls ] ||
     fail "an upgrade replaces the users' link datalists.xls"
+
+# Its postrm: a purge removes the folder where only the untouched copy of the sample is left
+# (the sample itself is gone by then), and keeps it where the users changed or added a file.
+dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./postrm >"$tmp/postrm"
+sed -i "s|^folder=.*|folder=\"$tmp/purged\"|" "$tmp/postrm"
+sample=$tmp/root$folder/share/datalists.sample.xls
+purge() {  # purge ACTION FILE...: the folder holding the files, then the postrm run
+    local action=$1
+    shift
+    rm -rf "$tmp/purged"
+    mkdir -p "$tmp/purged"
+    cp "$sample" "$tmp/purged/datalists.xls"
+    for file in "$@"; do
+        case $file in
+            changed) echo "the users' banks" >>"$tmp/purged/datalists.xls" ;;
+            link) rm "$tmp/purged/datalists.xls"; ln -s "$sample" "$tmp/purged/datalists.xls" ;;
+            *) echo "theirs" >"$tmp/purged/$file" ;;
+        esac
+    done
+    sh "$tmp/postrm" "$action" 2>/dev/null
+}
+purge purge
+[ ! -e "$tmp/purged" ] || fail "a purge leaves the folder holding only the untouched sample"
+purge remove
+[ -f "$tmp/purged/datalists.xls" ] || fail "a removal deletes the workbook"
+for kept in changed link settings.ini notes.txt; do
+    purge purge "$kept"
+    [ -e "$tmp/purged/datalists.xls" ] || fail "a purge deletes the workbook beside $kept"
+done
 
 # The tarball is the folder itself, each entry once.
 tar -tzf "$tgz" >"$tmp/tgz.list"
