@@ -10,5 +10,6 @@ bin=$1
 [ "$2" = hardened ] || { echo "a sanitizer build, not hardened"; exit 77; }
 command -v hardening-check >/dev/null || { echo "hardening-check is not installed"; exit 77; }
 options=(--nocfprotection)
-hardening-check --help 2>&1 | grep -q -- --nobranchprotection && options+=(--nobranchprotection)
+help=$(hardening-check --help 2>&1 || true)
+[[ $help == *--nobranchprotection* ]] && options+=(--nobranchprotection)
 hardening-check "${options[@]}" "$bin/velista" "$bin/velista-cli"
