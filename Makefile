@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Build contract: `make build`, `make run`, `make test`.
 # Missing Debian packages are installed first (as root, or through `sudo -n`).
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The batch check over the largest catalogue against SelectBanks per client plus the rows'
 # reading and writing.
 velista_add_bench(bench_batch_check SOURCES batch_check_bench.cpp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `check --batch` over the largest catalogue that loads, beside its floor: SelectBanks once per
 // client, with the rows read (decoded, split, numbers parsed) and written (row, bank numbers,
 // names) as plainly as can be. Both write to /dev/null through one buffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The readers of one format (VELISTA_BENCH_FORMAT: xls, xlsx or ods) on each benchmark
 // workbook, beside the floors of the same file: its bytes, and for .xls the workbook stream
 // with its records walked, for .xlsx and .ods the needed parts inflated (by libzip, zlib,

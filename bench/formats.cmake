@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # One binary per format: its reader and LoadWorkbook on every benchmark workbook, with floors.
 foreach(format xls xlsx ods)
     velista_add_bench(bench_${format} SOURCES format_bench.cpp

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Peak resident size and time of one `velista-cli load` per input file, against the bound of
 64 MiB + 4 x the file's size and 1 s: over the generated hostile workbooks, the committed fuzz
 corpus and the benchmark workbooks; then of `velista-cli check --batch` over generated files of

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Whole-process comparison with other readers of the same workbooks: velista-cli against
 # xlrd, openpyxl (read-only), SheetJS, ssconvert and LibreOffice's CSV export, each reading
 # the cells the load reads (scripts in peers/), and as floors `cat` of the .xls file or

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Renders the results of bench/peers.sh as tables and checks the whole-process targets;
 with --readme FILE, writes them between the peers markers of FILE.
 

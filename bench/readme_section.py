@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Puts generated text between a pair of markers in bench/README.md."""
 
 

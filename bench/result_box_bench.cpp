@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check's result box for every bank of the largest catalogue, shown on the offscreen
 // platform, beside a bare QPlainTextEdit showing the same text: what any box that shows the
 // whole list in a text widget pays.

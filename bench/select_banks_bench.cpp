@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SelectBanks over the largest catalogue that loads, beside one pass that reads every
 // character of every RegionIds; and what making that catalogue costs at the least.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Reads the JSON results of bench/run_benchmarks, prints the in-process figures and how each
 target stands; with --readme FILE, also writes them between the in-process markers of FILE.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window «Почему не другие?» for every bank of the largest catalogue, from the click on the
 // button to the window painted on the offscreen platform (the explanation of the check, the
 // model, the view); and the stat of the workbook that each check makes first, beside the check.

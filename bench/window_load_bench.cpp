@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The load as the window runs it: a shown window on the offscreen platform, the wait pointer
 // set once, pending events processed after every stored row. Beside it, in the same process,
 // the headless load and as many bare processEvents calls as the load makes.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Deterministic content of the benchmark workbooks, shared by every writer."""
 
 import random

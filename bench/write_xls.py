@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Writes a benchmark workbook as BIFF8 .xls with xlwt: write_xls.py SIZE OUT."""
 
 import sys

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Writes a benchmark workbook as .xlsx with xlsxwriter: write_xlsx.py SIZE OUT."""
 
 import sys

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "catalogue/prepared_conditions.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "catalogue/select_banks.h"
 
 namespace velista {

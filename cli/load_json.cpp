@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/load_json.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/workbook_problems.h"
 
 #include <algorithm>

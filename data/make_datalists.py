@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Writes the sample workbook datalists.xls (BIFF8, with xlwt) from regions.csv and banks.csv.
 
 Run from anywhere: data/make_datalists.py [OUT], OUT defaulting to data/datalists.xls.

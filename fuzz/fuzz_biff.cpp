@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BIFF8 and BIFF5 records: a workbook stream fed directly, without its compound file, then
 // every sheet read whole, or in the loader's window for every third input. The code-page
 // decoder gets a slice of the bytes too, under a code page the input chooses.

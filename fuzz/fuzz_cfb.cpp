@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compound-file container: header, FAT, DIFAT, directory and mini stream, then every
 // stream the readers ask for, read whole.
 #include <cstddef>

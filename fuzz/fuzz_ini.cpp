@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings reader: bytes decoded as the settings file is, then looked up. The first byte
 // chooses the section and key: [main] database as the program asks, or names taken from the
 // first line of the input ("section=key"). With the second bit set, the input is also read

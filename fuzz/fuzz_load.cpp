@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any file through the loader: LoadWorkbook reads the sheets "regions" and "banks" from it as
 // the load command does; then the same bytes are opened again, every sheet read whole and
 // compared with what the loader's window keeps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number-format renderer, format code × value. Input: one byte of switches (locale, date
 // system or .ods null date, built-in id or code, text too), eight bytes of the value (an IEEE
 // double, so NaN, infinities and subnormals come too), then the format code in UTF-8, or a

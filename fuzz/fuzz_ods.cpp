@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The .ods reader over an archive, opened as the loader opens any zip: content.xml and its
 // styles, every table read whole, or in the loader's window for every third input. The input
 // is a zip, or parts packed into one (fuzz_parts.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Archive-level inputs for the .xlsx and .ods targets. Mutating a zip's compressed bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The .xlsx reader over an archive, opened as the loader opens any zip: the package
 // relationships and the main part they lead to, the workbook, its relationships, shared
 // strings, styles and every sheet, read whole, or in the loader's window for every third

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The streaming XML layer every .xlsx and .ods part goes through, fed in pieces whose size the
 // first byte chooses, so a text or a tag may be split anywhere. The handler asks for
 // attributes and collects texts as the readers do. (fuzz_xml_diff holds the tokenizer below it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The XML tokenizer against expat on the same bytes: the same elements, attributes and texts
 // and the same verdict, except where the tokenizer differs on purpose (tests/support/
 // xml_oracle.h says where and why). The first byte chooses the size of the pieces the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # velista_write_desktop_entry(OUT FOLDER ICON): the desktop entry of the program in FOLDER.
 # Used when configuring (the system entry) and when installing (the entry inside the folder).
 function(velista_write_desktop_entry out folder icon)

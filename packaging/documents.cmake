@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the Debian package holds besides the program folder: the manual pages, made at build
 # time by scdoc from one source per page and language (packaging/man/, Russian in man/ru/);
 # the user guide with its pictures and the README under /usr/share/doc/velista with the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation into one self-contained program folder (by default /opt/velista), and the
 # Debian package and tarball made from it.
 #

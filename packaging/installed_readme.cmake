@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The README as /usr/share/doc/velista holds it (cmake -DIN=README.md -DOUT=... -P this):
 # docs/guide.md and docs/images/ are installed beside it as guide.md and images/, so links
 # to them are made relative to it; a link to any other file of the sources, which the package

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Draws the window icon in the sizes of the hicolor icon theme into icons/hicolor/.
 
 Run by hand after changing the drawing in ui/resources/draw_pictures.py; the outputs are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/explanation_window.h"
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/list_combo_box.h"
 
 #include <QFocusEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/list_message_box.h"
 
 #include <QAction>

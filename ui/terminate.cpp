@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/terminate.h"
 
 #include <sys/socket.h>

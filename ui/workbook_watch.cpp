@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/workbook_watch.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads what the load reads, with SheetJS: node sheetjs_load.js FILE.
 // Sheet "regions" column B from row 1, sheet "banks" columns B to F from row 2, each down to
 // the first row whose column B is empty (that row's C to F read too); prints the cell count.

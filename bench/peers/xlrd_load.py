@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Reads what the load reads, with xlrd: xlrd_load.py FILE.
 
 Sheet "regions" column B from row 1, sheet "banks" columns B to F from row 2, each down to

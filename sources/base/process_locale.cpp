@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/base/process_locale.h"
 
 #include <langinfo.h>

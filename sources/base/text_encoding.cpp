@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/base/text_encoding.h"
 
 #include <QStringDecoder>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/settings/database_path.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/settings/ini_module.h"
 
 #include "sources/base/regular_file.h"

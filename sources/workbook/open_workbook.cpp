@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/workbook/open_workbook.h"
 
 #include <QFile>

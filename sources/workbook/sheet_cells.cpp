@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/workbook/sheet_cells.h"
 
 #include <algorithm>

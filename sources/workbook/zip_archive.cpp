@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/workbook/zip_archive.h"
 
 #include <libdeflate.h>

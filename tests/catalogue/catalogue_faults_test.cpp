@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "catalogue/catalogue_faults.h"
 
 #include <gtest/gtest.h>

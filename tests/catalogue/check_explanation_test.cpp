@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "catalogue/check_explanation.h"
 
 #include <gtest/gtest.h>

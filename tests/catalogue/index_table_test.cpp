@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "catalogue/index_table.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/hostile/hostile_files.h"
 
 #include <zlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files the fuzzers found, kept as fixtures: each loads, or fails with its numbered error, and
 // every cell of every sheet reads, never a crash.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile and damaged files through LoadWorkbook: each gives its numbered error, and nothing
 // else changes (the tables keep what an earlier load left, the pointer ends restored).
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes every generated hostile workbook into a folder, for the runs that measure or check
 // the programs over them from outside (bench/load_memory, make test-valgrind).
 #include <QDir>

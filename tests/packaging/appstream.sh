@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The AppStream metainfo validates, names the installed menu entry, and describes the program
 # in Russian with the main window's screenshot.
 #   appstream.sh METAINFO

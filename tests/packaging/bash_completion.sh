@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The bash completion of velista-cli, sourced into this shell: commands, each command's
 # options, files where a FILE goes, sheet names after the FILE of cells.
 #   bash_completion.sh COMPLETION_FILE

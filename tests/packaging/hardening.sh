@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Both programs carry the hardening dpkg-buildflags gives Debian's own packages, as
 # hardening-check finds it: PIE, stack protector, fortify, relro and bind-now. Not control-flow
 # protection: Debian 13's flags compile it in, but the linker keeps it only where every object

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # `cmake --install` makes a working program folder, and installing again keeps the users'
 # workbook and settings.
 #   install_program_folder.sh BUILD_DIR

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # lintian on the Debian package finds nothing, hardening and unneeded sections included, but
 # what this package keeps by design (see README.md): the program folder under /opt, and, for a
 # version that ends in its first Debian revision (built where the release is not known), the

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Writes the workbook of the program-folder tests (openpyxl). Run from this folder."""
 from openpyxl import Workbook
 

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Each manual page the build made renders with man -l, without a warning of groff, under its
 # language's section names; the English pages also under LANG=C, where the Russian button
 # names are shown transliterated.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The Debian package and the tarball hold the program folder and never the users' workbook or
 # settings; the package's postinst makes datalists.xls from the sample only where none exists.
 #   package_contents.sh BUILD_DIR PROGRAM_FOLDER

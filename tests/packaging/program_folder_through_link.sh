@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # A link to the program (as in /usr/bin) still makes it use the folder of its real file:
 # the workbook and settings beside the link, or in the working directory, are not read.
 #   program_folder_through_link.sh VELISTA_CLI WORKBOOK

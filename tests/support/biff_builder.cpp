@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/biff_builder.h"
 
 #include <algorithm>

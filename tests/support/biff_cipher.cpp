@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/biff_cipher.h"
 
 #include <nettle/arcfour.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/cfb_builder.h"
 
 namespace velista::test {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // GoogleTest printers for Qt values, so failures show texts rather than bytes. Found by

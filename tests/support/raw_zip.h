@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Zip archives written byte by byte, so that tests can hold what no zip library writes: two

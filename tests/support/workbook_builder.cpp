@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/workbook_builder.h"
 
 #include <zip.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The same bytes read by the XML tokenizer and by expat, the reference it is checked against,

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # tools/include_rooms finds what it is there to find: a circle, an include from a lower room to
 # a higher one, a file in no room; and a tree without them passes.
 set -u

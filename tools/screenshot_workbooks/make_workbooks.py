@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Writes the two workbooks tools/screenshots loads besides the sample, with xlsxwriter.
 
 many_banks.xlsx: 200 banks that all accept a client of 30 in region 1, one name holding a

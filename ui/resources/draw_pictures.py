@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Draws the two button pictures and the window icon into this folder.
 
 Run by hand after changing a drawing; the outputs are committed. Needs python3-pil.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/workbook/cfb/compound_file.h"
 
 #include <algorithm>

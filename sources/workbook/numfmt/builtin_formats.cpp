@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <QStringList>
 
 #include "sources/workbook/numfmt/format_code.h"

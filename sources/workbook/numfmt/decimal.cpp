@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/workbook/numfmt/decimal.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <QDate>
 #include <algorithm>
 #include <cmath>

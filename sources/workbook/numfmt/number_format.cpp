@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/workbook/numfmt/number_format.h"
 
 #include "sources/workbook/numfmt/format_code.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/workbook/ods/data_styles.h"
 
 #include <QStringList>

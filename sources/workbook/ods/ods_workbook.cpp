@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/workbook/ods/ods_workbook.h"
 
 #include <QDate>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/workbook/xls/biff_crypt.h"
 
 #include <nettle/arcfour.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/workbook/xls/biff_stream.h"
 
 #include <QtEndian>

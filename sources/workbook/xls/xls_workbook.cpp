@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/workbook/xls/xls_workbook.h"
 
 #include <QLocale>

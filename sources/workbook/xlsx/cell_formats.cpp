@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/workbook/xlsx/cell_formats.h"
 
 #include <charconv>

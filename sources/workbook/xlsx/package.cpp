@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/workbook/xlsx/package.h"
 
 #include "sources/workbook/limits.h"

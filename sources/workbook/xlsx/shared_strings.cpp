@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/workbook/xlsx/shared_strings.h"
 
 #include "sources/workbook/limits.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/workbook/xlsx/worksheet_parser.h"
 
 #include <QDate>

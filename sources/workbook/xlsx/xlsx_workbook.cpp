@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/workbook/xlsx/xlsx_workbook.h"
 
 #include <QLocale>

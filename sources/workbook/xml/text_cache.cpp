@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/workbook/xml/text_cache.h"
 
 #include <cstring>

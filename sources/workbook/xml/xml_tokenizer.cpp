@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/workbook/xml/xml_tokenizer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every example of velista-cli that its help, its manual pages and the guide give, taken from
 // the documents themselves so that a new example is run too, runs on the shipped sample
 // workbook: no bad usage, no failed load, nothing on stderr.

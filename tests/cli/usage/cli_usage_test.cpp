@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every help, version and bad-usage path of velista-cli, under a Russian and an English
 // locale: what goes to stdout, what to stderr, and the exit status.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A colleague saves the workbook while the operator loads it: every load waits for the save
 // and gives exactly the rows of one saved version, or the error that says the workbook is being
 // saved; never a mixture that loads, never a "damaged" file, never a crash.

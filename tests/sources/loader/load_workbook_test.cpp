@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/load_workbook.h"
 
 #include <gtest/gtest.h>

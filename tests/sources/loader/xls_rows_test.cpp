@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The .xls reader hands the loader each row as its walk of the records completes it: these
 // workbooks are built record by record, in orders writers do not use, to show the loader
 // stores what the sheet holds whatever the order, and fails on damage wherever it lies.

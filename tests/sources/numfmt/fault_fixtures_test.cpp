@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Workbooks that showed the renderer's faults (tests/fixtures/numfmt/faults/make_faults.py):
 // every cell of column B must read as the text the spreadsheet shows, written beside it in C.
 #include <gtest/gtest.h>

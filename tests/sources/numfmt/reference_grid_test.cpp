@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every cell of the reference grids must read as LibreOffice Calc showed it, save for the
 // deliberate differences listed in kDifferences.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/base/system_error.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Hand-written parts of .xlsx and .ods workbooks for reader tests: each test states the XML

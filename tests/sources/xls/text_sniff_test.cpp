@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/workbook/text_sniff.h"
 
 #include <gtest/gtest.h>

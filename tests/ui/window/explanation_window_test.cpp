@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Starts the program, lets it show its window, then asks it to end as a session manager
 # would (SIGTERM); it must close its window and exit with status 0.
 set -u

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SIGTERM while a message box waits for OK: the box closes, no later box opens, and the
 // program's event loops end, as they must for a desktop logout.
 #include <signal.h>

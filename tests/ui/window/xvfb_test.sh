@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs a window test on a real X display: Xvfb, with openbox as the window manager where it
 # is installed, so windows are activated and focused as on a desktop.
 #   xvfb_test.sh TEST_BINARY [ARGS...]
