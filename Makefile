@@ -38,8 +38,13 @@ build: configure
 
 # Only what the window runs with: both programs (with the command line's translations) and
 # the sample workbook beside them, not the tests.
+# Without a display the window cannot open, and Qt would abort with a page of its own.
 run: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target velista velista-cli sample_workbook
+	@if [ -z "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}$${QT_QPA_PLATFORM:-}" ]; then \
+	  echo "make run: no display here; run the window under xvfb-run (package xvfb): xvfb-run -a ./$(BUILD_DIR)/bin/velista" >&2; \
+	  exit 1; \
+	fi
 	./$(BUILD_DIR)/bin/velista
 
 test: build
