@@ -1102,11 +1102,10 @@ Tokenizer::Step Tokenizer::parseXmlDeclaration(const char*& p, const char* end) 
             if (!valid) return fail(TokenError::Syntax, value);
         } else if (name == "encoding") {
             // EncName, [81]: [A-Za-z] ([A-Za-z0-9._] | '-')*.
-            const bool valid = !v.empty() && isAsciiLetter(v[0]) &&
-                               std::all_of(v.begin(), v.end(), [](char c) {
-                                   return isAsciiLetter(c) || isAsciiDigit(c) || c == '.' ||
-                                          c == '_' || c == '-';
-                               });
+            const bool valid =
+                !v.empty() && isAsciiLetter(v[0]) && std::all_of(v.begin(), v.end(), [](char c) {
+                    return isAsciiLetter(c) || isAsciiDigit(c) || c == '.' || c == '_' || c == '-';
+                });
             if (!valid) return fail(TokenError::Syntax, value);
             if (equalsIgnoringAsciiCase(v, "US-ASCII"))
                 m_asciiOnly = true;

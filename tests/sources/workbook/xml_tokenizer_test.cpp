@@ -64,7 +64,7 @@ const std::vector<Case>& EdgeCases() {
         {"declaration, encoding from a digit", "<?xml version=\"1.0\" encoding=\"8bit\"?><a/>",
          TokenError::Syntax},
         {"declaration, encoding past ASCII",
-         "<?xml version=\"1.0\" encoding=\"utf\xC2\xB7" "8\"?><a/>", TokenError::Syntax},
+         "<?xml version=\"1.0\" encoding=\"utf\xC2\xB7\x38\"?><a/>", TokenError::Syntax},
         {"declaration, standalone maybe", "<?xml version=\"1.0\" standalone=\"maybe\"?><a/>",
          TokenError::Syntax},
         {"declared ASCII", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><a>x</a>", TokenError::None},

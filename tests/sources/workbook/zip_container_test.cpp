@@ -157,10 +157,10 @@ TEST(ZipContainer, EveryLibzipCodeIsOneOfOurErrors) {
                 << error.description.toStdString();
         }
     }
-    EXPECT_EQ(ZipError(ZIP_ER_CRC, QStringLiteral("книга.xlsx"), QStringLiteral("xl/a.xml"))
-                  .description,
-              QStringLiteral("файл «книга.xlsx» повреждён: часть xl/a.xml: контрольная сумма "
-                             "части архива не сходится"));
+    EXPECT_EQ(
+        ZipError(ZIP_ER_CRC, QStringLiteral("книга.xlsx"), QStringLiteral("xl/a.xml")).description,
+        QStringLiteral("файл «книга.xlsx» повреждён: часть xl/a.xml: контрольная сумма "
+                       "части архива не сходится"));
     EXPECT_THROW(ZipError(ZIP_ER_MEMORY, QStringLiteral("книга.xlsx")), std::bad_alloc);
 }
 
