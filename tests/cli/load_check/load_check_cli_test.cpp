@@ -370,8 +370,8 @@ TEST(CliUsage, BadUsageExitsWithTwo) {
     }
 }
 
-TEST(CliLocale, ProblemsReadNumbersInTheUsersLocale) {
-    QTemporaryDir dir;
+// One bank whose lowest age, 18,5, is a number in Russian and not in C.
+QString SaveDecimalCommaBook(const QTemporaryDir& dir) {
     const QString path = dir.filePath(QStringLiteral("book.xlsx"));
     WorkbookBuilder builder;
     builder.sheet(QStringLiteral("regions")).set(1, 2, utf8("Москва"));
@@ -380,7 +380,13 @@ TEST(CliLocale, ProblemsReadNumbersInTheUsersLocale) {
         .set(2, 3, QStringLiteral("18,5"))
         .set(2, 4, QStringLiteral("65.5"))
         .set(2, 5, QStringLiteral("1"));
-    ASSERT_TRUE(builder.save(path));
+    return builder.save(path) ? path : QString();
+}
+
+TEST(CliLocale, ProblemsReadNumbersInTheUsersLocale) {
+    QTemporaryDir dir;
+    const QString path = SaveDecimalCommaBook(dir);
+    ASSERT_FALSE(path.isEmpty());
     const CliRun russian = run({"load", "--json", path}, kCli, {}, QStringLiteral("ru_RU.UTF-8"));
     EXPECT_EQ(json(russian).value(u"problems"), QJsonArray());
     const CliRun c = run({"load", "--json", path}, kCli, {}, QStringLiteral("C.UTF-8"));
@@ -391,15 +397,8 @@ TEST(CliLocale, ProblemsReadNumbersInTheUsersLocale) {
 // Russian locale still reads the user's numbers, from Qt's own data, generated or not.
 TEST(CliLocale, NoWordOfQtsOnTheEnvironmentsLocale) {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
-    WorkbookBuilder builder;
-    builder.sheet(QStringLiteral("regions")).set(1, 2, utf8("Москва"));
-    builder.sheet(QStringLiteral("banks"))
-        .set(2, 2, utf8("Альфа"))
-        .set(2, 3, QStringLiteral("18,5"))
-        .set(2, 4, QStringLiteral("65"))
-        .set(2, 5, QStringLiteral("1"));
-    ASSERT_TRUE(builder.save(path));
+    const QString path = SaveDecimalCommaBook(dir);
+    ASSERT_FALSE(path.isEmpty());
     const struct {
         const char* name;
         QList<QPair<QString, QString>> environment;
