@@ -58,7 +58,9 @@ void expectRows(const QString& text, const std::vector<Row>& expected) {
         SCOPED_TRACE(k);
         EXPECT_EQ(rows[k].line, expected[k].line);
         EXPECT_EQ(rows[k].badQuoting, expected[k].badQuoting);
-        if (!expected[k].badQuoting) EXPECT_EQ(rows[k].fields, expected[k].fields);
+        if (!expected[k].badQuoting) {
+            EXPECT_EQ(rows[k].fields, expected[k].fields);
+        }
     }
 }
 
