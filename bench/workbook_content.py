@@ -38,6 +38,7 @@ SIZES = {
     "max": (85, 32765),           # the largest load that succeeds
     "regions-max": (32766, 10),   # the longest regions sheet that succeeds
     "typical": (85, 300),
+    "banks-100k": (85, 100_000),  # past the row limit: the load ends in error 6
 }
 
 

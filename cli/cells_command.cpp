@@ -70,7 +70,9 @@ int fail(const ReadError& error) {
 }
 
 int printCells(const QString& file, const QString& sheetName, CommandData& data) {
-    Result<std::unique_ptr<Workbook>> opened = OpenWorkbook(file);
+    CellWindow window;
+    window.sheets = QStringList{sheetName};
+    Result<std::unique_ptr<Workbook>> opened = OpenWorkbook(file, window);
     if (!opened) return fail(opened.error());
     data.workbook = std::move(opened.value());
     Result<const SheetCells*> sheet = data.workbook->sheet(sheetName);

@@ -14,10 +14,10 @@ namespace {
 
 // The cells the loader reads: columns B to F, rows up to the first one past kMaxIndex16, where
 // the row counter, a 16-bit integer like the tables' indexes, stops.
-constexpr CellWindow kLoadWindow{2, 6, kMaxIndex16 + 1};
-
 const QString kRegionsSheet = QStringLiteral("regions");
 const QString kBanksSheet = QStringLiteral("banks");
+
+const CellWindow kLoadWindow{2, 6, kMaxIndex16 + 1, {kRegionsSheet, kBanksSheet}};
 
 class Loader {
 public:

@@ -16,18 +16,13 @@ inline constexpr int kMaxColumns = 16'384;
 inline constexpr std::int64_t kMaxFileBytes = 256LL << 20;
 
 // The largest part of a 32,767-row workbook inflates to about 10 MiB; 512 MiB admits sheets
-// full of notes and still bounds a zip bomb to a second or two of inflating.
+// full of notes and log sheets of long repeated texts. Parts are streamed, so a part within
+// the bound costs time, not memory; a stored or deflated part declaring more is refused before
+// it is inflated, one declaring less as soon as it inflates past what it declares.
+// The error's text names the figure (read_error.cpp).
 inline constexpr std::int64_t kMaxInflatedPartBytes = 512LL << 20;
 // All parts read by one open together; a workbook needs a few parts of the size above.
-inline constexpr std::int64_t kMaxInflatedTotalBytes = 1LL << 30;
-
-// Beyond kMinRatioCheckedBytes a part may inflate to at most kMaxInflationRatio times its
-// compressed size. Sheets that real writers make compress 5 to 30 times, their row numbers and
-// values never repeating for long; a zip bomb reaches 1000 times. Below the threshold anything
-// goes, so that small parts of identical rows load, and no bomb costs more than inflating and
-// parsing that much: 32 MiB of empty elements, the most a parser does per byte, take 0.6 s.
-inline constexpr std::int64_t kMaxInflationRatio = 50;
-inline constexpr std::int64_t kMinRatioCheckedBytes = 32LL << 20;
+inline constexpr std::int64_t kMaxInflatedTotalBytes = 1LL << 30;  // named as well
 
 // A deflated part that declares at most this inflates whole, in one call, into memory taken
 // for its declared size before a byte is inflated; larger ones stream in 64 KiB pieces, so

@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "sources/workbook/read_error.h"
 
+#include "sources/workbook/limits.h"
+
 namespace velista {
 namespace {
+
+// The texts of PartTooLarge and InflatedTooLarge name these figures.
+static_assert(limits::kMaxInflatedPartBytes == 512LL << 20);
+static_assert(limits::kMaxInflatedTotalBytes == 1LL << 30);
 
 QString descriptionTemplate(ReadErrorCode code) {
     switch (code) {
@@ -69,9 +75,13 @@ QString descriptionTemplate(ReadErrorCode code) {
         case ReadErrorCode::FileTooLarge:
             return QStringLiteral("файл «%1» слишком велик для книги: %2");
         case ReadErrorCode::PartTooLarge:
-            return QStringLiteral("книга «%1»: часть %2 после распаковки слишком велика");
+            return QStringLiteral(
+                "книга «%1»: часть %2 после распаковки больше 512 МиБ, "
+                "а больше для одной части программа не читает");
         case ReadErrorCode::InflatedTooLarge:
-            return QStringLiteral("книга «%1»: после распаковки данных слишком много (%2)");
+            return QStringLiteral(
+                "книга «%1»: части книги после распаковки вместе больше 1 ГиБ, "
+                "а больше за одну загрузку программа не читает");
         case ReadErrorCode::TooManyCells:
             return QStringLiteral("книга «%1», лист «%2»: слишком много заполненных ячеек");
         case ReadErrorCode::StringTooLong:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -11,10 +12,20 @@ namespace velista {
 
 // The cells a caller needs, 1-based and inclusive. Cells outside are neither decoded nor kept.
 struct CellWindow {
+    CellWindow() = default;
+    CellWindow(int first, int last, int lastRowKept = limits::kMaxRows, QStringList sheetsRead = {})
+        : firstColumn(first), lastColumn(last), lastRow(lastRowKept), sheets(std::move(sheetsRead)) {}
+
     int firstColumn = 1;
     int lastColumn = limits::kMaxColumns;
     int lastRow = limits::kMaxRows;
+    // The sheets the caller reads, by name, ignoring case; empty: every sheet. A reader that
+    // reads every sheet in one pass keeps the cells of these only.
+    QStringList sheets;
 
+    bool containsSheet(const QString& name) const {
+        return sheets.isEmpty() || sheets.contains(name, Qt::CaseInsensitive);
+    }
     bool contains(int row, int column) const {
         return row >= 1 && row <= lastRow && column >= firstColumn && column <= lastColumn;
     }

@@ -213,14 +213,17 @@ struct ZipArchive::PartRead {
 Status ZipArchive::count(PartRead& read, std::size_t n) {
     read.bytes += std::int64_t(n);
     m_inflated += std::int64_t(n);
-    if (read.bytes > read.limit)
-        return MakeReadError(ReadErrorCode::PartTooLarge, m_fileName, read.part);
-    if (m_inflated > limits::kMaxInflatedTotalBytes) {
-        return MakeReadError(
-            ReadErrorCode::InflatedTooLarge, m_fileName,
-            QStringLiteral("больше %1 байт").arg(qint64(limits::kMaxInflatedTotalBytes)));
-    }
+    if (read.bytes > read.limit) return tooLarge(read);
+    if (m_inflated > limits::kMaxInflatedTotalBytes) return inflatedTooLarge();
     return Ok();
+}
+
+ReadError ZipArchive::tooLarge(const PartRead& read) const {
+    return MakeReadError(ReadErrorCode::PartTooLarge, m_fileName, read.part);
+}
+
+ReadError ZipArchive::inflatedTooLarge() const {
+    return MakeReadError(ReadErrorCode::InflatedTooLarge, m_fileName);
 }
 
 Status ZipArchive::readChunks(const std::string& name, const Buffer& buffer,
@@ -237,13 +240,6 @@ Status ZipArchive::readChunks(const std::string& name, const Buffer& buffer,
     zip_stat_init(&stat);
     if (zip_stat_index(zip, index, 0, &stat) != 0) stat.valid = 0;
     zip_error_clear(zip);
-    // How far this part may inflate: a bomb, whatever it declares, stops at the ratio bound.
-    if ((stat.valid & ZIP_STAT_COMP_SIZE) &&
-        stat.comp_size < zip_uint64_t(limits::kMaxInflatedPartBytes)) {
-        read.limit = std::min(read.limit,
-                              std::max(limits::kMinRatioCheckedBytes,
-                                       std::int64_t(stat.comp_size) * limits::kMaxInflationRatio));
-    }
     // Stored and deflated parts, the only kinds workbook writers make, are inflated here from
     // the bytes libzip hands over as stored; libzip inflates any other method itself, and
     // answers for encrypted parts.
@@ -267,6 +263,14 @@ Status ZipArchive::readChunks(const std::string& name, const Buffer& buffer,
     } closer;
     if (Status s = open(closer.file); !s) return s;
     zip_file_t* file = closer.file;
+    // A stored or deflated part inflates to exactly what it declares, or is refused as soon as
+    // it runs past that: a declared size past a bound is refused before a byte is inflated.
+    if (own) {
+        if (stat.size > zip_uint64_t(read.limit)) return tooLarge(read);
+        if (m_inflated + std::int64_t(std::min<zip_uint64_t>(stat.size, read.limit)) >
+            limits::kMaxInflatedTotalBytes)
+            return inflatedTooLarge();
+    }
 
     if (!own) return readThroughLibzip(file, read, buffer, consume);
     std::uint32_t crc = 0;

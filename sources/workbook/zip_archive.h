@@ -28,9 +28,10 @@ class Handler;
 ReadError ZipError(int code, const QString& fileName, const QString& part = {});
 
 // A zip archive held in memory, opened with libzip's consistency checks. Every byte it
-// inflates is counted against limits::kMaxInflatedPartBytes (and kMaxInflationRatio times its
-// compressed size, past kMinRatioCheckedBytes) for the part and limits::kMaxInflatedTotalBytes
-// for the archive, whatever the entries declare. A stored or deflated part must also inflate
+// inflates is counted against limits::kMaxInflatedPartBytes for the part and
+// limits::kMaxInflatedTotalBytes for the archive, whatever the entries declare; how well a part
+// compresses is no bound of its own, since well-compressed real sheets are common and streaming
+// keeps what they cost to what the readers keep of them. A stored or deflated part must also inflate
 // to exactly the size its entry declares, with the CRC-32 it declares: DamagedContainer if not,
 // as soon as it runs past that size.
 class ZipArchive {
@@ -94,6 +95,8 @@ private:
     // Counts `n` more inflated bytes of the part against its bound and the archive's.
     Status count(PartRead& read, std::size_t n);
     ReadError sizeMismatch(const PartRead& read) const;
+    ReadError tooLarge(const PartRead& read) const;
+    ReadError inflatedTooLarge() const;
     ReadError badDeflate(const PartRead& read) const;
     ReadError readFailed(zip_file* file, const PartRead& read) const;
 

@@ -26,7 +26,7 @@ QByteArray SheetXml(const QByteArray& cells, const QByteArray& prolog) {
            cells + "</sheetData></worksheet>";
 }
 
-QByteArray XlsxWithSheets(RawEntry regions, RawEntry banks) {
+QByteArray XlsxWithSheets(RawEntry regions, RawEntry banks, std::optional<RawEntry> strings) {
     regions.name = "xl/worksheets/sheet1.xml";
     banks.name = "xl/worksheets/sheet2.xml";
     const QByteArray types =
@@ -54,11 +54,22 @@ QByteArray XlsxWithSheets(RawEntry regions, RawEntry banks) {
         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
         "2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
         "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
-        "2006/relationships/worksheet\" Target=\"worksheets/sheet2.xml\"/></Relationships>";
-    return RawZip({StoredRawEntry("[Content_Types].xml", types),
-                   StoredRawEntry("_rels/.rels", rels), StoredRawEntry("xl/workbook.xml", workbook),
-                   StoredRawEntry("xl/_rels/workbook.xml.rels", workbookRels), std::move(regions),
-                   std::move(banks)});
+        "2006/relationships/worksheet\" Target=\"worksheets/sheet2.xml\"/>" +
+        QByteArray(strings ? "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/"
+                             "officeDocument/2006/relationships/sharedStrings\" "
+                             "Target=\"sharedStrings.xml\"/>"
+                           : "") +
+        "</Relationships>";
+    std::vector<RawEntry> entries{StoredRawEntry("[Content_Types].xml", types),
+                                  StoredRawEntry("_rels/.rels", rels),
+                                  StoredRawEntry("xl/workbook.xml", workbook),
+                                  StoredRawEntry("xl/_rels/workbook.xml.rels", workbookRels),
+                                  std::move(regions), std::move(banks)};
+    if (strings) {
+        strings->name = "xl/sharedStrings.xml";
+        entries.push_back(std::move(*strings));
+    }
+    return RawZip(entries);
 }
 
 QByteArray OdsContentXml(const QByteArray& rows, const QByteArray& prolog) {
@@ -177,7 +188,8 @@ const std::vector<HostileFile>& HostileFiles() {
                  StoredRawEntry({}, SheetXml({})));
          },
          ReadErrorCode::PartTooLarge},
-        // Empty elements cost the parser most per byte; the ratio bound stops them early.
+        // Empty elements cost the parser most per byte; the size the part declares, past the
+        // bound, stops them before a byte is inflated.
         {"element-bomb.xlsx",
          [] {
              return XlsxWithSheets(

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,9 @@
 
 namespace velista::test {
 
-// An .xlsx whose sheets "regions" and "banks" have these parts.
-QByteArray XlsxWithSheets(RawEntry regions, RawEntry banks);
+// An .xlsx whose sheets "regions" and "banks" have these parts, and this shared-string table.
+QByteArray XlsxWithSheets(RawEntry regions, RawEntry banks,
+                          std::optional<RawEntry> strings = std::nullopt);
 // A sheet part holding `xml` between <sheetData> and </sheetData>, after `prolog`.
 QByteArray SheetXml(const QByteArray& cells, const QByteArray& prolog = {});
 

@@ -132,6 +132,80 @@ TEST(HostileLoad, TokenBoundHoldsAndTheLongestTextsLoad) {
     }
 }
 
+// How well a part compresses is no bound: 64 MiB of blanks after the cells, from a few hundred
+// kilobytes, load; so does a shared-string table of some 10 MiB of notes the lists never use,
+// of which only the strings the sheets name are kept.
+TEST(HostileLoad, WellCompressedPartsLoad) {
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // An empty element ends each megabyte of blanks, so that no text run is refused as long.
+    const QByteArray blanks = QByteArray((1 << 20) - 4, ' ') + "<a/>";
+    const QByteArray xlsxCells =
+        "<row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>Москва</t></is></c></row>";
+    const QByteArray xml = test::SheetXml("@");
+    const qsizetype at = xml.indexOf('@');
+    const QByteArray odsXml = test::OdsContentXml(
+        "<table:table-row><table:table-cell/><table:table-cell office:value-type=\"string\">"
+        "<text:p>Москва</text:p></table:table-cell></table:table-row>");
+    const qsizetype odsAt = odsXml.indexOf("</table:table>");
+
+    const QByteArray notes = "<si><t>примечание к заявке, которое списки не читают</t></si>";
+    const std::uint64_t noteCount = (std::uint64_t(10) << 20) / std::uint64_t(notes.size());
+    const QByteArray sst = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+                           "main\"><si><t>Москва</t></si>";
+    const auto sharedRef = [](int row, std::uint64_t index) {
+        return "<row r=\"" + QByteArray::number(row) + "\"><c r=\"B" + QByteArray::number(row) +
+               "\" t=\"s\"><v>" + QByteArray::number(qulonglong(index)) + "</v></c></row>";
+    };
+    const auto withStrings = [&](const QByteArray& cells) {
+        return test::XlsxWithSheets(
+            test::StoredRawEntry({}, test::SheetXml(cells)), test::StoredRawEntry({}, test::SheetXml({})),
+            test::DeflatedRepeat({}, sst, notes, noteCount, "<si><t>Тверь</t></si></sst>"));
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::vector<QString> regions;
+    };
+    const Case cases[] = {
+        {"blanks.xlsx",
+         test::XlsxWithSheets(
+             test::DeflatedRepeat({}, xml.left(at) + xlsxCells, blanks, 64, xml.mid(at + 1)),
+             test::StoredRawEntry({}, test::SheetXml({}))),
+         {QString::fromUtf8("Москва")}},
+        {"blanks.ods",
+         test::OdsWithContent(
+             test::DeflatedRepeat({}, odsXml.left(odsAt), blanks, 64, odsXml.mid(odsAt))),
+         {QString::fromUtf8("Москва")}},
+        {"unused-strings.xlsx", withStrings(sharedRef(1, 0) + sharedRef(2, noteCount + 1)),
+         {QString::fromUtf8("Москва"), QString::fromUtf8("Тверь")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(dir, QString::fromUtf8(c.name), c.bytes);
+        EXPECT_LT(c.bytes.size(), 1 << 20);
+        Catalogue catalogue;
+        QString text;
+        qint32 number = 0;
+        ASSERT_TRUE(LoadWorkbook(catalogue, path, text, number)) << text.toStdString();
+        std::vector<QString> regions;
+        for (int i = 1; i <= catalogue.Regions.upperBound(); ++i)
+            regions.push_back(*catalogue.Regions.elementAt(i));
+        EXPECT_EQ(regions, c.regions);
+        QFile::remove(path);
+    }
+
+    // A string the table does not hold is the damage it was when the table was kept whole.
+    const QString path = write(dir, QStringLiteral("missing-string.xlsx"),
+                               withStrings(sharedRef(1, noteCount + 2)));
+    const Outcome outcome = loadRefused(path);
+    EXPECT_EQ(outcome.number, int(ReadErrorCode::DamagedXml));
+    EXPECT_TRUE(outcome.text.endsWith(QStringLiteral("лист «regions», часть xl/worksheets/"
+                                                     "sheet1.xml: нет общей строки с номером «%1»")
+                                          .arg(noteCount + 2)))
+        << outcome.text.toStdString();
+}
+
 TEST(HostileLoad, FifoAndDirectoryAreRefusedAtOnce) {
     const QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

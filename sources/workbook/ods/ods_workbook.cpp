@@ -241,6 +241,9 @@ private:
         names << (tableName ? QString::fromUtf8(tableName) : QString());
         tables.emplace_back(m_window);
         m_current = &tables.back();
+        // A table nobody reads is still parsed, so that a damaged one fails the load, but none
+        // of its cells is kept: a log sheet beside the lists costs time, not memory.
+        m_tableWanted = m_window.containsSheet(names.back());
         m_roomMade = false;
         m_tableDepth = 1;
         m_row = 0;
@@ -331,7 +334,7 @@ private:
         m_column += m_cellRepeat;
         const std::int64_t row = m_row + 1;
         // Only cells the caller needs are read: a repeat is kept only where it meets the window.
-        m_keep = ordinary && row <= m_window.lastRow && m_cellFirst <= m_window.lastColumn &&
+        m_keep = ordinary && m_tableWanted && row <= m_window.lastRow && m_cellFirst <= m_window.lastColumn &&
                  m_column >= m_window.firstColumn;
         if (!m_keep) return;
         m_text.clear();
@@ -541,6 +544,7 @@ private:
 
     bool m_inCell = false;
     bool m_keep = false;
+    bool m_tableWanted = true;
     int m_cellDepth = 0;
     std::int64_t m_cellFirst = 0;
     std::int64_t m_cellRepeat = 1;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "sources/workbook/xlsx/shared_strings.h"
 
+#include <algorithm>
+
 #include "sources/workbook/limits.h"
 #include "sources/workbook/xlsx/namespaces.h"
 #include "sources/workbook/xml/xml_parser.h"
@@ -13,18 +15,21 @@ struct SharedStrings::Parser : xml::Handler {
     SharedStrings& table;
     QString file;
     QString part;
-    int rphDepth = 0;  // inside a phonetic run
+    const std::vector<std::uint32_t>* wanted;
+    std::size_t nextWanted = 0;  // the first of `wanted` not yet reached
+    int rphDepth = 0;            // inside a phonetic run
     bool inItem = false;
     bool inText = false;
+    bool keep = true;
     std::int64_t units = 0;
 
-    Parser(SharedStrings& t, QString f, QString p)
-        : table(t), file(std::move(f)), part(std::move(p)) {}
+    Parser(SharedStrings& t, QString f, QString p, const std::vector<std::uint32_t>* w)
+        : table(t), file(std::move(f)), part(std::move(p)), wanted(w) {}
 
     void startElement(const xml::Name& name, const xml::Attributes&) override {
         if (!IsMainNs(name.ns)) return;
         if (name.local == "si") {
-            if (std::int64_t(table.m_ends.size()) >= limits::kMaxSharedStrings) {
+            if (std::int64_t(table.m_count) >= limits::kMaxSharedStrings) {
                 fail(MakeReadError(ReadErrorCode::TooManyEntries, file,
                                    QStringLiteral("общих строк в части %1 больше %2")
                                        .arg(part)
@@ -33,6 +38,8 @@ struct SharedStrings::Parser : xml::Handler {
             }
             inItem = true;
             units = 0;
+            keep = !wanted || (nextWanted < wanted->size() &&
+                               (*wanted)[nextWanted] == std::uint32_t(table.m_count));
         } else if (name.local == "rPh") {
             ++rphDepth;
         } else if (name.local == "t" && inItem && rphDepth == 0) {
@@ -43,7 +50,14 @@ struct SharedStrings::Parser : xml::Handler {
         if (!IsMainNs(name.ns)) return;
         if (name.local == "si") {
             inItem = false;
-            table.m_ends.push_back(std::uint32_t(table.m_bytes.size()));
+            if (keep) {
+                table.m_ends.push_back(std::uint32_t(table.m_bytes.size()));
+                if (wanted) {
+                    table.m_kept.push_back(std::uint32_t(table.m_count));
+                    ++nextWanted;
+                }
+            }
+            ++table.m_count;
         } else if (name.local == "rPh") {
             --rphDepth;
         } else if (name.local == "t") {
@@ -57,20 +71,29 @@ struct SharedStrings::Parser : xml::Handler {
             fail(xml::StringTooLongError(file, part));
             return;
         }
-        table.m_bytes.append(text);
+        if (keep) table.m_bytes.append(text);
     }
 };
 
-Status SharedStrings::load(ZipArchive& zip, const std::string& part) {
+Status SharedStrings::load(ZipArchive& zip, const std::string& part,
+                           const std::vector<std::uint32_t>* wanted) {
     m_bytes.clear();
     m_ends.clear();
-    Parser parser(*this, zip.fileName(), QString::fromStdString(part));
+    m_kept.clear();
+    m_count = 0;
+    Parser parser(*this, zip.fileName(), QString::fromStdString(part), wanted);
     return zip.parseXml(part, parser);
 }
 
 QString SharedStrings::at(std::size_t index) const {
-    const std::size_t begin = index == 0 ? 0 : m_ends[index - 1];
-    return DecodeXstring(std::string_view(m_bytes).substr(begin, m_ends[index] - begin));
+    std::size_t k = index;
+    if (!m_kept.empty() || m_ends.size() != m_count) {
+        const auto it = std::lower_bound(m_kept.begin(), m_kept.end(), std::uint32_t(index));
+        if (it == m_kept.end() || *it != index) return {};
+        k = std::size_t(it - m_kept.begin());
+    }
+    const std::size_t begin = k == 0 ? 0 : m_ends[k - 1];
+    return DecodeXstring(std::string_view(m_bytes).substr(begin, m_ends[k] - begin));
 }
 
 namespace {

@@ -19,18 +19,26 @@ namespace velista::xlsx {
 // decoded only for the cells a caller asks for.
 class SharedStrings {
 public:
-    // Reads the part; rich-text runs are joined, phonetic runs (rPh) left out.
-    Status load(ZipArchive& zip, const std::string& part);
+    // Reads the part; rich-text runs are joined, phonetic runs (rPh) left out. With `wanted`
+    // (ascending, no repeats) only the strings of those indexes are kept, the rest counted: a
+    // table of a log sheet's notes that the lists never refer to costs the time to read it,
+    // not its size.
+    Status load(ZipArchive& zip, const std::string& part,
+                const std::vector<std::uint32_t>* wanted = nullptr);
 
-    std::size_t size() const { return m_ends.size(); }
-    // The string at `index` (< size()), with its _xHHHH_ escapes decoded.
+    // Strings in the table, kept or not.
+    std::size_t size() const { return m_count; }
+    // The string at `index` (< size(), and among those wanted), with its _xHHHH_ escapes
+    // decoded.
     QString at(std::size_t index) const;
 
     struct Parser;
 
 private:
     std::string m_bytes;
-    std::vector<std::uint32_t> m_ends;  // end of string i in m_bytes; string i starts at end i-1
+    std::vector<std::uint32_t> m_ends;  // end of kept string k in m_bytes; it starts at end k-1
+    std::vector<std::uint32_t> m_kept;  // index of kept string k; empty when all are kept
+    std::size_t m_count = 0;
 };
 
 // Decodes the _xHHHH_ escapes of an ST_Xstring, [ECMA-376] Part 1, 22.9.2.19, through which

@@ -207,6 +207,10 @@ private:
     }
 
     void endCell() {
+        if (m_context.pending && !m_hasInline && m_hasValue && m_type == CellType::Shared) {
+            deferShared();
+            return;
+        }
         QString text;
         if (m_hasInline || m_hasValue) {
             // An inline string renders as text whatever the cell's type says.
@@ -227,6 +231,24 @@ private:
         if (!m_cells.put(m_cellRow, m_cellColumn, std::move(text))) {
             fail(MakeReadError(ReadErrorCode::TooManyCells, m_file, m_context.sheetName));
         }
+    }
+
+    // The index is checked against the table once it is read; only its form is checked here.
+    void deferShared() {
+        const std::string_view value = m_value.view();
+        if (trimmed(value).empty()) return;
+        std::int64_t index = -1;
+        if (!parseInt(value, index) || index < 0 || index > std::int64_t(UINT32_MAX)) {
+            missingShared(value);
+            return;
+        }
+        m_context.pending->push_back(
+            PendingString{m_cellRow, m_cellColumn, m_style, std::uint32_t(index)});
+    }
+
+    void missingShared(std::string_view value) {
+        damaged(QStringLiteral("нет общей строки с номером «%1»")
+                    .arg(QString::fromUtf8(value.data(), qsizetype(value.size()))));
     }
 
     QString shownText(const QString& text) {
@@ -253,8 +275,7 @@ private:
                 std::int64_t index = -1;
                 if (!parseInt(value, index) || index < 0 ||
                     std::uint64_t(index) >= m_context.strings.size()) {
-                    damaged(QStringLiteral("нет общей строки с номером «%1»")
-                                .arg(QString::fromUtf8(value.data(), qsizetype(value.size()))));
+                    missingShared(value);
                     return false;
                 }
                 text = shownText(m_context.strings.at(std::size_t(index)));

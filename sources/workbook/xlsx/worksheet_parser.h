@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "sources/workbook/numfmt/number_format.h"
 #include "sources/workbook/result.h"
@@ -16,11 +18,22 @@ namespace velista::xlsx {
 class CellFormats;
 class SharedStrings;
 
+// A cell of a shared string whose text is looked up once the sheet is read.
+struct PendingString {
+    int row;
+    int column;
+    int style;
+    std::uint32_t index;
+};
+
 struct WorksheetContext {
     const SharedStrings& strings;
     CellFormats& formats;
     numfmt::RenderContext render;
     QString sheetName;
+    // When set, shared-string cells are put here, not into the cells: the table is then read
+    // for the strings they refer to only.
+    std::vector<PendingString>* pending = nullptr;
 };
 
 // Reads the cells of one worksheet part inside `cells`' window, in one pass.

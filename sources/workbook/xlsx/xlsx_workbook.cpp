@@ -2,6 +2,7 @@
 #include "sources/workbook/xlsx/xlsx_workbook.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -123,14 +124,48 @@ protected:
                     .arg(QString::fromStdString(m_parts[std::size_t(index)]), m_names[index]));
         }
         SheetCells cells(window());
-        xlsx::WorksheetContext context{
-            m_strings, m_formats, numfmt::RenderContext{QLocale(), m_date1904}, m_names[index]};
+        std::vector<xlsx::PendingString> pending;
+        xlsx::WorksheetContext context{m_strings, m_formats,
+                                       numfmt::RenderContext{QLocale(), m_date1904},
+                                       m_names[index], m_selectiveStrings ? &pending : nullptr};
         if (Status s = xlsx::ParseWorksheet(*m_zip, *part, context, cells); !s) return s.error();
+        if (Status s = putPending(pending, context, *part, cells); !s) return s.error();
         cells.finish();
         return cells;
     }
 
 private:
+    // A table that declares more is read for each sheet, keeping the strings that sheet refers
+    // to; a smaller one is kept whole, read once for every sheet.
+    static constexpr std::int64_t kMaxWholeSharedStringsBytes = 8 << 20;
+
+    // The shared-string cells of a sheet just read, their strings taken from the table read
+    // for them alone.
+    Status putPending(std::vector<xlsx::PendingString>& pending, xlsx::WorksheetContext& context,
+                      const std::string& sheetPart, SheetCells& cells) {
+        if (pending.empty()) return Ok();
+        std::vector<std::uint32_t> wanted;
+        wanted.reserve(pending.size());
+        for (const xlsx::PendingString& p : pending) wanted.push_back(p.index);
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        if (Status s = m_strings.load(*m_zip, m_sharedStrings, &wanted); !s) return s;
+        for (const xlsx::PendingString& p : pending) {
+            if (p.index >= m_strings.size()) {
+                return MakeReadError(ReadErrorCode::DamagedXml, fileName(),
+                                     QStringLiteral("лист «%1», часть %2: нет общей строки с "
+                                                    "номером «%3»")
+                                         .arg(context.sheetName, QString::fromStdString(sheetPart))
+                                         .arg(p.index));
+            }
+            const QString text =
+                m_formats.format(p.style).formatText(m_strings.at(p.index), context.render);
+            if (!cells.put(p.row, p.column, text))
+                return MakeReadError(ReadErrorCode::TooManyCells, fileName(), context.sheetName);
+        }
+        return Ok();
+    }
+
     // The shared strings and the style sheet, read once, when the first sheet is.
     Status loadShared() {
         if (m_sharedLoaded) return Ok();
@@ -140,7 +175,12 @@ private:
                 return MakeReadError(ReadErrorCode::MissingPart, fileName(),
                                      QString::fromStdString(m_sharedStringsPart));
             }
-            if (Status s = m_strings.load(*m_zip, *part); !s) return s;
+            m_sharedStrings = *part;
+            const std::int64_t declared = m_zip->declaredSize(*part);
+            m_selectiveStrings = declared == 0 || declared > kMaxWholeSharedStringsBytes;
+            if (!m_selectiveStrings) {
+                if (Status s = m_strings.load(*m_zip, *part); !s) return s;
+            }
         }
         if (!m_stylesPart.empty()) {
             if (const auto part = xlsx::FindPart(*m_zip, m_stylesPart)) {
@@ -156,6 +196,8 @@ private:
     std::vector<std::string> m_parts;
     std::string m_sharedStringsPart;
     std::string m_stylesPart;
+    std::string m_sharedStrings;  // the table's entry, when there is one
+    bool m_selectiveStrings = false;
     bool m_date1904 = false;
     bool m_sharedLoaded = false;
     xlsx::SharedStrings m_strings;

@@ -210,7 +210,7 @@ TEST_P(Loading, MissingFileChangesNothingButTheOutParameters) {
 INSTANTIATE_TEST_SUITE_P(Formats, Loading, ::testing::Values(".xls", ".xlsx", ".ods"),
                          [](const auto& info) { return std::string(info.param + 1); });
 
-// The 16-bit row counters, on the binary and one zip format: large workbooks, one per case.
+// The 16-bit row counters, whatever the format: large workbooks, one per case.
 class RowLimit : public Loading {};
 
 TEST_P(RowLimit, RegionsUpToRow32767AreStoredThenTheLoadFails) {
@@ -245,7 +245,7 @@ TEST_P(RowLimit, EmptyRow32767EndsTheBanksInTime) {
     EXPECT_EQ(errorNumber, 42);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, RowLimit, ::testing::Values(".xls", ".xlsx"),
+INSTANTIATE_TEST_SUITE_P(Formats, RowLimit, ::testing::Values(".xls", ".xlsx", ".ods"),
                          [](const auto& info) { return std::string(info.param + 1); });
 
 }  // namespace

@@ -260,7 +260,8 @@ TEST(ZipContainer, InflationBombStopsAtPartCap) {
     EXPECT_EQ(error.number, 1031);
     EXPECT_EQ(error.description,
               QStringLiteral("книга «книга.xlsx»: часть xl/worksheets/sheet1.xml после "
-                             "распаковки слишком велика"));
+                             "распаковки больше 512 МиБ, а больше для одной части программа "
+                             "не читает"));
 }
 
 TEST(ZipContainer, MissingPartsAreNamed) {

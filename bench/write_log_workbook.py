@@ -1,0 +1,52 @@
+"""Writes the log workbook as .xlsx with xlsxwriter: write_log_workbook.py OUT.
+
+The two sheets of a typical workbook, then a sheet "log" of 60,000 rows (number, region,
+status, age and a note), shaped as users keep one beside the lists: the notes repeat long
+phrases and differ only in their numbers, so the shared-string table compresses over 100 times,
+and the lists use a few hundred of its 60,000 strings.
+"""
+
+import random
+import sys
+
+import xlsxwriter
+
+from workbook_content import BANKS_TITLES, workbook
+
+LOG_ROWS = 60_000
+STATUSES = ["одобрена", "отклонена", "на рассмотрении", "передана в банк"]
+PHRASE = ("клиент обратился в отделение, паспорт и справка о доходах проверены, "
+          "анкета заполнена полностью, согласие на обработку данных получено; ")
+
+
+def main(out):
+    regions, banks = workbook("typical")
+    book = xlsxwriter.Workbook(out)
+    sheet = book.add_worksheet("regions")
+    for row, name in enumerate(regions):
+        sheet.write_string(row, 1, name)
+    sheet = book.add_worksheet("banks")
+    for col, title in enumerate(BANKS_TITLES):
+        sheet.write_string(0, col, title)
+    for row, (name, low, high, ids, ndfl) in enumerate(banks, start=1):
+        sheet.write_string(row, 1, name)
+        sheet.write_number(row, 2, low)
+        sheet.write_number(row, 3, high)
+        sheet.write_string(row, 4, ids)
+        if ndfl:
+            sheet.write_string(row, 5, ndfl)
+    rng = random.Random(20270103)
+    sheet = book.add_worksheet("log")
+    for col, title in enumerate(["№", "Регион", "Статус", "Возраст", "Примечание"]):
+        sheet.write_string(0, col, title)
+    for row in range(1, LOG_ROWS + 1):
+        sheet.write_number(row, 0, row)
+        sheet.write_string(row, 1, rng.choice(regions))
+        sheet.write_string(row, 2, rng.choice(STATUSES))
+        sheet.write_number(row, 3, rng.randint(18, 75))
+        sheet.write_string(row, 4, f"Заявка {row}: " + PHRASE * 6 + f"итог {row}.")
+    book.close()
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
