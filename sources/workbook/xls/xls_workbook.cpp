@@ -385,43 +385,47 @@ Status XlsWorkbook::decryptRecords(const Record& filePass, Globals& globals) {
     return Ok();
 }
 
-// FORMAT, [MS-XLS] 2.4.126.
+// FORMAT, [MS-XLS] 2.4.126. A format whose text is cut describes no cell's value: the cells
+// of that format show as General, as spreadsheet programs show them, and the rest of the
+// workbook is read.
 Status XlsWorkbook::formatRecord(const Record& record, Globals& globals) {
-    if (record.size < 3) return shortRecord(record, globals.where);
+    if (record.size < 2) return Ok();
     const int id = u16At(record.data);
     if (m_biff == Biff::V8) {
         Result<QString> code = cellString(globals.reader, record, 2, globals.where);
-        if (!code) return code.error();
-        m_formatCodes[id] = std::move(code).value();
+        m_formatCodes[id] = code ? std::move(code).value() : QString();
     } else {
-        const int count = std::uint8_t(record.data[2]);
-        if (record.size < 3 + count) return shortRecord(record, globals.where);
-        globals.rawFormats.emplace_back(id, QByteArray(record.data + 3, count));
+        const int count = record.size < 3 ? 0 : std::uint8_t(record.data[2]);
+        globals.rawFormats.emplace_back(
+            id, record.size < 3 + count ? QByteArray() : QByteArray(record.data + 3, count));
     }
     return Ok();
 }
 
 // BOUNDSHEET, [MS-XLS] 2.4.28: only worksheets (type 0) are sheets here; chart sheets, macro
-// sheets and modules hold no cells to read.
+// sheets and modules hold no cells to read. A record shorter than its fields is read as far as
+// it goes, as spreadsheet programs read it: its name cut where the record ends, a missing type
+// a worksheet's; one without the sheet's position names no sheet that could be found.
 Status XlsWorkbook::boundSheetRecord(const Record& record, Globals& globals) {
-    if (record.size < 8) return shortRecord(record, globals.where);
+    if (record.size < 4) return Ok();
     const std::uint32_t offset = u32At(record.data);
-    const std::uint8_t type = std::uint8_t(record.data[5]);
-    const int count = std::uint8_t(record.data[6]);
+    const std::uint8_t type = record.size > 5 ? std::uint8_t(record.data[5]) : 0;
+    const int count = record.size > 6 ? std::uint8_t(record.data[6]) : 0;
     if (m_sheets.size() + globals.rawSheets.size() >= std::size_t(limits::kMaxSheets)) {
         return MakeReadError(ReadErrorCode::TooManyEntries, fileName(),
                              QStringLiteral("листов больше %1").arg(limits::kMaxSheets));
     }
+    if (type != 0) return Ok();
     if (m_biff == Biff::V8) {
-        const bool high = record.data[7] & 0x01;
-        if (record.size < 8 + count * (high ? 2 : 1)) return shortRecord(record, globals.where);
+        const bool high = record.size > 7 && (record.data[7] & 0x01);
+        const int width = high ? 2 : 1;
+        const int kept = std::min(count, std::max(record.size - 8, 0) / width);
         ContinuedReader in;
-        in.addSegment(record.data + 8, record.size - 8);
-        QString name = in.chars(count, high);
-        if (type == 0) m_sheets.push_back({std::move(name), offset});
+        if (kept > 0) in.addSegment(record.data + 8, kept * width);
+        m_sheets.push_back({kept > 0 ? in.chars(kept, high) : QString(), offset});
     } else {
-        if (record.size < 7 + count) return shortRecord(record, globals.where);
-        if (type == 0) globals.rawSheets.push_back({offset, QByteArray(record.data + 7, count)});
+        const int kept = std::min(count, std::max(record.size - 7, 0));
+        globals.rawSheets.push_back({offset, QByteArray(record.data + 7, std::max(kept, 0))});
     }
     return Ok();
 }

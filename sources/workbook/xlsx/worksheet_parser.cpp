@@ -157,7 +157,10 @@ private:
         m_column = 0;
         if (const char* r = attributes.value(xml::Ns::None, "r")) {
             std::int64_t row = 0;
-            if (!parseInt(r, row) || row < 1 || row > limits::kMaxRows) {
+            // A row numbered 0 is read as spreadsheet programs read it: its cells that name
+            // their own row go there, the others are dropped, and a row after it without a
+            // number is row 1.
+            if (!parseInt(r, row) || row < 0 || row > limits::kMaxRows) {
                 damaged(QStringLiteral("неверный номер строки «%1»").arg(QString::fromUtf8(r)));
                 return;
             }
@@ -181,6 +184,10 @@ private:
                 return;
             }
             if (refRow > 0) row = refRow;
+        }
+        if (row == 0 && column <= limits::kMaxColumns) {
+            m_skip = true;
+            return;
         }
         if (row < 1 || column > limits::kMaxColumns) {
             damaged(QStringLiteral("ячейка за пределами листа"));

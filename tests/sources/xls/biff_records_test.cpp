@@ -260,6 +260,39 @@ TEST(Biff8, OnlyWorksheetsAreSheetsAndNestedSubstreamsArePassedOver) {
     EXPECT_EQ(read(stream), QStringLiteral("3\n4\n"));
 }
 
+// Records that describe no cell value are read past when damaged, as spreadsheet programs read
+// them: a FORMAT whose text is cut leaves its cells in General, a BOUNDSHEET shorter than its
+// fields names the sheet as far as it goes.
+TEST(Biff8, DamagedRecordsThatDescribeNoValueAreReadPast) {
+    const QByteArray cutFormat8 = BiffRecord(0x041E, U16(164) + U16(10) + U8(0) + "0.0");
+    const QByteArray cells = Number(0, 0, 3.14159, 1) + Number(0, 1, 2.5, 2);
+    const QByteArray globals8 = xf(8, 0) + xf(8, 164) + xf(8, 165) + cutFormat8 +
+                                format8(165, "0.00") + BiffRecord(0x041E, U16(166));
+    EXPECT_EQ(read(oneSheet8(cells, globals8)), QStringLiteral("3.14159\t2.50\n"));
+    const QByteArray cutFormat5 = BiffRecord(0x041E, U16(164) + U8(10) + "0.0");
+    const QByteArray globals5 = xf(5, 0) + xf(5, 164) + xf(5, 165) + cutFormat5 +
+                                BiffRecord(0x041E, U16(165) + U8(4) + "0.00");
+    EXPECT_EQ(read(BiffStream(5, globals5, {{"S", cells}})), QStringLiteral("3.14159\t2.50\n"));
+
+    // The name declares five characters and holds three; a record of the position alone
+    // names a worksheet without a name.
+    for (const QByteArray& fields : {QByteArray(U16(0) + U8(5) + U8(0) + "Dat"), QByteArray()}) {
+        const QByteArray bof = BiffBof(8, 5);
+        const QByteArray eof = BiffRecord(0x000A, {});
+        const auto boundSheet = [&](std::uint32_t offset) {
+            return BiffRecord(0x0085, U32(offset) + fields);
+        };
+        const QByteArray head = bof + boundSheet(0) + eof;
+        const QByteArray stream = bof + boundSheet(std::uint32_t(head.size())) + eof +
+                                  BiffBof(8, 0x10) + Number(0, 0, 7) + eof;
+        auto opened = openStream(stream);
+        ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+        EXPECT_EQ(opened.value()->sheetNames(),
+                  QStringList{fields.isEmpty() ? QString() : QStringLiteral("Dat")});
+        EXPECT_EQ(read(stream), QStringLiteral("7\n"));
+    }
+}
+
 TEST(Biff8, MissingEofIsTolerated) {
     QByteArray stream = oneSheet8(Number(0, 0, 5));
     stream.chop(4);  // the sheet's EOF

@@ -239,6 +239,22 @@ TEST(XlsxReader, CellsOutsideTheWindowAreNotDecodedButStructureIsChecked) {
     EXPECT_EQ(damaged.error().number, 1021);
 }
 
+// A row numbered 0, as LibreOffice reads it: a cell naming its own row goes there, one that
+// does not is dropped, and the next row without a number is row 1.
+TEST(XlsxReader, RowNumberedZero) {
+    const QByteArray xlsx = test::MinimalXlsx(
+        "<row r=\"0\"><c t=\"inlineStr\"><is><t>dropped</t></is></c>"
+        "<c r=\"C3\" t=\"inlineStr\"><is><t>placed</t></is></c></row>"
+        "<row><c><v>1</v></c></row><row><c><v>2</v></c></row>");
+    std::unique_ptr<Workbook> keep;
+    auto cells = readSheet(xlsx, keep);
+    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    EXPECT_EQ(cells.value()->rowTexts(1), std::vector<QString>{QStringLiteral("1")});
+    EXPECT_EQ(cells.value()->rowTexts(2), std::vector<QString>{QStringLiteral("2")});
+    EXPECT_EQ(cells.value()->text(3, 3), QStringLiteral("placed"));
+    EXPECT_EQ(cells.value()->lastRow(), 3);
+}
+
 QByteArray nested(int depth) {
     QByteArray xml;
     for (int i = 0; i < depth; ++i) xml += "<x>";
@@ -291,7 +307,7 @@ TEST(XlsxReader, HostileAndDamagedPartsGiveNumberedErrors) {
          test::WorksheetXml("<row><c r=\"XFE1\"><v>1</v></c></row>"),
          1021,
          {}},
-        {"row zero", test::WorksheetXml("<row r=\"0\"><c><v>1</v></c></row>"), 1021, {}},
+        {"row negative", test::WorksheetXml("<row r=\"-1\"><c><v>1</v></c></row>"), 1021, {}},
         {"number that is none", test::WorksheetXml("<row><c><v>12abc</v></c></row>"), 1021, {}},
         {"unclosed element", test::WorksheetXml("<row><c><v>1</v></row>"), 1021, {}},
         {"truncated part", test::WorksheetXml("<row><c><v>1</v></c></row>").left(120), 1021, {}},
