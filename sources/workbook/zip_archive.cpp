@@ -17,6 +17,7 @@
 #include <unordered_set>
 
 #include "sources/workbook/limits.h"
+#include "sources/workbook/little_endian.h"
 #include "sources/workbook/xml/xml_parser.h"
 
 namespace velista {
@@ -105,6 +106,61 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
            });
 }
 
+// Some writers set the data-descriptor flag and the inflated size in an entry's local header
+// but leave its CRC-32 and compressed size 0, the true ones following the data in the
+// descriptor; libzip before 1.9 takes that for an inconsistent archive, where `unzip -t` and
+// spreadsheet programs read it. True when every entry's local header agrees with the central
+// directory, or differs from it in just that way with a descriptor that agrees: the archive
+// then opens without libzip's own check, and each part is still held to its central size and
+// CRC-32 as it is read.
+bool onlyZeroedLocalFields(const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    constexpr qsizetype kEnd = 22;  // end of central directory, without comment
+    qsizetype end = -1;
+    for (qsizetype at = size - kEnd; at >= 0 && at >= size - kEnd - 0xFFFF; --at) {
+        if (u32At(data + at) == 0x06054b50) {
+            end = at;
+            break;
+        }
+    }
+    if (end < 0) return false;
+    const int entries = u16At(data + end + 10);
+    qsizetype central = u32At(data + end + 16);
+    bool quirk = false;
+    for (int i = 0; i < entries; ++i) {
+        if (central + 46 > end || u32At(data + central) != 0x02014b50) return false;
+        const char* c = data + central;
+        const std::uint32_t crc = u32At(c + 16);
+        const std::uint32_t compressed = u32At(c + 20);
+        const std::uint32_t inflated = u32At(c + 24);
+        const int nameLength = u16At(c + 28);
+        const qsizetype local = u32At(c + 42);
+        if (compressed == 0xFFFFFFFF || inflated == 0xFFFFFFFF || local + 30 > size) return false;
+        const char* l = data + local;
+        const int localName = u16At(l + 26);
+        const qsizetype dataStart = local + 30 + localName + u16At(l + 28);
+        if (u32At(l) != 0x04034b50 || u16At(l + 8) != u16At(c + 10) ||
+            u32At(l + 10) != u32At(c + 12) || localName != nameLength ||
+            central + 46 + nameLength > end || dataStart + qsizetype(compressed) > central ||
+            std::memcmp(l + 30, c + 46, std::size_t(nameLength)) != 0)
+            return false;
+        if (u32At(l + 14) != crc || u32At(l + 18) != compressed || u32At(l + 22) != inflated) {
+            const bool zeroed = (u16At(l + 6) & 0x0008) && u32At(l + 14) == 0 &&
+                                u32At(l + 18) == 0 && u32At(l + 22) == inflated;
+            qsizetype descriptor = dataStart + qsizetype(compressed);
+            if (!zeroed || descriptor + 16 > size) return false;
+            if (u32At(data + descriptor) == 0x08074b50) descriptor += 4;
+            if (u32At(data + descriptor) != crc || u32At(data + descriptor + 4) != compressed ||
+                u32At(data + descriptor + 8) != inflated)
+                return false;
+            quirk = true;
+        }
+        central += 46 + nameLength + u16At(c + 30) + u16At(c + 32);
+    }
+    return quirk;
+}
+
 }  // namespace
 
 ReadError ZipError(int code, const QString& fileName, const QString& part) {
@@ -130,22 +186,29 @@ ReadError ZipArchive::damaged(const QString& detail) const {
 
 Result<std::unique_ptr<ZipArchive>> ZipArchive::open(QByteArray bytes, const QString& fileName) {
     std::unique_ptr<ZipArchive> archive(new ZipArchive(std::move(bytes), fileName));
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(
-        archive->m_bytes.constData(), zip_uint64_t(archive->m_bytes.size()), 0, &error);
-    if (!source) {
+    const auto openZip = [&](int flags, int& code) -> zip_t* {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = zip_source_buffer_create(
+            archive->m_bytes.constData(), zip_uint64_t(archive->m_bytes.size()), 0, &error);
+        if (!source) {
+            zip_error_fini(&error);
+            throw std::bad_alloc();
+        }
+        zip_t* zip = zip_open_from_source(source, flags, &error);
+        if (!zip) {
+            zip_source_free(source);
+            code = zip_error_code_zip(&error);
+        }
         zip_error_fini(&error);
-        throw std::bad_alloc();
-    }
-    zip_t* zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!zip) {
-        zip_source_free(source);
-        const int code = zip_error_code_zip(&error);
-        zip_error_fini(&error);
-        return ZipError(code, fileName);
-    }
-    zip_error_fini(&error);
+        if (!zip && code == ZIP_ER_MEMORY) throw std::bad_alloc();
+        return zip;
+    };
+    int code = 0;
+    zip_t* zip = openZip(ZIP_RDONLY | ZIP_CHECKCONS, code);
+    if (!zip && code == ZIP_ER_INCONS && onlyZeroedLocalFields(archive->m_bytes))
+        zip = openZip(ZIP_RDONLY, code);
+    if (!zip) return ZipError(code, fileName);
     archive->m_zip = zip;
 
     const zip_int64_t count = zip_get_num_entries(zip, 0);

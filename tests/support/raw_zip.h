@@ -19,6 +19,10 @@ struct RawEntry {
     std::uint16_t method = 0;  // 0 stored, 8 deflated
     std::uint32_t crc = 0;
     std::uint32_t size = 0;  // inflated size
+    // As some writers store an entry: the local header sets the data-descriptor flag and the
+    // inflated size but leaves the CRC-32 and the compressed size 0; the descriptor after the
+    // data and the central directory hold the true ones.
+    bool zeroLocalCrcAndSize = false;
 };
 
 inline RawEntry StoredRawEntry(std::string name, const QByteArray& data) {
@@ -42,21 +46,32 @@ inline QByteArray RawZip(const std::vector<RawEntry>& entries) {
     for (const RawEntry& e : entries) {
         const std::uint32_t offset = std::uint32_t(out.size());
         // The fields the local header and the central directory entry share.
-        QByteArray common;
-        u16(common, 20);  // version needed
-        u16(common, 0);   // flags
-        u16(common, e.method);
-        u16(common, 0);     // time
-        u16(common, 0x21);  // date: 1980-01-01
-        u32(common, e.crc);
-        u32(common, std::uint32_t(e.payload.size()));
-        u32(common, e.size);
-        u16(common, std::uint32_t(e.name.size()));
-        u16(common, 0);  // extra field
+        const auto header = [&](bool local) {
+            const bool zeroed = local && e.zeroLocalCrcAndSize;
+            QByteArray common;
+            u16(common, 20);                                  // version needed
+            u16(common, e.zeroLocalCrcAndSize ? 0x0008 : 0);  // flags
+            u16(common, e.method);
+            u16(common, 0);     // time
+            u16(common, 0x21);  // date: 1980-01-01
+            u32(common, zeroed ? 0 : e.crc);
+            u32(common, zeroed ? 0 : std::uint32_t(e.payload.size()));
+            u32(common, e.size);
+            u16(common, std::uint32_t(e.name.size()));
+            u16(common, 0);  // extra field
+            return common;
+        };
+        const QByteArray common = header(false);
         const QByteArray name = QByteArray::fromStdString(e.name);
 
         u32(out, 0x04034b50);
-        out += common + name + e.payload;
+        out += header(true) + name + e.payload;
+        if (e.zeroLocalCrcAndSize) {
+            u32(out, 0x08074b50);
+            u32(out, e.crc);
+            u32(out, std::uint32_t(e.payload.size()));
+            u32(out, e.size);
+        }
 
         u32(central, 0x02014b50);
         u16(central, 20);  // version made by

@@ -239,6 +239,39 @@ TEST(ZipContainer, DeflatedPartsAreHeldToWhatTheirEntryStates) {
     EXPECT_EQ(firstError(test::RawZip(rawXlsx(stored))).number, 1020);
 }
 
+// Entries whose local header sets the data-descriptor flag and the inflated size but leaves
+// the CRC-32 and the compressed size 0 read by the central directory, which the descriptor
+// agrees with; where the two disagree the archive stays damaged.
+TEST(ZipContainer, DescriptorWithZeroLocalChecksumAndSize) {
+    for (const bool deflated : {false, true}) {
+        SCOPED_TRACE(deflated ? "deflated" : "stored");
+        const QByteArray xml = numberedSheet(3);
+        test::RawEntry sheet = deflated ? test::DeflatedRawEntry("xl/worksheets/sheet1.xml", xml)
+                                        : test::StoredRawEntry("xl/worksheets/sheet1.xml", xml);
+        sheet.zeroLocalCrcAndSize = true;
+        std::vector<test::RawEntry> entries = rawXlsx(sheet);
+        for (test::RawEntry& e : entries) e.zeroLocalCrcAndSize = true;
+        auto opened = OpenWorkbookBytes(test::RawZip(entries), QStringLiteral("книга.xlsx"));
+        ASSERT_TRUE(opened) << opened.error().description.toStdString();
+        auto cells = opened.value()->sheet(QStringLiteral("s"));
+        ASSERT_TRUE(cells) << cells.error().description.toStdString();
+        EXPECT_EQ(cells.value()->text(3, 1), QStringLiteral("3"));
+
+        sheet.crc ^= 1;
+        EXPECT_EQ(firstError(test::RawZip(rawXlsx(sheet))).number, 1020);
+        sheet.crc ^= 1;
+        QByteArray disagreeing = test::RawZip(rawXlsx(sheet));
+        const qsizetype descriptor = disagreeing.indexOf("PK\x07\x08");
+        ASSERT_GT(descriptor, 0);
+        disagreeing[descriptor + 4] = char(disagreeing[descriptor + 4] ^ 1);
+        const ReadError error = firstError(disagreeing);
+        EXPECT_EQ(error.number, 1020);
+        EXPECT_EQ(error.description,
+                  QStringLiteral("файл «книга.xlsx» повреждён: оглавление zip-архива не "
+                                 "согласуется с его содержимым"));
+    }
+}
+
 TEST(ZipContainer, EntryCountIsBounded) {
     std::vector<test::RawEntry> entries;
     for (int i = 0; i <= 10'000; ++i)
