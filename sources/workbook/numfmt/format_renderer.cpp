@@ -52,6 +52,14 @@ void appendGeneral(QString& out, double absValue, const QString& decimalPoint) {
         return;
     }
     int e = d.point - 1;
+    // Below 1E-4 the fixed form is kept where all its digits fit the width: 0.00001, 0.000001.
+    if (e < -4 && 1 - d.point + d.count < kGeneralWidth) {
+        out += u'0';
+        out += decimalPoint;
+        out += QString(-d.point, u'0');
+        appendDigits(out, d, 0, d.count);
+        return;
+    }
     if (e >= -4 && e < kGeneralWidth) {
         Decimal r = d;
         const int integerDigits = std::max(r.point, 1);
