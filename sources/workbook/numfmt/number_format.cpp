@@ -49,6 +49,10 @@ bool NumberFormat::isText() const {
     return !m_impl->general && m_impl->numberSections.empty() && m_impl->textSection;
 }
 
+bool NumberFormat::hasTextSection() const {
+    return !m_impl->general && m_impl->textSection;
+}
+
 QString NumberFormat::format(double value, const RenderContext& context) const {
     return RenderNumber(*m_impl, value, context);
 }

@@ -42,6 +42,8 @@ public:
     bool isDateTime() const;
     // True for a text format such as @: numbers under it show as General.
     bool isText() const;
+    // A section for texts, which shows a text otherwise than as it is.
+    bool hasTextSection() const;
 
     // The text a spreadsheet shows for a number in a cell of ordinary width.
     QString format(double value, const RenderContext& context) const;

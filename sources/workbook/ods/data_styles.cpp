@@ -18,13 +18,15 @@ bool isDataStyle(std::string_view local) {
            local == "text-style";
 }
 
+// Digit counts are held to 0–30, which no format shows more of; a fraction's fixed
+// denominator (denominator-value) to `largest`.
 int intAttribute(const std::map<std::string, std::string>& attributes, const std::string& key,
-                 int fallback) {
+                 int fallback, int largest = 30) {
     const auto it = attributes.find(key);
     if (it == attributes.end()) return fallback;
     int value = fallback;
     std::from_chars(it->second.data(), it->second.data() + it->second.size(), value);
-    return value < 0 ? 0 : (value > 30 ? 30 : value);
+    return std::clamp(value, 0, largest);
 }
 
 bool isLong(const std::map<std::string, std::string>& attributes) {
@@ -198,7 +200,7 @@ QString fractionCode(const std::map<std::string, std::string>& a) {
     code += QString(std::max(1, intAttribute(a, "min-numerator-digits", 1)), u'?') + u'/';
     // The denominator's width: its largest value (ODF 1.3), Gnumeric's digit count, or at
     // least the digits always shown.
-    const int denominator = intAttribute(a, "denominator-value", 0);
+    const int denominator = intAttribute(a, "denominator-value", 0, 999'999'999);
     int digits = intAttribute(a, "min-denominator-digits", 1);
     if (const auto largest = a.find("max-denominator-value"); largest != a.end())
         digits = int(std::min<std::size_t>(largest->second.size(), 9));

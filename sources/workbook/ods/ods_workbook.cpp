@@ -348,6 +348,10 @@ private:
         const char* style = found[StyleName];
         m_style = style ? style : !m_rowStyle.empty() ? m_rowStyle : columnStyle(m_cellFirst);
         m_formula = found[Formula] != nullptr;
+        // LibreOffice marks a formula whose result is an error so, the error's text in the
+        // paragraph beside a value of 0.
+        const char* calculated = m_formula ? attributes.value(xml::Ns::Other, "value-type") : nullptr;
+        m_errorResult = calculated && std::string_view(calculated) == "error";
         const char* value = nullptr;
         if (m_valueType == "string")
             value = found[Value + 1];
@@ -486,14 +490,38 @@ private:
         if (name.ns == kTextNs && (name.local == "p" || name.local == "h")) --m_paragraphDepth;
     }
 
+    // The error a formula cell shows: its stored text, when the cell is marked as an error or,
+    // unmarked, its value is 0 and the text one of the errors spreadsheet programs show.
+    bool errorResult(QString& text) {
+        if (!m_formula || (!m_errorResult && m_value != "0")) return false;
+        static const QStringList kErrors = {
+            QStringLiteral("#NULL!"), QStringLiteral("#DIV/0!"), QStringLiteral("#VALUE!"),
+            QStringLiteral("#REF!"),  QStringLiteral("#NAME?"),  QStringLiteral("#NUM!"),
+            QStringLiteral("#N/A")};
+        QString stored = storedText();
+        if (!m_errorResult && !kErrors.contains(stored) && !stored.startsWith(u"Err:")) return false;
+        text = std::move(stored);
+        return !text.isEmpty();
+    }
+
     void endCell() {
         QString text;
         if (m_valueType.empty() || m_valueType == "string") {
             // A text is the paragraphs themselves; office:string-value where there are none.
-            text = m_paragraphs > 0 ? storedText()
-                   : m_hasValue     ? QString::fromUtf8(m_value.c_str())
-                                    : QString();
-        } else {
+            // Under a text style with literals the paragraphs may already show them: the
+            // value, where there is one, is what the style renders.
+            const numfmt::NumberFormat* format =
+                m_valueType.empty() || m_style.empty() ? nullptr : styles.format(m_style);
+            if (format && format->hasTextSection()) {
+                text = format->formatText(m_hasValue ? QString::fromUtf8(m_value.c_str())
+                                                     : storedText(),
+                                          m_render);
+            } else {
+                text = m_paragraphs > 0 ? storedText()
+                       : m_hasValue     ? QString::fromUtf8(m_value.c_str())
+                                        : QString();
+            }
+        } else if (!errorResult(text)) {
             QString problem;
             if (!valueText(text, problem)) {
                 // A value we cannot read matters only where no text was stored instead.
@@ -561,6 +589,7 @@ private:
     std::string m_value;  // the attribute holding the value of m_valueType
     bool m_hasValue = false;
     bool m_formula = false;
+    bool m_errorResult = false;  // a formula LibreOffice marks as giving an error
     std::string m_rowStyle;  // the row's default cell style
 };
 

@@ -293,6 +293,51 @@ TEST(OdsReader, ValuesWithoutTextGoThroughTheirNumberStyle) {
     EXPECT_EQ(cells.value()->text(1, 4), QStringLiteral("2.00"));
 }
 
+// What LibreOffice shows of cells other writers store barely: a fraction over a fixed
+// denominator past 30, a formula whose result is an error (value 0, the error's text in the
+// paragraph, marked or not), texts under a text style with literals around the text, whether
+// the paragraph holds the bare text or, beside office:string-value, the text as shown.
+QByteArray shownByLibreOfficeContent() {
+    const QByteArray styles =
+        "<number:number-style style:name=\"N1\"><number:fraction number:min-integer-digits=\"1\" "
+        "number:min-numerator-digits=\"1\" number:denominator-value=\"100\"/>"
+        "</number:number-style>"
+        "<number:text-style style:name=\"N2\"><number:text>№ </number:text><number:text-content/>"
+        "<number:text> (ред.)</number:text></number:text-style>"
+        "<style:style style:name=\"ce1\" style:family=\"table-cell\" style:data-style-name=\"N1\"/>"
+        "<style:style style:name=\"ce2\" style:family=\"table-cell\" style:data-style-name=\"N2\"/>";
+    const QByteArray rows =
+        "<table:table-row>"
+        "<table:table-cell table:style-name=\"ce1\" office:value-type=\"float\" "
+        "office:value=\"-1.2\"/>"
+        "<table:table-cell table:formula=\"of:=1/0\" office:value-type=\"float\" "
+        "office:value=\"0\" calcext:value-type=\"error\"><text:p>#DIV/0!</text:p>"
+        "</table:table-cell>"
+        "<table:table-cell table:formula=\"of:=nosuch()\" office:value-type=\"float\" "
+        "office:value=\"0\"><text:p>#NAME?</text:p></table:table-cell>"
+        "<table:table-cell table:formula=\"of:=0\" office:value-type=\"float\" "
+        "office:value=\"0\"><text:p>0</text:p></table:table-cell>"
+        "<table:table-cell table:style-name=\"ce2\" office:value-type=\"string\">"
+        "<text:p>12</text:p></table:table-cell>"
+        "<table:table-cell table:style-name=\"ce2\" office:value-type=\"string\" "
+        "office:string-value=\"7\"><text:p>№ 7 (ред.)</text:p></table:table-cell>"
+        "</table:table-row>";
+    return test::OdsContentXml(
+        "<table:table table:name=\"T\" xmlns:calcext=\"urn:org:documentfoundation:names:"
+        "experimental:calc:xmlns:calcext:1.0\">" + rows + "</table:table>", styles);
+}
+
+TEST(OdsReader, CellsOtherWritersStoreBarelyShowAsLibreOfficeShowsThem) {
+    std::unique_ptr<Workbook> keep;
+    auto cells = readTable(test::MinimalOds(shownByLibreOfficeContent()), QStringLiteral("T"), keep);
+    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    EXPECT_EQ(cells.value()->rowTexts(1),
+              (std::vector<QString>{QStringLiteral("-1 20/100"), QStringLiteral("#DIV/0!"),
+                                    QStringLiteral("#NAME?"), QStringLiteral("0"),
+                                    QString::fromUtf8("№ 12 (ред.)"),
+                                    QString::fromUtf8("№ 7 (ред.)")}));
+}
+
 // Where the cell's style comes from, and where the stored text has to stand in for it.
 TEST(OdsReader, CellStylesInheritAndUntranslatableStylesKeepTheStoredText) {
     const QByteArray styles =

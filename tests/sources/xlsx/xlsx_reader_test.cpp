@@ -222,6 +222,27 @@ TEST(XlsxReader, StylesGiveEachCellItsFormat) {
     EXPECT_EQ(cells.value()->text(1, 4), QStringLiteral("2"));
 }
 
+// An empty text under a text section that pads shows the padding, as the spreadsheet shows
+// it, whichever way the cell holds its text.
+TEST(XlsxReader, EmptyTextShowsItsPadding) {
+    test::XlsxParts parts;
+    parts.styles = "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"_(@_)\"/></numFmts>"
+                   "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/></cellXfs>";
+    parts.sharedStrings = "<si><t/></si>";
+    parts.sheet = test::WorksheetXml(
+        "<row r=\"1\"><c r=\"A1\" s=\"1\" t=\"s\"><v>0</v></c>"
+        "<c r=\"B1\" s=\"1\" t=\"inlineStr\"><is><t/></is></c>"
+        "<c r=\"C1\" s=\"1\" t=\"str\"><f>\"\"</f><v></v></c>"
+        "<c r=\"D1\" s=\"1\" t=\"str\"><f>\"\"</f><v/></c>"
+        "<c r=\"E1\" s=\"1\" t=\"inlineStr\"><is><t>x</t></is></c></row>");
+    std::unique_ptr<Workbook> keep;
+    auto cells = readSheet(test::MinimalXlsx(parts), keep);
+    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    EXPECT_EQ(cells.value()->rowTexts(1),
+              (std::vector<QString>{QStringLiteral("  "), QStringLiteral("  "), QStringLiteral("  "),
+                                    QStringLiteral("  "), QStringLiteral(" x ")}));
+}
+
 TEST(XlsxReader, CellsOutsideTheWindowAreNotDecodedButStructureIsChecked) {
     // G1 points at a shared string that does not exist: outside the window it is never looked up.
     const QByteArray outside = test::MinimalXlsx(
