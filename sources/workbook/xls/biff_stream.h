@@ -43,6 +43,10 @@ inline constexpr std::uint16_t kBof = 0x0809;
 inline constexpr std::uint16_t kBofBiff2 = 0x0009;
 inline constexpr std::uint16_t kBofBiff3 = 0x0209;
 inline constexpr std::uint16_t kBofBiff4 = 0x0409;
+// FORMULA as BIFF3 and BIFF4 number it, which some writers still give in BIFF8: the same
+// result, flags without the four bytes of chn before the expression.
+inline constexpr std::uint16_t kFormulaBiff3 = 0x0206;
+inline constexpr std::uint16_t kFormulaBiff4 = 0x0406;
 }  // namespace record
 
 struct Record {

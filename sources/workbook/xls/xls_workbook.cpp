@@ -28,6 +28,7 @@ enum class Biff { V5, V8 };
 struct SheetEntry {
     QString name;
     std::uint32_t offset = 0;
+    bool chart = false;  // a chart sheet: listed, and empty
 };
 
 QString hex(std::uint32_t value, int width) {
@@ -288,6 +289,7 @@ struct XlsWorkbook::Globals {
     struct RawSheet {
         std::uint32_t offset;
         QByteArray name;  // BIFF5: bytes in the code page, known only once CODEPAGE is read
+        bool chart;
     };
     std::vector<RawSheet> rawSheets;
     std::vector<std::pair<int, QByteArray>> rawFormats;
@@ -402,8 +404,9 @@ Status XlsWorkbook::formatRecord(const Record& record, Globals& globals) {
     return Ok();
 }
 
-// BOUNDSHEET, [MS-XLS] 2.4.28: only worksheets (type 0) are sheets here; chart sheets, macro
-// sheets and modules hold no cells to read. A record shorter than its fields is read as far as
+// BOUNDSHEET, [MS-XLS] 2.4.28: worksheets (type 0) and Excel 4 macro sheets (type 1), whose
+// cells are stored as a worksheet's, are sheets as spreadsheet programs list them; chart sheets
+// (type 2) are listed too, with no cells; modules are not sheets. A record shorter than its fields is read as far as
 // it goes, as spreadsheet programs read it: its name cut where the record ends, a missing type
 // a worksheet's; one without the sheet's position names no sheet that could be found.
 Status XlsWorkbook::boundSheetRecord(const Record& record, Globals& globals) {
@@ -415,17 +418,19 @@ Status XlsWorkbook::boundSheetRecord(const Record& record, Globals& globals) {
         return MakeReadError(ReadErrorCode::TooManyEntries, fileName(),
                              QStringLiteral("листов больше %1").arg(limits::kMaxSheets));
     }
-    if (type != 0) return Ok();
+    if (type != 0 && type != 1 && type != 2) return Ok();
+    const bool chart = type == 2;
     if (m_biff == Biff::V8) {
         const bool high = record.size > 7 && (record.data[7] & 0x01);
         const int width = high ? 2 : 1;
         const int kept = std::min(count, std::max(record.size - 8, 0) / width);
         ContinuedReader in;
         if (kept > 0) in.addSegment(record.data + 8, kept * width);
-        m_sheets.push_back({kept > 0 ? in.chars(kept, high) : QString(), offset});
+        m_sheets.push_back({kept > 0 ? in.chars(kept, high) : QString(), offset, chart});
     } else {
         const int kept = std::min(count, std::max(record.size - 7, 0));
-        globals.rawSheets.push_back({offset, QByteArray(record.data + 7, std::max(kept, 0))});
+        globals.rawSheets.push_back(
+            {offset, QByteArray(record.data + 7, std::max(kept, 0)), chart});
     }
     return Ok();
 }
@@ -441,7 +446,8 @@ Status XlsWorkbook::finishGlobals(Globals& globals) {
         }
     }
     for (Globals::RawSheet& raw : globals.rawSheets)
-        m_sheets.push_back({m_codePage->decode(raw.name.constData(), raw.name.size()), raw.offset});
+        m_sheets.push_back(
+            {m_codePage->decode(raw.name.constData(), raw.name.size()), raw.offset, raw.chart});
     for (auto& [id, raw] : globals.rawFormats)
         m_formatCodes[id] = m_codePage->decode(raw.constData(), raw.size());
     m_xfCache.assign(m_xfFormat.size(), nullptr);
@@ -615,6 +621,7 @@ struct XlsWorkbook::SheetWalk {
 template <typename Cells>
 Status XlsWorkbook::walkSheet(int index, Cells& cells) {
     const SheetEntry& sheet = m_sheets[std::size_t(index)];
+    if (sheet.chart) return Ok();
     const QString where = QStringLiteral("лист «%1»").arg(sheet.name);
     if (sheet.offset >= std::uint64_t(streamSize())) {
         return damaged(
@@ -663,6 +670,8 @@ Status XlsWorkbook::cellRecord(const Record& record, SheetWalk<Cells>& walk) {
         case rec::kBoolErr:
             return boolErrRecord(record, walk);
         case rec::kFormula:
+        case rec::kFormulaBiff3:
+        case rec::kFormulaBiff4:
             return formulaRecord(record, walk);
         case rec::kString:
             return stringRecord(record, walk);
@@ -784,7 +793,9 @@ Status XlsWorkbook::boolErrRecord(const Record& record, SheetWalk<Cells>& walk) 
 // never evaluated.
 template <typename Cells>
 Status XlsWorkbook::formulaRecord(const Record& record, SheetWalk<Cells>& walk) {
-    if (record.size < 20) return shortRecord(record, walk.where);
+    // The cell, its result and flags; BIFF5 and BIFF8 have chn after them.
+    if (record.size < (record.type == rec::kFormula ? 20 : 16))
+        return shortRecord(record, walk.where);
     walk.stringPending = false;
     const CellHead cell(record.data);
     if (!window().contains(cell.row, cell.column)) return Ok();

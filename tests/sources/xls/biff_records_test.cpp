@@ -224,6 +224,17 @@ TEST(Biff8, CellRecordsAndFormulaResults) {
                                                        "\t1\n"));
 }
 
+// FORMULA under BIFF4's record id inside BIFF8, as some writers give it: its cached result.
+TEST(Biff8, FormulaUnderTheBiff4IdIsRead) {
+    const auto formula4 = [](int row, int column, const QByteArray& result) {
+        return BiffRecord(0x0406, cellHead(row, column) + result + U16(0) + U16(0));
+    };
+    const QByteArray records = formula4(0, 0, F64(2.5)) + formula4(0, 1, specialResult(1, 1)) +
+                               formula4(0, 2, specialResult(0, 0)) +
+                               BiffRecord(0x0207, XlString(QStringLiteral("текст")));
+    EXPECT_EQ(read(oneSheet8(records)), QStringLiteral("2.5\tTRUE\tтекст\n"));
+}
+
 TEST(Biff8, WindowLimitsWhatIsDecoded) {
     const QByteArray records =
         BiffRecord(0x00BD, U16(0) + U16(0) + U16(0) + U32((1u << 2) | 2) + U16(0) +
@@ -247,17 +258,30 @@ TEST(Biff8, FormatsOfCells) {
               QStringLiteral("3.14159\t3.142\t3.1416\t3.14159\t02.01.1904\n"));
 }
 
-TEST(Biff8, OnlyWorksheetsAreSheetsAndNestedSubstreamsArePassedOver) {
+// Sheets as spreadsheet programs list them: worksheets and macro sheets with their cells, chart
+// sheets empty, modules (type 6) not at all; substreams nested in a sheet are passed over.
+TEST(Biff8, SheetsAsListedAndNestedSubstreamsArePassedOver) {
     const QByteArray chartInside = BiffBof(8, 0x20) + Number(0, 0, 99) + BiffRecord(0x000A, {});
     const QByteArray stream =
         BiffStream(8, {},
                    {{"Chart", Number(0, 0, 1), 2},
                     {"Macros", Number(0, 0, 2), 1},
+                    {"Module", Number(0, 0, 5), 6},
                     {"Data", Number(0, 0, 3) + chartInside + Number(1, 0, 4)}});
     auto opened = openStream(stream);
     ASSERT_TRUE(opened.ok());
-    EXPECT_EQ(opened.value()->sheetNames(), QStringList{QStringLiteral("Data")});
-    EXPECT_EQ(read(stream), QStringLiteral("3\n4\n"));
+    Workbook& book = *opened.value();
+    EXPECT_EQ(book.sheetNames(), (QStringList{QStringLiteral("Chart"), QStringLiteral("Macros"),
+                                              QStringLiteral("Data")}));
+    const auto lastRow = [&](const char* name) {
+        auto sheet = book.sheet(QString::fromLatin1(name));
+        EXPECT_TRUE(sheet) << name;
+        return sheet ? sheet.value()->lastRow() : -1;
+    };
+    EXPECT_EQ(lastRow("Chart"), 0);
+    EXPECT_EQ(book.sheet(QStringLiteral("Macros")).value()->text(1, 1), QStringLiteral("2"));
+    EXPECT_EQ(book.sheet(QStringLiteral("Data")).value()->text(2, 1), QStringLiteral("4"));
+    EXPECT_EQ(lastRow("Data"), 2);
 }
 
 // Records that describe no cell value are read past when damaged, as spreadsheet programs read
