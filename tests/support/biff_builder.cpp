@@ -54,6 +54,49 @@ QByteArray BiffBof(int version, int kind) {
                       U16(biff8 ? 0x0600 : 0x0500) + U16(kind) + QByteArray(biff8 ? 12 : 4, '\0'));
 }
 
+QByteArray OldBiffBof(int version, int kind) {
+    const std::uint16_t type = version == 2 ? 0x0009 : version == 3 ? 0x0209 : 0x0409;
+    return BiffRecord(type, U16(version == 2 ? 2 : 0) + U16(kind) +
+                                (version == 2 ? QByteArray() : U16(0)));
+}
+
+QByteArray OldFormat(int version, const QByteArray& code) {
+    const QByteArray body = U8(int(code.size())) + code;
+    return version == 4 ? BiffRecord(0x041E, U16(0) + body) : BiffRecord(0x001E, body);
+}
+
+QByteArray OldXf(int version, int format) {
+    if (version == 2) return BiffRecord(0x0043, U8(0) + U8(0) + U8(format) + U8(0));
+    return BiffRecord(version == 3 ? 0x0243 : 0x0443, U8(0) + U8(format) + QByteArray(10, '\0'));
+}
+
+QByteArray Biff2Cell(std::uint16_t type, int row, int column, const QByteArray& value, int xf) {
+    return BiffRecord(type, U16(row) + U16(column) + U8(xf) + U8(0) + U8(0) + value);
+}
+
+QByteArray OldBiffWorksheet(int version, const QByteArray& records) {
+    return OldBiffBof(version) + records + BiffRecord(0x000A, {});
+}
+
+QByteArray Biff4Workbook(const std::vector<std::pair<QByteArray, QByteArray>>& sheets,
+                         int codePage) {
+    const auto bundle = [](std::uint32_t offset, const QByteArray& name) {
+        return BiffRecord(0x008F, U32(offset) + U8(0) + U8(0) + U8(int(name.size())) + name);
+    };
+    QByteArray head = OldBiffBof(4, 0x0100) + BiffRecord(0x0042, U16(codePage));
+    qsizetype globalsSize = head.size() + 4;  // and the EOF
+    for (const auto& sheet : sheets) globalsSize += bundle(0, sheet.first).size();
+    std::uint32_t offset = std::uint32_t(globalsSize);
+    QByteArray bodies;
+    for (const auto& [name, records] : sheets) {
+        head += bundle(offset, name);
+        const QByteArray body = OldBiffWorksheet(4, records);
+        bodies += body;
+        offset += std::uint32_t(body.size());
+    }
+    return head + BiffRecord(0x000A, {}) + bodies;
+}
+
 QByteArray XlString(const QString& text) {
     return U16(int(text.size())) + characters(text);
 }

@@ -48,6 +48,23 @@ QByteArray BiffStream(int version, const QByteArray& globals, const std::vector<
 // record behind a flags byte of their own.
 QByteArray SharedStrings(const std::vector<QString>& strings, std::uint32_t references);
 
+// BIFF2 to BIFF4, as the OpenOffice.org documentation of the Excel file format gives them.
+// BOF of `version` (2, 3 or 4) opening a substream of `kind`: 0x10 worksheet, 0x20 chart,
+// 0x40 macro sheet, 0x100 (BIFF4) workbook globals.
+QByteArray OldBiffBof(int version, int kind = 0x10);
+// FORMAT: BIFF2 and BIFF3 a byte string, BIFF4 two unused bytes before it.
+QByteArray OldFormat(int version, const QByteArray& code);
+// XF naming the FORMAT at position `format`, the rest of the record zero.
+QByteArray OldXf(int version, int format);
+// A BIFF2 cell record: row, column, three bytes of attributes (the XF in the first), `value`.
+QByteArray Biff2Cell(std::uint16_t type, int row, int column, const QByteArray& value, int xf = 0);
+// A worksheet of `version`: BOF, `records`, EOF.
+QByteArray OldBiffWorksheet(int version, const QByteArray& records);
+// A BIFF4 workbook: globals of CODEPAGE `codePage` and one BUNDLESHEET per sheet (position,
+// visibility, type, name as a byte string), then each sheet as a worksheet of its own.
+QByteArray Biff4Workbook(const std::vector<std::pair<QByteArray, QByteArray>>& sheets,
+                         int codePage = 1251);
+
 // The stream wrapped in a compound file under `streamName`.
 QByteArray XlsFile(const QByteArray& stream,
                    const QString& streamName = QStringLiteral("Workbook"));

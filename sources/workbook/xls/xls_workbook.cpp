@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "sources/workbook/xls/xls_workbook.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <cstring>
 #include <optional>
@@ -48,18 +49,43 @@ double rkValue(std::uint32_t rk) {
     return (rk & 0x01) ? value / 100.0 : value;
 }
 
-const char* unsupportedBiff(std::uint16_t bofType) {
+// The version of a BOF record before BIFF5: 2, 3 or 4; 0 for any other record.
+int oldBiffOf(std::uint16_t bofType) {
     switch (bofType) {
         case rec::kBofBiff2:
-            return "Excel 2.x (BIFF2)";
+            return 2;
         case rec::kBofBiff3:
-            return "Excel 3.0 (BIFF3)";
+            return 3;
         case rec::kBofBiff4:
-            return "Excel 4.0 (BIFF4)";
+            return 4;
         default:
-            return nullptr;
+            return 0;
     }
 }
+
+bool isBof(std::uint16_t type) {
+    return type == rec::kBof || oldBiffOf(type) != 0;
+}
+
+// Records of BIFF2 to BIFF4, as the OpenOffice.org documentation of the Excel file format gives
+// them: the cells of BIFF2, which later versions renumbered, and what ties a cell to its
+// format.
+namespace old {
+inline constexpr std::uint16_t kBlank2 = 0x0001;
+inline constexpr std::uint16_t kInteger2 = 0x0002;
+inline constexpr std::uint16_t kNumber2 = 0x0003;
+inline constexpr std::uint16_t kLabel2 = 0x0004;
+inline constexpr std::uint16_t kBoolErr2 = 0x0005;
+inline constexpr std::uint16_t kFormula2 = 0x0006;
+inline constexpr std::uint16_t kString2 = 0x0007;
+inline constexpr std::uint16_t kFormat23 = 0x001E;
+inline constexpr std::uint16_t kFormat4 = 0x041E;
+inline constexpr std::uint16_t kXf2 = 0x0043;
+inline constexpr std::uint16_t kIxfe2 = 0x0044;
+inline constexpr std::uint16_t kXf3 = 0x0243;
+inline constexpr std::uint16_t kXf4 = 0x0443;
+inline constexpr std::uint16_t kBundleSheet4 = 0x008F;
+}  // namespace old
 
 class XlsWorkbook final : public Workbook {
 public:
@@ -105,6 +131,7 @@ private:
     // only once all are read.
     struct Globals;
     Status readBof(const Record& record, const QString& where);
+    Status readOldBof(const Record& record, int version);
     Status globalsRecord(const Record& record, Globals& globals);
     Status decryptRecords(const Record& filePass, Globals& globals);
     Status formatRecord(const Record& record, Globals& globals);
@@ -138,6 +165,16 @@ private:
     Status stringRecord(const Record& record, SheetWalk<Cells>& walk);
     template <typename Cells>
     void dimensionsRecord(const Record& record, SheetWalk<Cells>& walk);
+    // BIFF2 to BIFF4: formats, XFs and the code page as a sheet's records give them, BIFF2's
+    // cells; the cells of BIFF3 and BIFF4 are BIFF5's.
+    template <typename Cells>
+    Status oldRecord(const Record& record, SheetWalk<Cells>& walk);
+    template <typename Cells>
+    Status biff2CellRecord(const Record& record, SheetWalk<Cells>& walk);
+    // The cached result of a FORMULA, the 8 bytes at `value`.
+    template <typename Cells>
+    Status formulaResult(int row, int column, std::uint16_t xf, const char* value,
+                         SheetWalk<Cells>& walk);
 
     // The body of `first` and the CONTINUE records after it.
     Status withContinues(RecordReader& reader, const Record& first, ContinuedReader& out,
@@ -168,6 +205,8 @@ private:
     cfb::StreamBytes m_stream;
     bool m_namedWorkbook;
     Biff m_biff = Biff::V8;
+    int m_oldBiff = 0;        // 2, 3 or 4 before BIFF5
+    bool m_oldSheet = false;  // BIFF2 to BIFF4: the whole stream one worksheet
     std::optional<CodePage> m_codePage;  // BIFF5 only: BIFF8 strings are Unicode
     numfmt::RenderContext m_context;
     std::vector<SheetEntry> m_sheets;
@@ -308,6 +347,7 @@ Status XlsWorkbook::readGlobals() {
         return damaged(globals.where, QStringLiteral("поток книги пуст"));
     if (step != RecordReader::Step::Record) return stepError(step, record, globals.where);
     if (Status s = readBof(record, globals.where); !s) return s;
+    if (m_oldSheet) return finishGlobals(globals);
     while (true) {
         step = reader.next(record);
         if (step == RecordReader::Step::End) break;  // a missing EOF is tolerated
@@ -321,12 +361,7 @@ Status XlsWorkbook::readGlobals() {
 // BOF, [MS-XLS] 2.4.21: 0x0600 BIFF8, 0x0500 BIFF5; another version is judged by the stream's
 // name, Workbook being BIFF8's.
 Status XlsWorkbook::readBof(const Record& record, const QString& where) {
-    if (const char* old = unsupportedBiff(record.type)) {
-        return MakeReadError(
-            ReadErrorCode::UnsupportedFormat, fileName(),
-            QString::fromUtf8(old) + QStringLiteral("; сохраните её в формате Excel 97–2003 "
-                                                    "(.xls) или .xlsx"));
-    }
+    if (const int version = oldBiffOf(record.type)) return readOldBof(record, version);
     if (record.type != rec::kBof || record.size < 4)
         return damaged(where, QStringLiteral("поток книги не начинается с записи BOF"));
     const std::uint16_t version = u16At(record.data);
@@ -343,7 +378,35 @@ Status XlsWorkbook::readBof(const Record& record, const QString& where) {
     return Ok();
 }
 
+// BOF of BIFF2 to BIFF4: a worksheet (or an Excel 4 macro sheet) alone, the whole stream one
+// sheet named as LibreOffice names it (BIFF2 after the file, BIFF3 and BIFF4 "Sheet1"); or,
+// in BIFF4, a workbook whose globals list its sheets, each a worksheet stream of its own.
+Status XlsWorkbook::readOldBof(const Record& record, int version) {
+    m_oldBiff = version;
+    m_biff = Biff::V5;  // byte strings in the code page, as BIFF5 stores them
+    const std::uint16_t kind = record.size >= 4 ? u16At(record.data + 2) : 0x0010;
+    if (version == 4 && kind == 0x0100) return Ok();
+    if (version == 2 || kind == 0x0010 || kind == 0x0040) {
+        m_oldSheet = true;
+        m_sheets.push_back({version == 2 ? QFileInfo(fileName()).completeBaseName()
+                                         : QStringLiteral("Sheet1"),
+                            0, false});
+        return Ok();
+    }
+    static const char* const kNames[] = {"Excel 2.x (BIFF2)", "Excel 3.0 (BIFF3)",
+                                         "Excel 4.0 (BIFF4)"};
+    return MakeReadError(ReadErrorCode::UnsupportedFormat, fileName(),
+                         QString::fromUtf8(kNames[version - 2]) +
+                             QStringLiteral(", отдельная диаграмма; сохраните книгу в формате "
+                                            "Excel 97–2003 (.xls) или .xlsx"));
+}
+
 Status XlsWorkbook::globalsRecord(const Record& record, Globals& globals) {
+    if (m_oldBiff) {
+        // A BIFF4 workbook's globals name its sheets; formats and XFs are each sheet's own.
+        if (record.type == old::kBundleSheet4) return boundSheetRecord(record, globals);
+        if (record.type != rec::kCodePage && record.type != rec::kDateMode) return Ok();
+    }
     switch (record.type) {
         case rec::kFilePass:
             return decryptRecords(record, globals);
@@ -503,7 +566,10 @@ const numfmt::NumberFormat& XlsWorkbook::parseFormatOfXf(std::uint16_t xf) {
         // writer stored for them.
         QString code;
         const auto custom = m_formatCodes.find(id);
-        if ((id < 14 || id > 22) && custom != m_formatCodes.end()) {
+        if (m_oldBiff) {
+            // Before BIFF5 a format is the FORMAT record at that position; none is built in.
+            if (custom != m_formatCodes.end()) code = custom->second;
+        } else if ((id < 14 || id > 22) && custom != m_formatCodes.end()) {
             code = custom->second;
         } else {
             code = numfmt::BuiltinFormatCode(id, m_context.locale);
@@ -606,6 +672,9 @@ struct XlsWorkbook::SheetWalk {
     const QString where;
     // A FORMULA whose cached result is a string waits for the STRING record after it.
     bool stringPending = false;
+    // BIFF2: the XF of the next cell whose own XF field says 63, from IXFE.
+    std::uint16_t ixfe = 0;
+    int formatCount = 0;  // BIFF2 to BIFF4: FORMAT records so far, each one's id its position
     int pendingRow = 0;
     int pendingColumn = 0;
     std::uint16_t pendingXf = 0;
@@ -630,16 +699,24 @@ Status XlsWorkbook::walkSheet(int index, Cells& cells) {
     RecordReader reader(streamData(), streamSize(), qsizetype(sheet.offset));
     Record record;
     RecordReader::Step step = reader.next(record);
-    if (step != RecordReader::Step::Record || record.type != rec::kBof) {
+    if (step != RecordReader::Step::Record || !isBof(record.type)) {
         return damaged(where, QStringLiteral("по смещению %1 нет записи BOF").arg(sheet.offset));
     }
     SheetWalk<Cells> walk(reader, cells, sheet.name, where);
+    if (m_oldBiff) {
+        // Each sheet of BIFF2 to BIFF4 brings its own formats and XFs.
+        m_formatCodes.clear();
+        m_xfFormat.clear();
+        m_xfCache.clear();
+        m_formats.clear();
+        m_numberTexts = numfmt::NumberTextCache();
+    }
     int depth = 1;
     while (true) {
         step = reader.next(record);
         if (step == RecordReader::Step::End) break;  // a missing EOF is tolerated
         if (step != RecordReader::Step::Record) return stepError(step, record, where);
-        if (record.type == rec::kBof) {
+        if (isBof(record.type)) {
             ++depth;
             continue;
         }
@@ -648,7 +725,8 @@ Status XlsWorkbook::walkSheet(int index, Cells& cells) {
             continue;
         }
         if (depth != 1) continue;
-        if (Status s = cellRecord(record, walk); !s) return s;
+        if (Status s = m_oldBiff ? oldRecord(record, walk) : cellRecord(record, walk); !s)
+            return s;
     }
     return Ok();
 }
@@ -799,24 +877,123 @@ Status XlsWorkbook::formulaRecord(const Record& record, SheetWalk<Cells>& walk) 
     walk.stringPending = false;
     const CellHead cell(record.data);
     if (!window().contains(cell.row, cell.column)) return Ok();
-    const char* value = record.data + 6;
-    if (u16At(value + 6) != 0xFFFF)
-        return walk.put(*this, cell.row, cell.column, numberText(cell.xf, f64At(value)));
+    return formulaResult(cell.row, cell.column, cell.xf, record.data + 6, walk);
+}
+
+template <typename Cells>
+Status XlsWorkbook::formulaResult(int row, int column, std::uint16_t xf, const char* value,
+                                  SheetWalk<Cells>& walk) {
+    if (u16At(value + 6) != 0xFFFF) return walk.put(*this, row, column, numberText(xf, f64At(value)));
     switch (std::uint8_t(value[0])) {
         case 0:  // a string, in the STRING record that follows
             walk.stringPending = true;
-            walk.pendingRow = cell.row;
-            walk.pendingColumn = cell.column;
-            walk.pendingXf = cell.xf;
+            walk.pendingRow = row;
+            walk.pendingColumn = column;
+            walk.pendingXf = xf;
             return Ok();
         case 1:
-            return walk.put(*this, cell.row, cell.column,
+            return walk.put(*this, row, column,
                             numfmt::FormatBoolean(value[2] != 0, m_context.locale));
         case 2:
-            return walk.put(*this, cell.row, cell.column,
-                            numfmt::FormatError(std::uint8_t(value[2])));
+            return walk.put(*this, row, column, numfmt::FormatError(std::uint8_t(value[2])));
         default:  // 3, the empty string
             return Ok();
+    }
+}
+
+template <typename Cells>
+Status XlsWorkbook::oldRecord(const Record& record, SheetWalk<Cells>& walk) {
+    const char* d = record.data;
+    switch (record.type) {
+        case old::kFormat23:
+        case old::kFormat4: {
+            // A byte string; BIFF4 puts two unused bytes before it. A cut one is General.
+            const int skip = record.type == old::kFormat4 ? 2 : 0;
+            const int count = record.size > skip ? std::uint8_t(d[skip]) : -1;
+            m_formatCodes[walk.formatCount++] =
+                count >= 0 && record.size >= skip + 1 + count
+                    ? m_codePage->decode(d + skip + 1, count)
+                    : QString();
+            return Ok();
+        }
+        case old::kXf2:
+            if (record.size < 3) return shortRecord(record, walk.where);
+            m_xfFormat.push_back(std::uint8_t(d[2]) & 0x3F);
+            m_xfCache.push_back(nullptr);
+            return Ok();
+        case old::kXf3:
+        case old::kXf4:
+            if (record.size < 2) return shortRecord(record, walk.where);
+            m_xfFormat.push_back(std::uint8_t(d[1]));
+            m_xfCache.push_back(nullptr);
+            return Ok();
+        case old::kIxfe2:
+            if (record.size < 2) return shortRecord(record, walk.where);
+            walk.ixfe = u16At(d);
+            return Ok();
+        case rec::kCodePage: {
+            if (record.size < 2) return shortRecord(record, walk.where);
+            std::optional<CodePage> page = CodePage::find(u16At(d));
+            if (!page) {
+                return MakeReadError(ReadErrorCode::UnknownCodePage, fileName(),
+                                     QString::number(u16At(d)));
+            }
+            m_codePage = std::move(page);
+            return Ok();
+        }
+        case rec::kDateMode:
+            if (record.size < 2) return shortRecord(record, walk.where);
+            m_context.date1904 = u16At(d) == 1;
+            return Ok();
+        default:
+            return m_oldBiff == 2 ? biff2CellRecord(record, walk) : cellRecord(record, walk);
+    }
+}
+
+// The cells of BIFF2: row, column, three bytes of attributes (the first the XF, 63 for the
+// one IXFE gave), then the value.
+template <typename Cells>
+Status XlsWorkbook::biff2CellRecord(const Record& record, SheetWalk<Cells>& walk) {
+    static constexpr struct {
+        std::uint16_t type;
+        int size;
+    } kSizes[] = {{old::kBlank2, 7},   {old::kInteger2, 9}, {old::kNumber2, 15},
+                  {old::kLabel2, 8},   {old::kBoolErr2, 9}, {old::kFormula2, 17}};
+    if (record.type == old::kString2) {
+        if (!walk.stringPending) return Ok();
+        walk.stringPending = false;
+        const int count = record.size >= 1 ? std::uint8_t(record.data[0]) : 0;
+        if (record.size < 1 + count) return cutText(record, walk.where);
+        return walk.put(*this, walk.pendingRow, walk.pendingColumn,
+                        textText(walk.pendingXf, m_codePage->decode(record.data + 1, count)));
+    }
+    const auto known = std::find_if(std::begin(kSizes), std::end(kSizes),
+                                    [&](const auto& k) { return k.type == record.type; });
+    if (known == std::end(kSizes)) return Ok();
+    if (record.size < known->size) return shortRecord(record, walk.where);
+    walk.stringPending = false;
+    const char* d = record.data;
+    const int row = u16At(d) + 1;
+    const int column = u16At(d + 2) + 1;
+    const int ownXf = std::uint8_t(d[4]) & 0x3F;
+    const std::uint16_t xf = ownXf == 63 ? walk.ixfe : std::uint16_t(ownXf);
+    if (record.type == old::kBlank2 || !window().contains(row, column)) return Ok();
+    switch (record.type) {
+        case old::kInteger2:
+            return walk.put(*this, row, column, numberText(xf, u16At(d + 7)));
+        case old::kNumber2:
+            return walk.put(*this, row, column, numberText(xf, f64At(d + 7)));
+        case old::kLabel2: {
+            const int count = std::uint8_t(d[7]);
+            if (record.size < 8 + count) return cutText(record, walk.where);
+            return walk.put(*this, row, column, textText(xf, m_codePage->decode(d + 8, count)));
+        }
+        case old::kBoolErr2:
+            return walk.put(*this, row, column,
+                            d[8] ? numfmt::FormatError(std::uint8_t(d[7]))
+                                 : numfmt::FormatBoolean(d[7] != 0, m_context.locale));
+        default:
+            return formulaResult(row, column, xf, d + 7, walk);
     }
 }
 

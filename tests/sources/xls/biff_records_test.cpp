@@ -323,6 +323,82 @@ TEST(Biff8, MissingEofIsTolerated) {
     EXPECT_EQ(read(stream), QStringLiteral("5\n"));
 }
 
+// Worksheets of BIFF2 to BIFF4, written by hand from the format's documentation: the code page,
+// formats by their position tied to cells through XFs (BIFF2: the XF in the cell's attributes,
+// 63 for the one IXFE names), every kind of cell, a formula's cached number and text.
+QByteArray oldWorksheet(int version) {
+    const QByteArray moscow = QByteArray("\xcc\xee\xf1\xea\xe2\xe0");  // Москва in 1251
+    const QByteArray text = QByteArray("\xf2\xe5\xea\xf1\xf2");          // текст
+    QByteArray records = BiffRecord(0x0042, U16(1251)) + OldFormat(version, "General") +
+                         OldFormat(version, "0.00") + OldXf(version, 0) + OldXf(version, 1);
+    if (version == 2) {
+        records += Biff2Cell(0x0004, 0, 1, U8(6) + moscow) +
+                   Biff2Cell(0x0003, 1, 1, F64(3.14159), 1) +
+                   BiffRecord(0x0044, U16(1)) + Biff2Cell(0x0003, 1, 2, F64(2.5), 63) +
+                   Biff2Cell(0x0002, 2, 1, U16(77)) + Biff2Cell(0x0005, 3, 1, U8(1) + U8(0)) +
+                   Biff2Cell(0x0005, 3, 2, U8(7) + U8(1)) +
+                   Biff2Cell(0x0006, 4, 1, F64(12.5) + U8(0) + U8(0)) +
+                   Biff2Cell(0x0006, 4, 2, specialResult(0, 0) + U8(0) + U8(0)) +
+                   BiffRecord(0x0007, U8(5) + text);
+    } else {
+        const std::uint16_t formula = version == 3 ? 0x0206 : 0x0406;
+        records += BiffRecord(0x0204, cellHead(0, 1) + U16(6) + moscow) +
+                   Number(1, 1, 3.14159, 1) + Number(1, 2, 2.5, 1) +
+                   rk(2, 1, (77u << 2) | 2) +
+                   BiffRecord(0x0205, cellHead(3, 1) + U8(1) + U8(0)) +
+                   BiffRecord(0x0205, cellHead(3, 2) + U8(7) + U8(1)) +
+                   BiffRecord(formula, cellHead(4, 1) + F64(12.5) + U16(0) + U16(0)) +
+                   BiffRecord(formula, cellHead(4, 2) + specialResult(0, 0) + U16(0) + U16(0)) +
+                   BiffRecord(0x0207, U16(5) + text);
+    }
+    return OldBiffWorksheet(version, records);
+}
+
+TEST(OldBiff, WorksheetsOfBiff2ToBiff4) {
+    const QString expected = QString::fromUtf8("\tМосква\n\t3.14\t2.50\n\t77\n\tTRUE\t#DIV/0!\n"
+                                               "\t12.5\tтекст\n");
+    for (const int version : {2, 3, 4}) {
+        SCOPED_TRACE(version);
+        const QByteArray file = oldWorksheet(version);
+        auto opened = OpenWorkbookBytes(file, QStringLiteral("/tmp/лист.xls"));
+        ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+        // Named as LibreOffice names the one sheet: BIFF2 after the file.
+        EXPECT_EQ(opened.value()->sheetNames(),
+                  QStringList{version == 2 ? QString::fromUtf8("лист") : QStringLiteral("Sheet1")});
+        auto sheet = opened.value()->sheet(opened.value()->sheetNames().value(0));
+        ASSERT_TRUE(sheet) << sheet.error().description.toStdString();
+        QString out;
+        for (int row = 1; row <= sheet.value()->lastRow(); ++row) {
+            const std::vector<QString> texts = sheet.value()->rowTexts(row);
+            out += QStringList(texts.begin(), texts.end()).join(u'\t') + u'\n';
+        }
+        EXPECT_EQ(out, expected);
+    }
+}
+
+// A BIFF4 workbook, bare or in a compound file under "Book": each sheet its own stream of
+// records with its own formats.
+TEST(OldBiff, Biff4WorkbookSheetBySheet) {
+    const QByteArray regions = OldFormat(4, "General") + OldXf(4, 0) +
+                               BiffRecord(0x0204, cellHead(0, 1) + U16(6) + "Moskva");
+    const QByteArray banks = OldFormat(4, "General") + OldFormat(4, "0.0") + OldXf(4, 0) +
+                             OldXf(4, 1) + Number(1, 2, 18, 1) + Number(1, 3, 65, 0);
+    const QByteArray stream = Biff4Workbook({{"regions", regions}, {"banks", banks}});
+    for (const QByteArray& file : {stream, XlsFile(stream, QStringLiteral("Book"))}) {
+        auto opened = OpenWorkbookBytes(file, QStringLiteral("t.xls"));
+        ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+        EXPECT_EQ(opened.value()->sheetNames(),
+                  (QStringList{QStringLiteral("regions"), QStringLiteral("banks")}));
+        auto first = opened.value()->sheet(QStringLiteral("regions"));
+        ASSERT_TRUE(first) << first.error().description.toStdString();
+        EXPECT_EQ(first.value()->text(1, 2), QStringLiteral("Moskva"));
+        auto second = opened.value()->sheet(QStringLiteral("banks"));
+        ASSERT_TRUE(second) << second.error().description.toStdString();
+        EXPECT_EQ(second.value()->rowTexts(2),
+                  (std::vector<QString>{{}, {}, QStringLiteral("18.0"), QStringLiteral("65")}));
+    }
+}
+
 TEST(XlsErrors, RecordsPerStreamAreBounded) {
     // A bare stream: a BOF, then empty records past the bound.
     QByteArray stream = BiffBof(8, 5);
@@ -348,16 +424,12 @@ TEST(XlsErrors, NumberedErrorsWithTheirDescriptions) {
     const Case cases[] = {
         {"FILEPASS", XlsFile(oneSheet8({}, BiffRecord(0x002F, QByteArray(54, '\0')))), 1012,
          "книга «t.xls» защищена паролем; снимите пароль и сохраните книгу заново"},
-        {"bare BIFF2", BiffRecord(0x0009, U16(2) + U16(0x10)), 1013,
-         "книга «t.xls» сохранена в формате, который не читается: Excel 2.x (BIFF2); "
-         "сохраните её в формате Excel 97–2003 (.xls) или .xlsx"},
-        {"bare BIFF3", BiffRecord(0x0209, U16(0) + U16(0x10) + U16(0)), 1013,
-         "книга «t.xls» сохранена в формате, который не читается: Excel 3.0 (BIFF3); "
-         "сохраните её в формате Excel 97–2003 (.xls) или .xlsx"},
-        {"BIFF4 workbook in a compound file",
-         XlsFile(BiffRecord(0x0409, U16(0) + U16(0x100) + U16(0)), QStringLiteral("Book")), 1013,
-         "книга «t.xls» сохранена в формате, который не читается: Excel 4.0 (BIFF4); "
-         "сохраните её в формате Excel 97–2003 (.xls) или .xlsx"},
+        {"BIFF3 chart alone", OldBiffWorksheet(3, {}).replace(2 + 2 + 2, 1, "\x20"), 1013,
+         "книга «t.xls» сохранена в формате, который не читается: Excel 3.0 (BIFF3), отдельная "
+         "диаграмма; сохраните книгу в формате Excel 97–2003 (.xls) или .xlsx"},
+        {"BIFF2 cell cut short", OldBiffWorksheet(2, Biff2Cell(0x0003, 0, 0, U16(0))), 1022,
+         "книга «t.xls» повреждена: лист «t»: запись 0x0003 по смещению 8 короче, чем требует её "
+         "тип (9 байт)"},
         {"record past the end of the stream", XlsFile(cut), 1022,
          "книга «t.xls» повреждена: лист «S»: запись 0x0203 по смещению 57 выходит за конец "
          "потока"},
