@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     fuzz::readAllSheets(*whole.value());
-    constexpr CellWindow kLoaderWindow{2, 6, 32'768};
+    const CellWindow kLoaderWindow{2, 6, 32'768};
     Result<std::unique_ptr<Workbook>> windowed =
         OpenWorkbookBytes(bytes, QStringLiteral("fuzz.xlsx"), kLoaderWindow);
     if (!windowed) return 0;
