@@ -79,6 +79,10 @@ inline constexpr std::int64_t kMaxMimetypeBytes = 256;
 // Distinct shared strings of one workbook; each costs memory even when empty.
 inline constexpr std::int64_t kMaxSharedStrings = 4'000'000;
 
+// Hash rounds of an encrypted .xlsx's key, which its descriptor names: writers use 100,000;
+// each costs a microsecond.
+inline constexpr std::int64_t kMaxSpinCount = 1'000'000;
+
 // The settings file holds one short key; anything larger is not a settings file.
 inline constexpr std::int64_t kMaxSettingsBytes = 1 << 20;
 

@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "sources/base/regular_file.h"
+#include "sources/workbook/cfb/compound_file.h"
+#include "sources/workbook/cfb/encrypted_package.h"
 #include "sources/workbook/limits.h"
 #include "sources/workbook/text_sniff.h"
 #include "sources/workbook/xls/xls_workbook.h"
@@ -79,6 +81,18 @@ bool isContentError(int number) {
 Result<std::unique_ptr<Workbook>> openByContent(QByteArray bytes, const QString& fileName,
                                                 CellWindow window) {
     if (isZip(bytes)) return OpenZipWorkbook(std::move(bytes), fileName, window);
+    if (isCompoundFile(bytes)) {
+        // An .xlsx encrypted with the default password, which spreadsheet programs open
+        // unasked: its package, decrypted, is read like any other.
+        Result<cfb::CompoundFile> file = cfb::CompoundFile::open(bytes, fileName);
+        if (file && file.value().hasStream(QStringLiteral("EncryptedPackage"))) {
+            Result<QByteArray> package = cfb::DecryptPackage(file.value(), fileName);
+            if (!package) return package.error();
+            file = MakeReadError(ReadErrorCode::MissingPart, fileName);  // the container let go
+            bytes = QByteArray();
+            return OpenZipWorkbook(std::move(package).value(), fileName, window);
+        }
+    }
     if (isCompoundFile(bytes) || isBareBiff(bytes))
         return OpenXlsWorkbook(std::move(bytes), fileName, window);
     if (const auto kind = DescribeTextFile(bytes))
