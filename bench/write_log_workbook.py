@@ -11,7 +11,7 @@ import sys
 
 import xlsxwriter
 
-from workbook_content import BANKS_TITLES, workbook
+from write_xlsx import write_lists
 
 LOG_ROWS = 60_000
 STATUSES = ["одобрена", "отклонена", "на рассмотрении", "передана в банк"]
@@ -20,21 +20,9 @@ PHRASE = ("клиент обратился в отделение, паспорт
 
 
 def main(out):
-    regions, banks = workbook("typical")
+    # Shared strings, not constant_memory's inline ones: the table the lists barely use.
     book = xlsxwriter.Workbook(out)
-    sheet = book.add_worksheet("regions")
-    for row, name in enumerate(regions):
-        sheet.write_string(row, 1, name)
-    sheet = book.add_worksheet("banks")
-    for col, title in enumerate(BANKS_TITLES):
-        sheet.write_string(0, col, title)
-    for row, (name, low, high, ids, ndfl) in enumerate(banks, start=1):
-        sheet.write_string(row, 1, name)
-        sheet.write_number(row, 2, low)
-        sheet.write_number(row, 3, high)
-        sheet.write_string(row, 4, ids)
-        if ndfl:
-            sheet.write_string(row, 5, ndfl)
+    regions = write_lists(book, "typical")
     rng = random.Random(20270103)
     sheet = book.add_worksheet("log")
     for col, title in enumerate(["№", "Регион", "Статус", "Возраст", "Примечание"]):

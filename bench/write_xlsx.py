@@ -8,9 +8,9 @@ import xlsxwriter
 from workbook_content import BANKS_TITLES, workbook
 
 
-def main(size, out):
+def write_lists(book, size):
+    """The sheets regions and banks of the benchmark workbook `size` into `book`."""
     regions, banks = workbook(size)
-    book = xlsxwriter.Workbook(out, {"constant_memory": True})
     sheet = book.add_worksheet("regions")
     for row, name in enumerate(regions):
         sheet.write_string(row, 1, name)
@@ -24,6 +24,12 @@ def main(size, out):
         sheet.write_string(row, 4, ids)
         if ndfl:
             sheet.write_string(row, 5, ndfl)
+    return regions
+
+
+def main(size, out):
+    book = xlsxwriter.Workbook(out, {"constant_memory": True})
+    write_lists(book, size)
     book.close()
 
 

@@ -2,8 +2,7 @@
 
 #include <nettle/aes.h>
 #include <nettle/cbc.h>
-#include <nettle/sha1.h>
-#include <nettle/sha2.h>
+#include <nettle/nettle-meta.h>
 
 #include <vector>
 
@@ -15,23 +14,18 @@ namespace {
 
 using Hasher = QByteArray (*)(const QByteArray&);
 
-QByteArray sha1(const QByteArray& data) {
-    sha1_ctx ctx;
-    sha1_init(&ctx);
-    sha1_update(&ctx, std::size_t(data.size()), reinterpret_cast<const uint8_t*>(data.constData()));
-    QByteArray out(SHA1_DIGEST_SIZE, '\0');
-    sha1_digest(&ctx, SHA1_DIGEST_SIZE, reinterpret_cast<uint8_t*>(out.data()));
+template <const nettle_hash& kind>
+QByteArray hashed(const QByteArray& data) {
+    std::vector<std::uint8_t> context(kind.context_size);
+    kind.init(context.data());
+    kind.update(context.data(), std::size_t(data.size()),
+                reinterpret_cast<const uint8_t*>(data.constData()));
+    QByteArray out(qsizetype(kind.digest_size), '\0');
+    kind.digest(context.data(), kind.digest_size, reinterpret_cast<uint8_t*>(out.data()));
     return out;
 }
-
-QByteArray sha512(const QByteArray& data) {
-    sha512_ctx ctx;
-    sha512_init(&ctx);
-    sha512_update(&ctx, std::size_t(data.size()), reinterpret_cast<const uint8_t*>(data.constData()));
-    QByteArray out(SHA512_DIGEST_SIZE, '\0');
-    sha512_digest(&ctx, SHA512_DIGEST_SIZE, reinterpret_cast<uint8_t*>(out.data()));
-    return out;
-}
+constexpr Hasher sha1 = hashed<nettle_sha1>;
+constexpr Hasher sha512 = hashed<nettle_sha512>;
 
 QByteArray utf16(const QString& text) {
     QByteArray out;
