@@ -38,6 +38,8 @@ enum class TokenKind : unsigned char {
     ElapsedSecond,   // [s] [ss]
     AmPm,            // AM/PM, shown as AM or PM
     AP,              // A/P, text holds the letters as written (A/P or a/p)
+    Era,             // g gg ggg under a Japanese locale tag: the era's letter, kanji, name
+    EraYear,         // e ee under a Japanese locale tag: the year of the era
 };
 
 struct Token {
@@ -88,6 +90,11 @@ struct Section {
     bool genitiveMonths = false;         // a day number beside the month name
     int secondDigits = 0;                // digits of the fraction of seconds shown
     std::optional<QLocale> namesLocale;  // from a [$-LCID] tag
+    // The digit zero and the decimal separator the section's digits are shown in: the
+    // locale's native digits ([$-3000401]), full-width ones ([DBNum3] under an East Asian
+    // locale); 0 for ASCII.
+    char16_t digitZero = 0;
+    QString digitPoint;
     SystemFormat system = SystemFormat::None;
 };
 

@@ -33,10 +33,39 @@ bool isDateToken(TokenKind kind) {
         case TokenKind::ElapsedSecond:
         case TokenKind::AmPm:
         case TokenKind::AP:
+        case TokenKind::Era:
+        case TokenKind::EraYear:
             return true;
         default:
             return false;
     }
+}
+
+// The digits a language writes its numbers in where a [$-LCID] tag asks for native digits
+// (its high byte set), by the primary language: zero and decimal separator.
+std::optional<std::pair<char16_t, QString>> nativeDigitsOf(unsigned language) {
+    switch (language & 0x3FF) {
+        case 0x01:  // Arabic
+            return std::pair{char16_t(0x0660), QStringLiteral("\u066B")};
+        case 0x29:  // Persian
+            return std::pair{char16_t(0x06F0), QStringLiteral("\u066B")};
+        case 0x39:  // Hindi
+        case 0x4E:  // Marathi
+        case 0x61:  // Nepali
+            return std::pair{char16_t(0x0966), QString()};
+        case 0x45:  // Bengali
+            return std::pair{char16_t(0x09E6), QString()};
+        case 0x1E:  // Thai
+            return std::pair{char16_t(0x0E50), QString()};
+        default:
+            return std::nullopt;
+    }
+}
+
+// Chinese, Japanese and Korean, whose [DBNum3] writes full-width digits.
+bool isEastAsian(unsigned language) {
+    const unsigned primary = language & 0x3FF;
+    return primary == 0x04 || primary == 0x11 || primary == 0x12;
 }
 
 // The kind of the nearest date or time field before `index`; Literal when there is none.
@@ -112,6 +141,8 @@ private:
 
     QStringView m_code;
     std::vector<Token> m_tokens;
+    unsigned m_language = 0;  // of the [$-LCID] tag, its low 16 bits
+    int m_dbNum = 0;          // [DBNum1] to [DBNum3]
     bool m_afterPoint = false;
     bool m_inExponent = false;
     bool m_afterSlash = false;
@@ -161,11 +192,24 @@ bool SectionParser::parseBracket(QStringView content, Section& section) {
             bool ok = false;
             const unsigned lcid = tag.toUInt(&ok, 16);
             if (ok) {
+                m_language = lcid & 0xFFFF;
+                // The high byte asks for the language's own digits.
+                if (lcid >> 24) {
+                    if (const auto native = nativeDigitsOf(m_language)) {
+                        section.digitZero = native->first;
+                        section.digitPoint = native->second;
+                    }
+                }
                 if (auto locale = localeFromLcid(lcid)) section.namesLocale = locale;
                 if (lcid == 0xF800) section.system = SystemFormat::LongDate;
                 if (lcid == 0xF400) section.system = SystemFormat::LongTime;
             }
         }
+        return true;
+    }
+    if (content.size() == 6 && content.startsWith(u"DBNum", Qt::CaseInsensitive) &&
+        content[5] >= u'1' && content[5] <= u'3') {
+        m_dbNum = content[5].unicode() - u'0';
         return true;
     }
     const QChar lower = first.toLower();
@@ -354,6 +398,16 @@ qsizetype SectionParser::readDateFieldOrLiteral(qsizetype i) {
         case u's':
             kind = TokenKind::Second;
             break;
+        case u'g':
+        case u'e':
+            // The Japanese calendar's era and its year, under a Japanese locale tag only;
+            // elsewhere the letters are shown as written.
+            if ((m_language & 0x3FF) == 0x11) {
+                kind = lower == u'g' ? TokenKind::Era : TokenKind::EraYear;
+                break;
+            }
+            addLiteral(m_code.mid(i, 1));
+            return i + 1;
         default:
             addLiteral(m_code.mid(i, 1));
             return i + 1;
@@ -370,6 +424,10 @@ qsizetype SectionParser::readDateFieldOrLiteral(qsizetype i) {
 // The section's kind from its tokens: a date when it holds a date or time field, text when it
 // holds @, else a number.
 bool SectionParser::finish(Section& section) {
+    if (m_dbNum == 3 && isEastAsian(m_language)) {
+        section.digitZero = 0xFF10;
+        section.digitPoint = QStringLiteral("\uFF0E");
+    }
     bool hasDate = false;
     bool hasText = false;
     for (const Token& t : m_tokens) {

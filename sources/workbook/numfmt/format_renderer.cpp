@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <tuple>
 
 #include "sources/workbook/numfmt/decimal.h"
 #include "sources/workbook/numfmt/format_code.h"
@@ -555,6 +556,29 @@ QString dayField(const Token& t, const CivilDate& date, const QLocale& names) {
     return names.dayName(date.dayOfWeek, t.count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
 }
 
+// The era of the Japanese calendar a date falls in, from Meiji on: its letter, kanji and
+// name, and the date it began.
+struct Era {
+    int year, month, day;
+    const char16_t* letter;
+    const char16_t* kanji;
+    const char16_t* name;
+};
+constexpr Era kEras[] = {{2019, 5, 1, u"R", u"\u4EE4", u"\u4EE4\u548C"},
+                         {1989, 1, 8, u"H", u"\u5E73", u"\u5E73\u6210"},
+                         {1926, 12, 25, u"S", u"\u662D", u"\u662D\u548C"},
+                         {1912, 7, 30, u"T", u"\u5927", u"\u5927\u6B63"},
+                         {1868, 9, 8, u"M", u"\u660E", u"\u660E\u6CBB"}};
+
+// The era of `date`; the last one for a date before Meiji, counted on backwards.
+const Era& eraOf(const CivilDate& date) {
+    for (const Era& era : kEras) {
+        if (std::tuple(date.year, date.month, date.day) >= std::tuple(era.year, era.month, era.day))
+            return era;
+    }
+    return kEras[std::size(kEras) - 1];
+}
+
 void renderDate(QString& out, const Section& s, double value, const RenderContext& ctx) {
     const QLocale& names = s.namesLocale ? *s.namesLocale : ctx.locale;
     const DateFields f = dateFields(s, value, ctx);
@@ -604,10 +628,42 @@ void renderDate(QString& out, const Section& s, double value, const RenderContex
             case TokenKind::AP:
                 out += t.text[f.pm ? 1 : 0];
                 break;
+            case TokenKind::Era: {
+                const Era& era = eraOf(f.date);
+                out += QString::fromUtf16(t.count == 1   ? era.letter
+                                          : t.count == 2 ? era.kanji
+                                                         : era.name);
+                break;
+            }
+            case TokenKind::EraYear: {
+                const int year = f.date.year - eraOf(f.date).year + 1;
+                out += t.count >= 2 ? twoDigits(year) : QString::number(year);
+                break;
+            }
             default:
                 break;
         }
     }
+}
+
+// The text's ASCII digits, and the locale's decimal separator, in the section's own digits.
+QString inSectionDigits(QString text, const Section& s, const RenderContext& ctx) {
+    if (!s.digitZero) return text;
+    const QString point = ctx.locale.decimalPoint();
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            out += QChar(char16_t(s.digitZero + (c.unicode() - u'0')));
+        } else if (!s.digitPoint.isEmpty() && QStringView(text).mid(i).startsWith(point)) {
+            out += s.digitPoint;
+            i += point.size() - 1;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 struct Choice {
@@ -726,7 +782,7 @@ QString RenderNumber(const NumberFormat::Impl& format, double value, const Rende
         } else {
             renderDate(out, *shown, value, context);
         }
-        return out;
+        return inSectionDigits(std::move(out), s, context);
     }
     const Separators seps = separatorsOf(context.locale);
     const double absValue = std::fabs(value);
@@ -748,7 +804,7 @@ QString RenderNumber(const NumberFormat::Impl& format, double value, const Rende
     }
     nonZero = nonZero && showsDigits;
     if (choice.minus && nonZero) out.prepend(u'-');
-    return out;
+    return inSectionDigits(std::move(out), s, context);
 }
 
 QString RenderText(const NumberFormat::Impl& format, const QString& text, const RenderContext&) {

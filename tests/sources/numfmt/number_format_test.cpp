@@ -63,6 +63,41 @@ TEST(NumberFormatGeneral, FitsElevenCharacters) {
     }
 }
 
+// What LibreOffice shows for the Japanese calendar's eras under [$-411], full-width and native
+// digits ([DBNum3] under an East Asian tag, a tag's high byte); kanji numerals ([DBNum1],
+// [DBNum2]) stay ASCII digits, and letters g and e without the Japanese tag are shown as written.
+TEST(NumberFormatLocales, ErasAndDigitsOfTheTag) {
+    struct Case {
+        const char* code;
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[$-411]g", 45366, "R"},
+        {"[$-411]gg", 45366, "令"},
+        {"[$-411]ggg", 45366, "令和"},
+        {"[$-411]e", 45366, "6"},
+        {"[$-411]ee", 45366, "06"},
+        {"[$-411]ggge\"年\"m\"月\"d\"日\"", 45366, "令和6年3月15日"},
+        {"[$-411]gggee\"年\"", 32600, "平成01年"},
+        {"[$-411]ggg e", 43585, "平成 31"},  // 2019-04-30, the last day of Heisei
+        {"[$-411]ggg e", 43586, "令和 1"},
+        {"[$-411]ggg e", 4000, "明治 43"},  // 1910-12-13
+        {"[DBNum3][$-411]General", 1234, "１２３４"},
+        {"[DBNum3][$-804]0.0", 2.5, "２．５"},
+        {"[DBNum3]0", 12, "12"},
+        {"[$-3000401]0", 123, "١٢٣"},
+        {"[$-3000401]0.00", 12.5, "١٢٫٥٠"},
+        {"[$-D000439]0", 123, "१२३"},
+        {"[$-2000000]0", 123, "123"},
+        {"[$-401]0", 123, "123"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(show(c.code, c.value), QString::fromUtf8(c.expected));
+    }
+}
+
 TEST(NumberFormatGeneral, DecimalSeparatorFollowsLocale) {
     EXPECT_EQ(NumberFormat::general().format(-1.5, kRussian), QStringLiteral("-1,5"));
     EXPECT_EQ(NumberFormat::general().format(1234567, kRussian), QStringLiteral("1234567"));
