@@ -95,6 +95,8 @@ struct Section {
     // locale); 0 for ASCII.
     char16_t digitZero = 0;
     QString digitPoint;
+    // [DBNum1] or [DBNum2] under a Japanese tag: numbers in kanji, 1 plain, 2 formal; 0 none.
+    int kanji = 0;
     SystemFormat system = SystemFormat::None;
 };
 

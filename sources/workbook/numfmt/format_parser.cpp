@@ -428,6 +428,7 @@ bool SectionParser::finish(Section& section) {
         section.digitZero = 0xFF10;
         section.digitPoint = QStringLiteral("\uFF0E");
     }
+    if ((m_dbNum == 1 || m_dbNum == 2) && (m_language & 0x3FF) == 0x11) section.kanji = m_dbNum;
     bool hasDate = false;
     bool hasText = false;
     for (const Token& t : m_tokens) {

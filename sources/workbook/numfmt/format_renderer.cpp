@@ -646,8 +646,83 @@ void renderDate(QString& out, const Section& s, double value, const RenderContex
     }
 }
 
+// A whole number's ASCII digits in Japanese kanji, as LibreOffice writes them: groups of four
+// digits under 万, 億, 兆, 京, each with 千, 百, 十 and no zeros; a single one before 十 and 百
+// is not written, before 千 and a group's unit it is. Style 2 is the formal one of contracts.
+QString kanjiWhole(QStringView digits, int style) {
+    static const char16_t* const kDigits[] = {u"〇一二三四五六七八九", u"零壱弐参四伍六七八九"};
+    static const char16_t* const kUnits[] = {u"十百千", u"拾百阡"};
+    static const char16_t* const kGroups[] = {u"万億兆京", u"萬億兆京"};
+    const char16_t* digit = kDigits[style - 1];
+    while (digits.size() > 1 && digits.front() == u'0') digits = digits.mid(1);
+    if (digits == u"0") return QString(QChar(digit[0]));
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const int d = digits[i].unicode() - u'0';
+        const qsizetype place = n - 1 - i;  // power of ten
+        const int inGroup = int(place % 4);
+        const qsizetype group = place / 4;
+        if (d != 0) {
+            if (inGroup == 0 || d != 1 || inGroup == 3) out += QChar(digit[d]);
+            if (inGroup > 0) out += QChar(kUnits[style - 1][inGroup - 1]);
+        }
+        if (inGroup == 0 && group > 0 && group <= 4) {
+            const qsizetype from = std::max<qsizetype>(0, i - 3);
+            if (digits.mid(from, i - from + 1) != QStringView(u"0000").left(i - from + 1))
+                out += QChar(kGroups[style - 1][group - 1]);
+        }
+    }
+    return out;
+}
+
+// A rendered number in kanji: its whole part positionally, its decimals digit by digit after
+// "・"; group separators are dropped, other characters kept, but for the minus of a section
+// of placeholders, which LibreOffice writes as U+2212 there (General keeps "-").
+QString inKanji(const QString& text, const Section& s, const RenderContext& ctx) {
+    const int style = s.kanji;
+    const bool general = std::any_of(s.tokens.begin(), s.tokens.end(),
+                                     [](const Token& t) { return t.kind == TokenKind::General; });
+    static const char16_t* const kDigits[] = {u"〇一二三四五六七八九", u"零壱弐参四伍六七八九"};
+    const QString point = ctx.locale.decimalPoint();
+    const QString group = ctx.locale.groupSeparator();
+    QString out;
+    bool decimals = false;
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9' && !decimals) {
+            QString whole;
+            for (; i < text.size(); ++i) {
+                if (text[i] >= u'0' && text[i] <= u'9') {
+                    whole += text[i];
+                } else if (!group.isEmpty() && QStringView(text).mid(i).startsWith(group)) {
+                    i += group.size() - 1;
+                } else {
+                    break;
+                }
+            }
+            out += kanjiWhole(whole, style);
+        } else if (c >= u'0' && c <= u'9') {
+            out += QChar(kDigits[style - 1][c.unicode() - u'0']);
+            ++i;
+        } else if (QStringView(text).mid(i).startsWith(point)) {
+            out += u'・';
+            decimals = true;
+            i += point.size();
+        } else if (c == u'-' && !general) {
+            out += QChar(0x2212);
+            ++i;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
 // The text's ASCII digits, and the locale's decimal separator, in the section's own digits.
 QString inSectionDigits(QString text, const Section& s, const RenderContext& ctx) {
+    if (s.kanji) return inKanji(text, s, ctx);
     if (!s.digitZero) return text;
     const QString point = ctx.locale.decimalPoint();
     QString out;

@@ -63,9 +63,10 @@ TEST(NumberFormatGeneral, FitsElevenCharacters) {
     }
 }
 
-// What LibreOffice shows for the Japanese calendar's eras under [$-411], full-width and native
-// digits ([DBNum3] under an East Asian tag, a tag's high byte); kanji numerals ([DBNum1],
-// [DBNum2]) stay ASCII digits, and letters g and e without the Japanese tag are shown as written.
+// What LibreOffice shows for the Japanese calendar's eras and kanji numerals ([DBNum1],
+// [DBNum2]) under [$-411], full-width and native digits ([DBNum3] under an East Asian tag, a
+// tag's high byte). Chinese and Korean numerals are not written (ASCII digits stay), and
+// letters g and e without the Japanese tag are shown as written.
 TEST(NumberFormatLocales, ErasAndDigitsOfTheTag) {
     struct Case {
         const char* code;
@@ -83,6 +84,17 @@ TEST(NumberFormatLocales, ErasAndDigitsOfTheTag) {
         {"[$-411]ggg e", 43585, "平成 31"},  // 2019-04-30, the last day of Heisei
         {"[$-411]ggg e", 43586, "令和 1"},
         {"[$-411]ggg e", 4000, "明治 43"},  // 1910-12-13
+        {"[DBNum1][$-411]General", 0, "〇"},
+        {"[DBNum1][$-411]General", 105, "百五"},
+        {"[DBNum1][$-411]General", 1010, "一千十"},
+        {"[DBNum1][$-411]General", 100000, "十万"},
+        {"[DBNum1][$-411]General", 123456789, "一億二千三百四十五万六千七百八十九"},
+        {"[DBNum1][$-411]General", -12, "-十二"},
+        {"[DBNum1][$-411]General", 3.25, "三・二五"},
+        {"[DBNum1][$-411]#,##0", -12345, "−一万二千三百四十五"},
+        {"[DBNum2][$-411]General", 12345, "壱萬弐阡参百四拾伍"},
+        {"[DBNum2][$-411]General", 3.25, "参・弐伍"},
+        {"[DBNum1][$-804]General", 1234, "1234"},
         {"[DBNum3][$-411]General", 1234, "１２３４"},
         {"[DBNum3][$-804]0.0", 2.5, "２．５"},
         {"[DBNum3]0", 12, "12"},
