@@ -10,6 +10,11 @@
 
 namespace velista::xlsx {
 
+namespace {
+// Stops the parse of a table once the strings wanted are all read; not an error.
+const ReadError kAllFound{0, {}};
+}  // namespace
+
 // sst > si > (t | r > t | rPh > t), [ECMA-376] Part 1, 18.4.
 struct SharedStrings::Parser : xml::Handler {
     SharedStrings& table;
@@ -58,6 +63,8 @@ struct SharedStrings::Parser : xml::Handler {
                 }
             }
             ++table.m_count;
+            // Every string wanted is kept: the rest of the table is not read.
+            if (wanted && nextWanted == wanted->size()) fail(kAllFound);
         } else if (name.local == "rPh") {
             --rphDepth;
         } else if (name.local == "t") {
@@ -82,7 +89,9 @@ Status SharedStrings::load(ZipArchive& zip, const std::string& part,
     m_kept.clear();
     m_count = 0;
     Parser parser(*this, zip.fileName(), QString::fromStdString(part), wanted);
-    return zip.parseXml(part, parser);
+    Status status = zip.parseXml(part, parser);
+    if (!status && status.error().number == kAllFound.number) return Ok();
+    return status;
 }
 
 QString SharedStrings::at(std::size_t index) const {

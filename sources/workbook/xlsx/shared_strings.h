@@ -20,9 +20,10 @@ namespace velista::xlsx {
 class SharedStrings {
 public:
     // Reads the part; rich-text runs are joined, phonetic runs (rPh) left out. With `wanted`
-    // (ascending, no repeats) only the strings of those indexes are kept, the rest counted: a
-    // table of a log sheet's notes that the lists never refer to costs the time to read it,
-    // not its size.
+    // (ascending, no repeats) only the strings of those indexes are kept, the others before
+    // the last of them counted and the table read no further: a log sheet's notes that the
+    // lists never refer to cost neither their size nor, past the lists' strings, their time.
+    // size() then counts the strings read, not the table's.
     Status load(ZipArchive& zip, const std::string& part,
                 const std::vector<std::uint32_t>* wanted = nullptr);
 
