@@ -71,6 +71,15 @@ struct Condition {
     bool matches(double value) const;
 };
 
+enum class NumeralKind : unsigned char {
+    None,
+    Japanese,
+    JapaneseFormal,
+    Chinese,
+    ChineseFormal,
+    Korean
+};
+
 struct Section {
     SectionKind kind = SectionKind::Number;
     std::vector<Token> tokens;
@@ -95,8 +104,8 @@ struct Section {
     // locale); 0 for ASCII.
     char16_t digitZero = 0;
     QString digitPoint;
-    // [DBNum1] or [DBNum2] under a Japanese tag: numbers in kanji, 1 plain, 2 formal; 0 none.
-    int kanji = 0;
+    // [DBNum1] or [DBNum2] under a Japanese, Chinese or Korean tag: numbers in characters.
+    NumeralKind numerals = NumeralKind::None;
     SystemFormat system = SystemFormat::None;
 };
 

@@ -428,7 +428,23 @@ bool SectionParser::finish(Section& section) {
         section.digitZero = 0xFF10;
         section.digitPoint = QStringLiteral("\uFF0E");
     }
-    if ((m_dbNum == 1 || m_dbNum == 2) && (m_language & 0x3FF) == 0x11) section.kanji = m_dbNum;
+    if (m_dbNum == 1 || m_dbNum == 2) {
+        const bool formal = m_dbNum == 2;
+        switch (m_language & 0x3FF) {
+            case 0x11:
+                section.numerals = formal ? NumeralKind::JapaneseFormal : NumeralKind::Japanese;
+                break;
+            case 0x04:
+                section.numerals = formal ? NumeralKind::ChineseFormal : NumeralKind::Chinese;
+                break;
+            case 0x12:
+                // Korean's formal numerals are not written: its digits stay ASCII.
+                if (!formal) section.numerals = NumeralKind::Korean;
+                break;
+            default:
+                break;
+        }
+    }
     bool hasDate = false;
     bool hasText = false;
     for (const Token& t : m_tokens) {

@@ -646,44 +646,89 @@ void renderDate(QString& out, const Section& s, double value, const RenderContex
     }
 }
 
-// A whole number's ASCII digits in Japanese kanji, as LibreOffice writes them: groups of four
-// digits under 万, 億, 兆, 京, each with 千, 百, 十 and no zeros; a single one before 十 and 百
-// is not written, before 千 and a group's unit it is. Style 2 is the formal one of contracts.
-QString kanjiWhole(QStringView digits, int style) {
-    static const char16_t* const kDigits[] = {u"〇一二三四五六七八九", u"零壱弐参四伍六七八九"};
-    static const char16_t* const kUnits[] = {u"十百千", u"拾百阡"};
-    static const char16_t* const kGroups[] = {u"万億兆京", u"萬億兆京"};
-    const char16_t* digit = kDigits[style - 1];
+// How a language writes numbers in characters under [DBNum1] (plain) and [DBNum2] (formal),
+// as LibreOffice writes them: digits, the units 10, 100, 1000, the units of groups of four
+// digits, whether a single one is written before 10 and 100, whether a run of zeros inside
+// the number is written as one zero, and the decimal point.
+struct NumeralStyle {
+    const char16_t* digits;
+    const char16_t* units;
+    const char16_t* groups;
+    bool oneBeforeTens;
+    bool zeroGaps;
+    const char16_t* point;
+};
+
+const NumeralStyle* numeralStyle(NumeralKind kind) {
+    static constexpr NumeralStyle kJapanese{u"〇一二三四五六七八九", u"十百千", u"万億兆京", false,
+                                            false, u"・"};
+    static constexpr NumeralStyle kJapaneseFormal{u"零壱弐参四伍六七八九", u"拾百阡", u"萬億兆京",
+                                                  false, false, u"・"};
+    static constexpr NumeralStyle kChinese{u"〇一二三四五六七八九", u"十百千", u"万亿兆京", true,
+                                           true, u"．"};
+    static constexpr NumeralStyle kChineseFormal{u"零壹贰叁肆伍陆柒捌玖", u"拾佰仟", u"万亿兆京",
+                                                 true, true, u"点"};
+    static constexpr NumeralStyle kKorean{u"零一二三四五六七八九", u"十百千", u"万億兆京", true,
+                                          false, u"．"};
+    switch (kind) {
+        case NumeralKind::Japanese:
+            return &kJapanese;
+        case NumeralKind::JapaneseFormal:
+            return &kJapaneseFormal;
+        case NumeralKind::Chinese:
+            return &kChinese;
+        case NumeralKind::ChineseFormal:
+            return &kChineseFormal;
+        case NumeralKind::Korean:
+            return &kKorean;
+        case NumeralKind::None:
+            break;
+    }
+    return nullptr;
+}
+
+// A whole number's ASCII digits in characters: groups of four digits under their unit, each
+// digit with its unit, zeros not written (or, where the style says, a run of them inside the
+// number as one zero); a single one before 1000 and a group's unit is always written.
+QString numeralWhole(QStringView digits, const NumeralStyle& style) {
     while (digits.size() > 1 && digits.front() == u'0') digits = digits.mid(1);
-    if (digits == u"0") return QString(QChar(digit[0]));
+    if (digits == u"0") return QString(QChar(style.digits[0]));
     QString out;
     const qsizetype n = digits.size();
+    bool zeros = false;  // zeros since the last digit written
     for (qsizetype i = 0; i < n; ++i) {
         const int d = digits[i].unicode() - u'0';
         const qsizetype place = n - 1 - i;  // power of ten
         const int inGroup = int(place % 4);
         const qsizetype group = place / 4;
-        if (d != 0) {
-            if (inGroup == 0 || d != 1 || inGroup == 3) out += QChar(digit[d]);
-            if (inGroup > 0) out += QChar(kUnits[style - 1][inGroup - 1]);
+        if (d == 0) {
+            zeros = true;
+        } else {
+            if (zeros && style.zeroGaps) out += QChar(style.digits[0]);
+            zeros = false;
+            if (inGroup == 0 || d != 1 || inGroup == 3 || style.oneBeforeTens)
+                out += QChar(style.digits[d]);
+            if (inGroup > 0) out += QChar(style.units[inGroup - 1]);
         }
         if (inGroup == 0 && group > 0 && group <= 4) {
             const qsizetype from = std::max<qsizetype>(0, i - 3);
             if (digits.mid(from, i - from + 1) != QStringView(u"0000").left(i - from + 1))
-                out += QChar(kGroups[style - 1][group - 1]);
+                out += QChar(style.groups[group - 1]);
         }
     }
     return out;
 }
 
-// A rendered number in kanji: its whole part positionally, its decimals digit by digit after
-// "・"; group separators are dropped, other characters kept, but for the minus of a section
-// of placeholders, which LibreOffice writes as U+2212 there (General keeps "-").
-QString inKanji(const QString& text, const Section& s, const RenderContext& ctx) {
-    const int style = s.kanji;
+// A rendered number in characters: its whole part positionally, its decimals digit by digit
+// after the style's point; group separators are dropped, other characters kept, but for the
+// minus of a Japanese section of placeholders, which LibreOffice writes as U+2212 there
+// (General keeps "-").
+QString inNumerals(const QString& text, const Section& s, const RenderContext& ctx) {
+    const NumeralStyle& style = *numeralStyle(s.numerals);
+    const bool japanese =
+        s.numerals == NumeralKind::Japanese || s.numerals == NumeralKind::JapaneseFormal;
     const bool general = std::any_of(s.tokens.begin(), s.tokens.end(),
                                      [](const Token& t) { return t.kind == TokenKind::General; });
-    static const char16_t* const kDigits[] = {u"〇一二三四五六七八九", u"零壱弐参四伍六七八九"};
     const QString point = ctx.locale.decimalPoint();
     const QString group = ctx.locale.groupSeparator();
     QString out;
@@ -701,15 +746,15 @@ QString inKanji(const QString& text, const Section& s, const RenderContext& ctx)
                     break;
                 }
             }
-            out += kanjiWhole(whole, style);
+            out += numeralWhole(whole, style);
         } else if (c >= u'0' && c <= u'9') {
-            out += QChar(kDigits[style - 1][c.unicode() - u'0']);
+            out += QChar(style.digits[c.unicode() - u'0']);
             ++i;
         } else if (QStringView(text).mid(i).startsWith(point)) {
-            out += u'・';
+            out += QString::fromUtf16(style.point);
             decimals = true;
             i += point.size();
-        } else if (c == u'-' && !general) {
+        } else if (c == u'-' && japanese && !general) {
             out += QChar(0x2212);
             ++i;
         } else {
@@ -722,7 +767,7 @@ QString inKanji(const QString& text, const Section& s, const RenderContext& ctx)
 
 // The text's ASCII digits, and the locale's decimal separator, in the section's own digits.
 QString inSectionDigits(QString text, const Section& s, const RenderContext& ctx) {
-    if (s.kanji) return inKanji(text, s, ctx);
+    if (s.numerals != NumeralKind::None) return inNumerals(text, s, ctx);
     if (!s.digitZero) return text;
     const QString point = ctx.locale.decimalPoint();
     QString out;

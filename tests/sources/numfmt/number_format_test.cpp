@@ -63,10 +63,10 @@ TEST(NumberFormatGeneral, FitsElevenCharacters) {
     }
 }
 
-// What LibreOffice shows for the Japanese calendar's eras and kanji numerals ([DBNum1],
-// [DBNum2]) under [$-411], full-width and native digits ([DBNum3] under an East Asian tag, a
-// tag's high byte). Chinese and Korean numerals are not written (ASCII digits stay), and
-// letters g and e without the Japanese tag are shown as written.
+// What LibreOffice shows for the Japanese calendar's eras under [$-411], numerals in characters
+// ([DBNum1], [DBNum2] under a Japanese, Chinese or Korean tag), full-width and native digits
+// ([DBNum3] under an East Asian tag, a tag's high byte). Korean formal numerals are not written
+// (ASCII digits stay), and letters g and e without the Japanese tag are shown as written.
 TEST(NumberFormatLocales, ErasAndDigitsOfTheTag) {
     struct Case {
         const char* code;
@@ -94,7 +94,14 @@ TEST(NumberFormatLocales, ErasAndDigitsOfTheTag) {
         {"[DBNum1][$-411]#,##0", -12345, "−一万二千三百四十五"},
         {"[DBNum2][$-411]General", 12345, "壱萬弐阡参百四拾伍"},
         {"[DBNum2][$-411]General", 3.25, "参・弐伍"},
-        {"[DBNum1][$-804]General", 1234, "1234"},
+        {"[DBNum1][$-804]General", 10010, "一万〇一十"},
+        {"[DBNum1][$-804]General", 100000000, "一亿"},
+        {"[DBNum1][$-804]General", 3.25, "三．二五"},
+        {"[DBNum2][$-804]General", 105, "壹佰零伍"},
+        {"[DBNum2][$-804]General", 3.25, "叁点贰伍"},
+        {"[DBNum1][$-412]General", 105, "一百五"},
+        {"[DBNum2][$-412]General", 105, "105"},
+        {"[DBNum1]General", 1234, "1234"},
         {"[DBNum3][$-411]General", 1234, "１２３４"},
         {"[DBNum3][$-804]0.0", 2.5, "２．５"},
         {"[DBNum3]0", 12, "12"},
