@@ -193,8 +193,11 @@ bool SectionParser::parseBracket(QStringView content, Section& section) {
             const unsigned lcid = tag.toUInt(&ok, 16);
             if (ok) {
                 m_language = lcid & 0xFFFF;
-                // The high byte asks for the language's own digits.
-                if (lcid >> 24) {
+                // The high byte asks for the language's own digits; 0x1D, as LibreOffice
+                // writes [DBNum3], for full-width ones.
+                if ((lcid >> 24) == 0x1D && isEastAsian(m_language)) {
+                    m_dbNum = 3;
+                } else if (lcid >> 24) {
                     if (const auto native = nativeDigitsOf(m_language)) {
                         section.digitZero = native->first;
                         section.digitPoint = native->second;

@@ -122,6 +122,10 @@ void DataStyles::startElement(const xml::Name& name, const xml::Attributes& attr
                 style.language = language;
             if (const char* country = attributes.value(kNumberNs, "country"))
                 style.country = country;
+            if (const char* format = attributes.value(kNumberNs, "transliteration-format"))
+                style.transliteration = format;
+            if (const char* language = attributes.value(kNumberNs, "transliteration-language"))
+                style.transliterationLanguage = language;
             m_current = &style;
             m_currentPart = nullptr;
             return;
@@ -241,10 +245,18 @@ DataStyles::PartCode DataStyles::partCode(const DataStyle& style, const Part& pa
                                           bool& leadingUnit) {
     const auto& a = part.attributes;
     const std::string& element = part.element;
-    // Other calendars count days, months and years of their own.
+    // The Japanese calendar's era and its year, as a Japanese tag's g and e say them; other
+    // calendars count days, months and years of their own.
     if (const auto calendar = a.find("calendar");
-        calendar != a.end() && calendar->second != "gregorian")
-        return {PartCode::Untranslatable, {}};
+        calendar != a.end() && calendar->second != "gregorian") {
+        if (calendar->second == "gengou" && element == "era")
+            return {PartCode::Append, isLong(a) ? QStringLiteral("ggg") : QStringLiteral("g")};
+        if (calendar->second == "gengou" && element == "year")
+            return {PartCode::Append, isLong(a) ? QStringLiteral("ee") : QStringLiteral("e")};
+        // Its months and days are the Gregorian ones.
+        if (calendar->second != "gengou" || element == "era" || element == "year")
+            return {PartCode::Untranslatable, {}};
+    }
     if (element == "number") {
         if (!a.count("decimal-places") && style.kind == "number-style" && style.parts.size() == 1)
             return {PartCode::Whole, QStringLiteral("General")};
@@ -272,16 +284,45 @@ DataStyles::PartCode DataStyles::partCode(const DataStyle& style, const Part& pa
     return {PartCode::Append, dateTimeCode(element, a, elapsed)};
 }
 
+// The tag before a code that says the numerals a style transliterates its digits to, and the
+// Japanese calendar of its eras: [DBNum1]–[DBNum3] with the language's LCID, or the LCID of
+// native digits. Empty where the style asks for neither.
+static QString numeralTag(const std::string& format, const std::string& language, bool eras) {
+    static const std::map<std::string, QString> kLanguages = {
+        {"ja", QStringLiteral("411")}, {"zh", QStringLiteral("804")}, {"ko", QStringLiteral("412")},
+        {"ar", QStringLiteral("401")}, {"fa", QStringLiteral("429")}, {"hi", QStringLiteral("439")},
+        {"th", QStringLiteral("41E")}, {"bn", QStringLiteral("445")}};
+    const auto lcid = kLanguages.find(language);
+    if (lcid == kLanguages.end()) return eras ? QStringLiteral("[$-411]") : QString();
+    const QString tag = QStringLiteral("[$-") + lcid->second + u']';
+    const QString digit = QString::fromStdString(format).left(1);
+    if (digit == u"一") return QStringLiteral("[DBNum1]") + tag;
+    if (digit == u"壱" || digit == u"壹") return QStringLiteral("[DBNum2]") + tag;
+    if (digit == u"１") return QStringLiteral("[DBNum3]") + tag;
+    // A digit one of the language's own: native digits.
+    if (!digit.isEmpty() && digit[0].isDigit() && digit[0] != u'1')
+        return QStringLiteral("[$-3000") + lcid->second.rightJustified(3, u'0') + u']';
+    return eras ? QStringLiteral("[$-411]") : QString();
+}
+
 QString DataStyles::formatCode(const std::string& name, int depth) const {
     const auto found = m_dataStyles.find(name);
     if (found == m_dataStyles.end() || depth > 2) return {};
     const DataStyle& style = found->second;
-    QString code;
+    const bool eras = std::any_of(style.parts.begin(), style.parts.end(), [](const Part& p) {
+        const auto calendar = p.attributes.find("calendar");
+        return calendar != p.attributes.end() && calendar->second == "gengou";
+    });
+    QString code = numeralTag(style.transliteration,
+                              style.transliterationLanguage.empty() ? style.language
+                                                                    : style.transliterationLanguage,
+                              eras);
     bool leadingUnit = true;
     for (const Part& part : style.parts) {
         PartCode piece = partCode(style, part, leadingUnit);
         if (piece.kind == PartCode::Untranslatable) return {};
-        if (piece.kind == PartCode::Whole) return piece.text;
+        if (piece.kind == PartCode::Whole)
+            return piece.text == u"General" ? code + piece.text : piece.text;
         code += piece.text;
     }
     if (style.maps.empty()) return code;

@@ -53,6 +53,9 @@ private:
         bool truncateOnOverflow = true;
         std::string language;  // number:language and number:country, for month and day names
         std::string country;
+        // number:transliteration-format and -language: the numerals the style writes in.
+        std::string transliteration;
+        std::string transliterationLanguage;
         std::vector<Part> parts;
         std::vector<Map> maps;
     };

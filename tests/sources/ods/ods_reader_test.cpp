@@ -327,6 +327,54 @@ QByteArray shownByLibreOfficeContent() {
         "experimental:calc:xmlns:calcext:1.0\">" + rows + "</table:table>", styles);
 }
 
+// Styles that write numbers in other numerals (number:transliteration-format) and dates in
+// the Japanese calendar (number:calendar="gengou"), as LibreOffice stores them, over values
+// without stored texts.
+TEST(OdsReader, NumeralsAndErasOfDataStyles) {
+    const QByteArray styles =
+        "<number:number-style style:name=\"N1\" number:language=\"ja\" number:country=\"JP\" "
+        "number:transliteration-format=\"一\" number:transliteration-language=\"ja\" "
+        "number:transliteration-country=\"JP\" number:transliteration-style=\"long\">"
+        "<number:number/></number:number-style>"
+        "<number:number-style style:name=\"N2\" number:language=\"zh\" "
+        "number:transliteration-format=\"一\" number:transliteration-language=\"zh\">"
+        "<number:number/></number:number-style>"
+        "<number:number-style style:name=\"N3\" number:language=\"fa\" "
+        "number:transliteration-format=\"١\" number:transliteration-language=\"ar\">"
+        "<number:number number:decimal-places=\"2\" number:min-integer-digits=\"1\"/>"
+        "</number:number-style>"
+        "<number:date-style style:name=\"N4\" number:language=\"ja\" number:country=\"JP\">"
+        "<number:era number:calendar=\"gengou\" number:style=\"long\"/>"
+        "<number:year number:calendar=\"gengou\"/><number:text>年</number:text>"
+        "<number:month number:calendar=\"gengou\"/><number:text>月</number:text>"
+        "<number:day number:calendar=\"gengou\"/><number:text>日</number:text>"
+        "</number:date-style>";
+    QByteArray cellStyles;
+    for (int i = 1; i <= 4; ++i)
+        cellStyles += "<style:style style:name=\"ce" + QByteArray::number(i) +
+                      "\" style:family=\"table-cell\" style:data-style-name=\"N" +
+                      QByteArray::number(i) + "\"/>";
+    const QByteArray rows =
+        "<table:table-row>"
+        "<table:table-cell table:style-name=\"ce1\" office:value-type=\"float\" "
+        "office:value=\"12345\"/>"
+        "<table:table-cell table:style-name=\"ce2\" office:value-type=\"float\" "
+        "office:value=\"10010\"/>"
+        "<table:table-cell table:style-name=\"ce3\" office:value-type=\"float\" "
+        "office:value=\"12.5\"/>"
+        "<table:table-cell table:style-name=\"ce4\" office:value-type=\"date\" "
+        "office:date-value=\"2024-03-15\"/>"
+        "</table:table-row>";
+    std::unique_ptr<Workbook> keep;
+    auto cells = readTable(test::MinimalOds(test::OdsContentXml(table(rows), styles + cellStyles)),
+                           QStringLiteral("T"), keep);
+    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    EXPECT_EQ(cells.value()->rowTexts(1),
+              (std::vector<QString>{QString::fromUtf8("一万二千三百四十五"),
+                                    QString::fromUtf8("一万〇一十"), QString::fromUtf8("١٢٫٥٠"),
+                                    QString::fromUtf8("令和6年3月15日")}));
+}
+
 TEST(OdsReader, CellsOtherWritersStoreBarelyShowAsLibreOfficeShowsThem) {
     std::unique_ptr<Workbook> keep;
     auto cells = readTable(test::MinimalOds(shownByLibreOfficeContent()), QStringLiteral("T"), keep);
