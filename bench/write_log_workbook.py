@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Writes the log workbook as .xlsx with xlsxwriter: write_log_workbook.py OUT.
 
 The two sheets of a typical workbook, then a sheet "log" of 60,000 rows (number, region,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Encrypted .xlsx: EncryptionInfo (Standard or Agile, the Agile descriptor through the XML
 // parser) and the EncryptedPackage it decrypts, then the package read as an .xlsx. Input: the
 // length of EncryptionInfo as two bytes, EncryptionInfo, then EncryptedPackage. The seeds are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/package_cipher.h"
 
 #include <nettle/aes.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/workbook/cfb/encrypted_package.h"
 
 #include <nettle/aes.h>

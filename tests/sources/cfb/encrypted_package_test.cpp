@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // .xlsx encrypted with the default password, as the test builder writes them from the format
 // document: read like any .xlsx; another password, another kind of encryption and a damaged
 // EncryptionInfo keep their numbered errors.
@@ -94,9 +95,10 @@ TEST(EncryptedPackage, DamagedEncryptionInfoIsNamed) {
         file.replace(at, c.from.size(), c.to.leftJustified(c.from.size(), ' '));
         const ReadError error = openError(file);
         EXPECT_EQ(error.number, 1022) << error.description.toStdString();
-        if (c.detail)
-            EXPECT_EQ(error.description,
-                      QString::fromUtf8("книга «книга.xlsx» повреждена: ") + QString::fromUtf8(c.detail));
+        if (c.detail) {
+            EXPECT_EQ(error.description, QString::fromUtf8("книга «книга.xlsx» повреждена: ") +
+                                             QString::fromUtf8(c.detail));
+        }
     }
 }
 
