@@ -9,6 +9,8 @@
 #include "catalogue/select_banks.h"
 #include "cli/batch_input.h"
 #include "cli/check_failure.h"
+#include "cli/command_line.h"
+#include "cli/command_load.h"
 #include "cli/json_text.h"
 #include "cli/region_names.h"
 #include "cli/terminal_text.h"
@@ -267,6 +269,31 @@ BatchSummary CheckBatch(const Catalogue& catalogue, QStringView text, bool json,
     }
     output.flush();
     return summary;
+}
+
+int RunBatch(const QString& input, const std::optional<QString>& file, bool json,
+             Catalogue& catalogue) {
+    QString error;
+    std::optional<QByteArray> bytes = ReadBatchInput(input, error);
+    if (!bytes) {
+        WriteErr(QStringLiteral("velista-cli: %1\n").arg(ReadableText(error)));
+        return kExitBadUsage;
+    }
+    RecordingView view;
+    if (LoadInto(catalogue, view, file).status != LoadStatus::Loaded) {
+        WriteLoadFailure(view);
+        return kExitBadUsage;
+    }
+    // No bank at all: the check command refuses as before any load.
+    if (!catalogue.banksLoaded()) {
+        WriteErr(WithFinalNewline(ReadableMessage(RunCheckCommand(catalogue, {}).text)));
+        return kExitBadUsage;
+    }
+    const QString text = DecodeBatchText(*bytes);
+    bytes.reset();  // the text is all the run needs of them
+    const BatchSummary summary = CheckBatch(catalogue, text, json, stdout);
+    if (summary.checksFail) return kExitChecksFail;
+    return summary.refused == 0 ? 0 : 1;
 }
 
 }  // namespace velista::cli

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <QLocale>
+#include <QString>
 #include <QStringView>
 #include <QtGlobal>
 #include <cstdio>
+#include <optional>
 
 #include "catalogue/catalogue.h"
 
@@ -24,5 +26,11 @@ struct BatchSummary {
 // the first write to `out` that fails.
 BatchSummary CheckBatch(const Catalogue& catalogue, QStringView text, bool json, std::FILE* out,
                         const QLocale& locale = QLocale());
+
+// check --batch: reads `input` (a file, "-" for standard input), loads `file` (else the
+// workbook the window reads) and checks every client of it (CheckBatch to stdout). Returns the
+// exit status; an input that cannot be read or a failed load is bad usage, told on stderr.
+int RunBatch(const QString& input, const std::optional<QString>& file, bool json,
+             Catalogue& catalogue);
 
 }  // namespace velista::cli

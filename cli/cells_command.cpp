@@ -11,6 +11,26 @@
 #include "sources/workbook/open_workbook.h"
 
 namespace velista::cli {
+
+const CommandSpec kCellsCommand{
+    .name = "cells",
+    .synopses = {"velista-cli cells FILE SHEET"},
+    .options = {},
+    .required = {QStringLiteral("FILE"), QStringLiteral("SHEET")},
+    .helpColumn = 15,
+    .description = QT_TRANSLATE_NOOP(
+        "CommandLine",
+        "Prints the text of every cell of SHEET in FILE as the program reads it: a row of\n"
+        "the sheet a line, cells separated by tabs, and \\t, \\n, \\r, \\\\ and \\xHH for what\n"
+        "a line could not show. A failure prints \"error N: DESCRIPTION\" on stderr.\n"),
+    .closing = QT_TRANSLATE_NOOP(
+        "CommandLine",
+        "Exit status: 0 printed, 1 the workbook or the sheet could not be read, 2 bad usage.\n"
+        "\n"
+        "Example:\n"
+        "  velista-cli cells datalists.xls banks\n"),
+};
+
 namespace {
 
 // One cell's text as a single printable field: no TAB or line break of its own, and no
@@ -99,13 +119,9 @@ int printCells(const QString& file, const QString& sheetName, CommandData& data)
 }  // namespace
 
 int RunCells(const QStringList& args, CommandData& data) {
-    const std::optional<ParsedArguments> parsed = ParseArguments(
-        Command::Cells, args, {}, {QStringLiteral("FILE"), QStringLiteral("SHEET")});
+    const std::optional<ParsedArguments> parsed = ParseArguments(kCellsCommand, args);
     if (!parsed) return kExitBadUsage;
-    if (parsed->help) {
-        WriteOut(HelpText(Command::Cells));
-        return 0;
-    }
+    if (parsed->help) return WriteHelp(kCellsCommand);
     try {
         return printCells(parsed->positional[0], parsed->positional[1], data);
     } catch (const std::bad_alloc&) {

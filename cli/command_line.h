@@ -6,8 +6,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <initializer_list>
 #include <optional>
+#include <vector>
 
 namespace velista::cli {
 
@@ -22,23 +22,42 @@ inline constexpr int kExitBadUsage = 2;
 // The workbook loaded, but a cell of it makes every check fail (its problems are listed).
 inline constexpr int kExitChecksFail = 3;
 
-enum class Command { None, Load, Check, Cells };
+// An option of a command, declared once: what the parser accepts and what the help says.
+struct OptionSpec {
+    const char* name;             // with its dashes: "--json"
+    const char* value = nullptr;  // what it takes, as the help names it ("FILE"); null: a flag
+    const char* help = nullptr;   // its lines in the help (translated), LF between them
+};
+
+// A command as its parser and its help know it. Every command also takes -h and --help.
+struct CommandSpec {
+    const char* name;                   // "check"
+    std::vector<const char*> synopses;  // its forms, as the usage lines show them
+    std::vector<OptionSpec> options;    // in the order the help lists them
+    QStringList required;               // positional arguments, each as the usage names it
+    int optional = 0;                   // how many more may follow
+    bool negativeNumbers = false;       // "-5" is a positional argument, not an option
+    int helpColumn = 0;                 // where the options' texts start in the help
+    const char* description = nullptr;  // the help above the options (translated)
+    const char* closing = nullptr;      // the help below them: exit status, examples
+};
 
 // The program's own option `arg` stands for, "--help" or "--version", by its name or a
 // beginning of it ("--vers"); `arg` itself for anything else.
 QString ProgramOption(const QString& arg);
 
-// The command a name stands for; None for any other name.
-Command CommandNamed(const QString& name);
+// The usage lines of `command`, the second form under the first.
+QString Synopsis(const CommandSpec& command);
 
-// What `--help` prints: for Command::None the whole program, else the one command. Ends in LF.
-QString HelpText(Command command);
-// What `--version` prints. Ends in LF.
-QString VersionText();
+// What `command --help` prints. Ends in LF.
+QString HelpText(const CommandSpec& command);
 
-// Writes `why`, the usage line of `command` (of every command for None) and where help is
-// found to stderr; returns kExitBadUsage.
-int BadUsage(Command command, const QString& why);
+// Writes HelpText(command) to stdout; returns the exit status 0.
+int WriteHelp(const CommandSpec& command);
+
+// Writes `why`, the usage line of `command` and where its help is found to stderr; returns
+// kExitBadUsage.
+int BadUsage(const CommandSpec& command, const QString& why);
 
 // Loads the command line's translation for the user's locale, if there is one.
 void InstallTranslation(QCoreApplication& app);
@@ -46,11 +65,9 @@ void InstallTranslation(QCoreApplication& app);
 // Writes "velista-cli: cannot write the output: REASON" to stderr; returns the exit status 1.
 int CannotWriteOutput(int error);
 
-// An option of a command: a flag, or one that takes a value (--name VALUE or --name=VALUE).
-struct OptionSpec {
-    const char* name;  // with its dashes: "--json"
-    bool takesValue = false;
-};
+// Out of memory while a command ran: its output is incomplete, so the run has failed. Returns
+// the exit status 1.
+int OutOfMemory();
 
 struct ParsedArguments {
     bool help = false;  // -h or --help: print the command's help, nothing else
@@ -60,13 +77,9 @@ struct ParsedArguments {
 };
 
 // Reads one command's arguments: options anywhere before "--", a long option also by any
-// beginning of its name that no other option of the command (--help included) shares, positional
-// arguments named by `required` then up to `optional` more (each name as its usage shows it). A
-// negative number is a positional argument when `negativeNumbers`. nullopt once BadUsage has been
-// written for the first argument that does not fit.
-std::optional<ParsedArguments> ParseArguments(Command command, const QStringList& args,
-                                              std::initializer_list<OptionSpec> options,
-                                              const QStringList& required, int optional = 0,
-                                              bool negativeNumbers = false);
+// beginning of its name that no other option of the command (--help included) shares, the
+// positional arguments `command` names. nullopt once BadUsage has been written for the first
+// argument that does not fit.
+std::optional<ParsedArguments> ParseArguments(const CommandSpec& command, const QStringList& args);
 
 }  // namespace velista::cli

@@ -13,50 +13,15 @@ namespace {
 
 int run(const QCoreApplication& app, CommandData& data) {
     QStringList args = app.arguments().mid(1);
-    if (args.isEmpty()) return BadUsage(Command::None, CommandLine::tr("missing COMMAND"));
+    if (args.isEmpty()) return ProgramUsage(CommandLine::tr("missing COMMAND"));
     const QString first = ProgramOption(args.takeFirst());
-    if (first == u"-h" || first == u"--help" || first == u"help") {
-        // "help help": the help of the program, which says what help does.
-        if (first == u"help" && !args.isEmpty() && args.first() == u"help") args.removeFirst();
-        if (first == u"help" && !args.isEmpty()) {
-            const Command command = CommandNamed(args.first());
-            if (command == Command::None)
-                return BadUsage(Command::None,
-                                CommandLine::tr("unknown command '%1'").arg(ReadableText(args[0])));
-            if (args.size() > 1)
-                return BadUsage(Command::None, CommandLine::tr("unexpected argument '%1'")
-                                                   .arg(ReadableText(args[1])));
-            WriteOut(HelpText(command));
-            return 0;
-        }
-        if (!args.isEmpty())
-            return BadUsage(Command::None,
-                            CommandLine::tr("unexpected argument '%1'").arg(ReadableText(args[0])));
-        WriteOut(HelpText(Command::None));
-        return 0;
-    }
-    if (first == u"--version") {
-        if (!args.isEmpty())
-            return BadUsage(Command::None,
-                            CommandLine::tr("unexpected argument '%1'").arg(ReadableText(args[0])));
-        WriteOut(VersionText());
-        return 0;
-    }
-    switch (CommandNamed(first)) {
-        case Command::Cells:
-            return RunCells(args, data);
-        case Command::Load:
-            return RunLoad(args, data);
-        case Command::Check:
-            return RunCheck(args, data);
-        case Command::None:
-            break;
-    }
+    if (first == u"help") return RunHelp(args);
+    if (first == u"-h" || first == u"--help") return RunProgramHelp(args);
+    if (first == u"--version") return RunVersion(args);
+    if (const CliCommand* command = CommandNamed(first)) return command->run(args, data);
     if (first.startsWith(u'-'))
-        return BadUsage(Command::None,
-                        CommandLine::tr("unknown option '%1'").arg(ReadableText(first)));
-    return BadUsage(Command::None,
-                    CommandLine::tr("unknown command '%1'").arg(ReadableText(first)));
+        return ProgramUsage(CommandLine::tr("unknown option '%1'").arg(ReadableText(first)));
+    return ProgramUsage(CommandLine::tr("unknown command '%1'").arg(ReadableText(first)));
 }
 
 }  // namespace

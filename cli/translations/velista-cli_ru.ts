@@ -26,34 +26,6 @@
 </translation>
     </message>
     <message>
-        <source>Prints the text of every cell of SHEET in FILE as the program reads it: a row of
-the sheet a line, cells separated by tabs, and \t, \n, \r, \\ and \xHH for what
-a line could not show. A failure prints &quot;error N: DESCRIPTION&quot; on stderr.
-
-Options:
-  -h, --help   print this help
-
-Exit status: 0 printed, 1 the workbook or the sheet could not be read, 2 bad usage.
-
-Example:
-  velista-cli cells datalists.xls banks
-</source>
-        <translation>Печатает текст каждой ячейки листа SHEET книги FILE так, как его читает
-программа: строка листа — строка вывода, ячейки через табуляцию; \t, \n, \r, \\ и
-\xHH — то, что строка показать не может. При ошибке печатает «ошибка N: ОПИСАНИЕ»
-в поток ошибок.
-
-Ключи:
-  -h, --help   напечатать эту справку
-
-Код выхода: 0 — напечатано, 1 — книгу или лист прочитать не удалось,
-2 — неправильный вызов.
-
-Пример:
-  velista-cli cells datalists.xls banks
-</translation>
-    </message>
-    <message>
         <source>Usage: %1
 
 </source>
@@ -272,138 +244,6 @@ Problems (%1):
         <translation>нет ввода: стандартный ввод закрыт; подайте клиентов на него или укажите их файл</translation>
     </message>
     <message>
-        <source>Loads the workbook as the window&apos;s &quot;Загрузить данные&quot; button does: FILE, or
-the workbook the window reads (settings.ini beside the program, else
-datalists.xls beside it). Prints the window&apos;s message, the regions with their
-numbers, the banks as read, and every cell that makes every check fail or keeps
-its bank from ever matching. A failed load prints its message on stderr.
-
-Options:
-  --json       print one JSON object instead, on stdout, also when the load fails
-  -h, --help   print this help
-
-Exit status: 0 loaded, 1 the load failed, 2 bad usage, 3 loaded, but a cell makes
-every check fail (the problems name it).
-
-Example:
-  velista-cli load /srv/velista/datalists.xls
-</source>
-        <translation>Загружает книгу так же, как кнопка «Загрузить данные» в окне: FILE или книгу,
-которую читает окно (settings.ini рядом с программой, иначе datalists.xls рядом с
-ней). Печатает сообщение окна, регионы с их номерами, банки так, как они прочитаны,
-и каждую ячейку, из-за которой все проверки заканчиваются ошибкой или банк никогда
-не подойдёт. Неудачная загрузка печатает своё сообщение в поток ошибок.
-
-Ключи:
-  --json       напечатать вместо этого один объект JSON в стандартный вывод, также
-               при неудачной загрузке
-  -h, --help   напечатать эту справку
-
-Код выхода: 0 — книга загружена, 1 — загрузка не удалась, 2 — неправильный вызов,
-3 — книга загружена, но из-за её ячейки все проверки заканчиваются ошибкой (её
-называют замечания).
-
-Пример:
-  velista-cli load /srv/velista/datalists.xls
-</translation>
-    </message>
-    <message>
-        <source>Loads the workbook, then checks a client of AGE years from REGION as the window&apos;s
-&quot;проверить&quot; button does, and prints the window&apos;s message. REGION is a region&apos;s
-number (its row in the sheet regions) or its name as the sheet spells it, in any
-case; a name that no region or several regions have, or a number the sheet does
-not hold, is bad usage, and lists the regions it could mean. AGE is a whole
-number, blanks around it and a sign allowed (as in --batch); one outside 1 to 150
-counts as not chosen. A failed load prints its message on stderr first.
-
-With --explain, prints every bank instead, in the order of the sheet: accepted,
-or each condition it fails, and the cell that makes every check fail, if any.
-
-With --batch, checks every client of FILE (- for standard input) against the
-workbook loaded once: a CSV or TSV of age, region (number or name) and 2-NDFL
-flag (+, 1, да, yes, true or empty, -, 0, нет, no, false), separated by tabs,
-&quot;;&quot; or &quot;,&quot; as the first line is; a first line whose age is not a number is a
-header. One line is one client: a quote that does not close on its line refuses
-that line (badQuoting). The encoding is told once for the whole file: UTF-16
-after its byte-order mark, UTF-8 unless most of it is not, else Windows-1251; a
-byte that is not UTF-8 refuses its row alone. A file with NUL bytes in its first
-64 KiB is not text and is refused. Prints a CSV of row, banks, names, error, text:
-a row per client, with its line, the matching banks or why it was refused.
-
-Options:
-  --ndfl             the client holds the 2-NDFL income certificate
-  --explain          tell, bank by bank, why it takes the client or not
-  --batch FILE       check every client of FILE, - for standard input
-                     (also --batch=FILE)
-  --workbook FILE    read FILE instead of the workbook the window reads
-                     (also --workbook=FILE)
-  --json             print one JSON object: icon, text, banks (their numbers), and
-                     errorNumber and errorText when the load failed; with
-                     --explain the banks and the failure; with --batch one object
-                     a row
-  -h, --help         print this help
-
-Exit status: 0 some banks match, 1 a warning, 2 bad usage, 3 a cell of the
-workbook makes every check fail. With --explain: 0 some bank accepts the client,
-1 none does. With --batch: 0 no row was refused, 1 some were, 2 bad usage, an
-input that cannot be read or a failed load, 3 every row was refused for a cell.
-
-Example:
-  velista-cli check 35 7 --ndfl --workbook=/srv/velista/datalists.xls
-  velista-cli check 35 &quot;Тульская область&quot; --explain
-  velista-cli check --batch clients.csv &gt; answers.csv
-</source>
-        <translation>Загружает книгу и проверяет клиента возрастом AGE лет из региона REGION так же,
-как кнопка «проверить» в окне, и печатает сообщение окна. REGION — номер региона
-(его строка на листе regions) или его название так, как оно написано на листе,
-в любом регистре; название, которого нет ни у одного региона или которое есть
-у нескольких, и номер, которого нет на листе, — неправильный вызов, и печатаются
-регионы, которые могли иметься в виду. AGE — целое число, пробелы вокруг и знак
-допустимы (как в --batch); возраст вне 1–150 считается невыбранным. Неудачная
-загрузка сначала печатает своё сообщение в поток ошибок.
-
-С --explain вместо этого печатает каждый банк в порядке листа: подходит ли он
-клиенту, а если нет, то каждое условие, которому клиент не отвечает, и ячейку,
-из-за которой не выполняется ни одна проверка, если такая есть.
-
-С --batch проверяет каждого клиента из FILE (- — стандартный ввод) по книге,
-загруженной один раз: CSV или TSV из возраста, региона (номер или название)
-и признака 2-НДФЛ (+, 1, да, yes, true или пусто, -, 0, нет, no, false),
-разделённых табуляцией, «;» или «,», как в первой строке; первая строка,
-возраст в которой не число, — заголовок. Одна строка — один клиент: кавычка,
-не закрытая в своей строке, — отказ этой строке (badQuoting). Кодировка
-определяется один раз для всего файла: UTF-16 после метки порядка байтов,
-UTF-8, если файл в основном в UTF-8, иначе Windows-1251; байт не из UTF-8 —
-отказ только своей строке. Файл с нулевыми байтами в первых 64 КиБ — не текст,
-он не читается. Печатает CSV из row, banks, names, error, text: строку на
-клиента с номером его строки и подходящими банками или причиной отказа.
-
-Ключи:
-  --ndfl             у клиента есть справка 2-НДФЛ
-  --explain          объяснить по каждому банку, берёт ли он клиента и почему
-  --batch FILE       проверить каждого клиента из FILE, - — стандартный ввод
-                     (также --batch=FILE)
-  --workbook FILE    читать FILE вместо книги, которую читает окно
-                     (также --workbook=FILE)
-  --json             напечатать один объект JSON: icon, text, banks (их номера),
-                     а при неудачной загрузке ещё errorNumber и errorText; с
-                     --explain — банки и сбой проверки; с --batch — по объекту
-                     на строку
-  -h, --help         напечатать эту справку
-
-Код выхода: 0 — есть подходящие банки, 1 — предупреждение, 2 — неправильный вызов,
-3 — из-за ячейки книги все проверки заканчиваются ошибкой. С --explain: 0 —
-клиента берёт хотя бы один банк, 1 — ни один. С --batch: 0 — ни одной строке не
-отказано, 1 — некоторым отказано, 2 — неправильный вызов, ввод не читается или
-загрузка не удалась, 3 — всем строкам отказано из-за ячейки книги.
-
-Пример:
-  velista-cli check 35 7 --ndfl --workbook=/srv/velista/datalists.xls
-  velista-cli check 35 &quot;Тульская область&quot; --explain
-  velista-cli check --batch clients.csv &gt; answers.csv
-</translation>
-    </message>
-    <message>
         <source>Usage: %1
 
 Reads the banks workbook of Velista as its window does, without a window.
@@ -470,6 +310,176 @@ Example:
 Пример:
   velista-cli check 35 7 --ndfl
 </translation>
+    </message>
+    <message>
+        <source>Prints the text of every cell of SHEET in FILE as the program reads it: a row of
+the sheet a line, cells separated by tabs, and \t, \n, \r, \\ and \xHH for what
+a line could not show. A failure prints &quot;error N: DESCRIPTION&quot; on stderr.
+</source>
+        <translation>Печатает текст каждой ячейки листа SHEET книги FILE так, как его читает
+программа: строка листа — строка вывода, ячейки через табуляцию; \t, \n, \r, \\ и
+\xHH — то, что строка показать не может. При ошибке печатает «ошибка N: ОПИСАНИЕ»
+в поток ошибок.
+</translation>
+    </message>
+    <message>
+        <source>Exit status: 0 printed, 1 the workbook or the sheet could not be read, 2 bad usage.
+
+Example:
+  velista-cli cells datalists.xls banks
+</source>
+        <translation>Код выхода: 0 — напечатано, 1 — книгу или лист прочитать не удалось,
+2 — неправильный вызов.
+
+Пример:
+  velista-cli cells datalists.xls banks
+</translation>
+    </message>
+    <message>
+        <source>print this help</source>
+        <translation>напечатать эту справку</translation>
+    </message>
+    <message>
+        <source>Loads the workbook as the window&apos;s &quot;Загрузить данные&quot; button does: FILE, or
+the workbook the window reads (settings.ini beside the program, else
+datalists.xls beside it). Prints the window&apos;s message, the regions with their
+numbers, the banks as read, and every cell that makes every check fail or keeps
+its bank from ever matching. A failed load prints its message on stderr.
+</source>
+        <translation>Загружает книгу так же, как кнопка «Загрузить данные» в окне: FILE или книгу,
+которую читает окно (settings.ini рядом с программой, иначе datalists.xls рядом с
+ней). Печатает сообщение окна, регионы с их номерами, банки так, как они прочитаны,
+и каждую ячейку, из-за которой все проверки заканчиваются ошибкой или банк никогда
+не подойдёт. Неудачная загрузка печатает своё сообщение в поток ошибок.
+</translation>
+    </message>
+    <message>
+        <source>Exit status: 0 loaded, 1 the load failed, 2 bad usage, 3 loaded, but a cell makes
+every check fail (the problems name it).
+
+Example:
+  velista-cli load /srv/velista/datalists.xls
+</source>
+        <translation>Код выхода: 0 — книга загружена, 1 — загрузка не удалась, 2 — неправильный вызов,
+3 — книга загружена, но из-за её ячейки все проверки заканчиваются ошибкой (её
+называют замечания).
+
+Пример:
+  velista-cli load /srv/velista/datalists.xls
+</translation>
+    </message>
+    <message>
+        <source>print one JSON object instead, on stdout, also when the load fails</source>
+        <translation>напечатать вместо этого один объект JSON в стандартный вывод, также
+при неудачной загрузке</translation>
+    </message>
+    <message>
+        <source>Loads the workbook, then checks a client of AGE years from REGION as the window&apos;s
+&quot;проверить&quot; button does, and prints the window&apos;s message. REGION is a region&apos;s
+number (its row in the sheet regions) or its name as the sheet spells it, in any
+case; a name that no region or several regions have, or a number the sheet does
+not hold, is bad usage, and lists the regions it could mean. AGE is a whole
+number, blanks around it and a sign allowed (as in --batch); one outside 1 to 150
+counts as not chosen. A failed load prints its message on stderr first.
+
+With --explain, prints every bank instead, in the order of the sheet: accepted,
+or each condition it fails, and the cell that makes every check fail, if any.
+
+With --batch, checks every client of FILE (- for standard input) against the
+workbook loaded once: a CSV or TSV of age, region (number or name) and 2-NDFL
+flag (+, 1, да, yes, true or empty, -, 0, нет, no, false), separated by tabs,
+&quot;;&quot; or &quot;,&quot; as the first line is; a first line whose age is not a number is a
+header. One line is one client: a quote that does not close on its line refuses
+that line (badQuoting). The encoding is told once for the whole file: UTF-16
+after its byte-order mark, UTF-8 unless most of it is not, else Windows-1251; a
+byte that is not UTF-8 refuses its row alone. A file with NUL bytes in its first
+64 KiB is not text and is refused. Prints a CSV of row, banks, names, error, text:
+a row per client, with its line, the matching banks or why it was refused.
+</source>
+        <translation>Загружает книгу и проверяет клиента возрастом AGE лет из региона REGION так же,
+как кнопка «проверить» в окне, и печатает сообщение окна. REGION — номер региона
+(его строка на листе regions) или его название так, как оно написано на листе,
+в любом регистре; название, которого нет ни у одного региона или которое есть
+у нескольких, и номер, которого нет на листе, — неправильный вызов, и печатаются
+регионы, которые могли иметься в виду. AGE — целое число, пробелы вокруг и знак
+допустимы (как в --batch); возраст вне 1–150 считается невыбранным. Неудачная
+загрузка сначала печатает своё сообщение в поток ошибок.
+
+С --explain вместо этого печатает каждый банк в порядке листа: подходит ли он
+клиенту, а если нет, то каждое условие, которому клиент не отвечает, и ячейку,
+из-за которой не выполняется ни одна проверка, если такая есть.
+
+С --batch проверяет каждого клиента из FILE (- — стандартный ввод) по книге,
+загруженной один раз: CSV или TSV из возраста, региона (номер или название)
+и признака 2-НДФЛ (+, 1, да, yes, true или пусто, -, 0, нет, no, false),
+разделённых табуляцией, «;» или «,», как в первой строке; первая строка,
+возраст в которой не число, — заголовок. Одна строка — один клиент: кавычка,
+не закрытая в своей строке, — отказ этой строке (badQuoting). Кодировка
+определяется один раз для всего файла: UTF-16 после метки порядка байтов,
+UTF-8, если файл в основном в UTF-8, иначе Windows-1251; байт не из UTF-8 —
+отказ только своей строке. Файл с нулевыми байтами в первых 64 КиБ — не текст,
+он не читается. Печатает CSV из row, banks, names, error, text: строку на
+клиента с номером его строки и подходящими банками или причиной отказа.
+</translation>
+    </message>
+    <message>
+        <source>Exit status: 0 some banks match, 1 a warning, 2 bad usage, 3 a cell of the
+workbook makes every check fail. With --explain: 0 some bank accepts the client,
+1 none does. With --batch: 0 no row was refused, 1 some were, 2 bad usage, an
+input that cannot be read or a failed load, 3 every row was refused for a cell.
+
+Example:
+  velista-cli check 35 7 --ndfl --workbook=/srv/velista/datalists.xls
+  velista-cli check 35 &quot;Тульская область&quot; --explain
+  velista-cli check --batch clients.csv &gt; answers.csv
+</source>
+        <translation>Код выхода: 0 — есть подходящие банки, 1 — предупреждение, 2 — неправильный вызов,
+3 — из-за ячейки книги все проверки заканчиваются ошибкой. С --explain: 0 —
+клиента берёт хотя бы один банк, 1 — ни один. С --batch: 0 — ни одной строке не
+отказано, 1 — некоторым отказано, 2 — неправильный вызов, ввод не читается или
+загрузка не удалась, 3 — всем строкам отказано из-за ячейки книги.
+
+Пример:
+  velista-cli check 35 7 --ndfl --workbook=/srv/velista/datalists.xls
+  velista-cli check 35 &quot;Тульская область&quot; --explain
+  velista-cli check --batch clients.csv &gt; answers.csv
+</translation>
+    </message>
+    <message>
+        <source>the client holds the 2-NDFL income certificate</source>
+        <translation>у клиента есть справка 2-НДФЛ</translation>
+    </message>
+    <message>
+        <source>tell, bank by bank, why it takes the client or not</source>
+        <translation>объяснить по каждому банку, берёт ли он клиента и почему</translation>
+    </message>
+    <message>
+        <source>check every client of FILE, - for standard input</source>
+        <translation>проверить каждого клиента из FILE, - — стандартный ввод</translation>
+    </message>
+    <message>
+        <source>read FILE instead of the workbook the window reads</source>
+        <translation>читать FILE вместо книги, которую читает окно</translation>
+    </message>
+    <message>
+        <source>print one JSON object: icon, text, banks (their numbers), and
+errorNumber and errorText when the load failed; with
+--explain the banks and the failure; with --batch one object
+a row</source>
+        <translation>напечатать один объект JSON: icon, text, banks (их номера),
+а при неудачной загрузке ещё errorNumber и errorText; с
+--explain — банки и сбой проверки; с --batch — по объекту
+на строку</translation>
+    </message>
+    <message>
+        <source>Options:
+</source>
+        <translation>Ключи:
+</translation>
+    </message>
+    <message>
+        <source>(also %1=%2)</source>
+        <translation>(также %1=%2)</translation>
     </message>
 </context>
 </TS>
