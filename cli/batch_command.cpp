@@ -27,17 +27,13 @@ QStringView fieldOf(const BatchRecord& record, int field) {
     return field < record.fields.size() ? QStringView(record.fields[field]) : QStringView();
 }
 
-QString quoted(QStringView text) {
-    return u'«' + ReadableText(OnOneLine(text.toString())) + u'»';
-}
-
 bool isCut(const BatchRecord& record, int field) {
     return (record.cutFields >> field) & 1u;
 }
 
 // A field in an answer: a field longer than the reader keeps shows its start and "…".
 QString quotedField(const BatchRecord& record, int field) {
-    return quoted(isCut(record, field) ? fieldOf(record, field).toString() + u'…'
+    return Quoted(isCut(record, field) ? fieldOf(record, field).toString() + u'…'
                                        : fieldOf(record, field).toString());
 }
 
@@ -193,7 +189,7 @@ std::optional<Refusal> readClient(const BatchRecord& record, const RegionNames& 
                        QCoreApplication::translate(
                            "CommandLine",
                            "the region holds bytes that are not text of the input's encoding: %1")
-                           .arg(quoted(fieldOf(record, kRegion)))};
+                           .arg(Quoted(fieldOf(record, kRegion)))};
     }
     const RegionLookup region = names.find(fieldOf(record, kRegion));
     switch (region.kind) {

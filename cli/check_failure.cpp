@@ -10,14 +10,10 @@
 namespace velista::cli {
 namespace {
 
-QString quoted(QStringView text) {
-    return u'«' + ReadableText(OnOneLine(text.toString())) + u'»';
-}
-
 QString candidateList(const RegionLookup& lookup, const IndexTable<QString>& regions) {
     QStringList items;
     for (const int r : lookup.candidates)
-        items << QStringLiteral("%1 %2").arg(r).arg(quoted(*regions.elementAt(r)));
+        items << QStringLiteral("%1 %2").arg(r).arg(Quoted(*regions.elementAt(r)));
     return items.join(QStringLiteral(", "));
 }
 
@@ -39,7 +35,7 @@ QString CheckFailedText(const CellFault& cell) {
     QString place = CellPlace(cell);
     // The element itself, unless the fault is the list's length or the sheet's.
     if (cell.fault != CheckFault::TooManyBanks && cell.fault != CheckFault::TooManyElements)
-        place += u' ' + quoted(cell.text);
+        place += u' ' + Quoted(cell.text);
     return QCoreApplication::translate("CommandLine", "the check fails for every client: %1: %2")
         .arg(place, FailingCellReason(cell.fault));
 }
@@ -63,15 +59,15 @@ QString RegionLookupText(const RegionLookup& lookup, QStringView field,
         case RegionLookup::Kind::Unknown:
             if (lookup.candidates.empty())
                 return QCoreApplication::translate("CommandLine", "no region is called %1")
-                    .arg(quoted(TrimmedField(field)));
+                    .arg(Quoted(TrimmedField(field)));
             return QCoreApplication::translate(
                        "CommandLine", "no region is called %1; names that hold it: %2")
-                .arg(quoted(TrimmedField(field)), candidateList(lookup, regions));
+                .arg(Quoted(TrimmedField(field)), candidateList(lookup, regions));
         case RegionLookup::Kind::Ambiguous:
             return QCoreApplication::translate(
                        "CommandLine", "%1 regions are called %2, give the number of one: %3")
                 .arg(lookup.candidates.size())
-                .arg(quoted(TrimmedField(field)), candidateList(lookup, regions));
+                .arg(Quoted(TrimmedField(field)), candidateList(lookup, regions));
     }
     return {};
 }

@@ -14,10 +14,6 @@
 namespace velista::cli {
 namespace {
 
-QString quoted(const QString& text) {
-    return u'«' + ReadableText(OnOneLine(text)) + u'»';
-}
-
 QByteArray reasonCodes(const BankVerdict& verdict) {
     QByteArrayList codes;
     if (verdict.ageLimitNotNumber) codes << "\"ageLimitNotNumber\"";
@@ -62,7 +58,7 @@ QStringList reasonTexts(const BankRecord& bank, const BankVerdict& verdict, int 
     if (verdict.ageLimitNotNumber) {
         reasons << QCoreApplication::translate("CommandLine",
                                                "an age limit is not a number (from %1 to %2)")
-                       .arg(quoted(bank.MinAge.toString()), quoted(bank.MaxAge.toString()));
+                       .arg(Quoted(bank.MinAge.toString()), Quoted(bank.MaxAge.toString()));
     }
     if (verdict.ageOutside) {
         reasons << QCoreApplication::translate("CommandLine", "age %1 is outside %2 to %3")
@@ -73,7 +69,7 @@ QStringList reasonTexts(const BankRecord& bank, const BankVerdict& verdict, int 
     if (verdict.regionMissing) {
         reasons << QCoreApplication::translate("CommandLine", "region %1 is not in its list %2")
                        .arg(regionNumber)
-                       .arg(quoted(bank.RegionIds.toString()));
+                       .arg(Quoted(bank.RegionIds.toString()));
     }
     if (verdict.needsNdfl)
         reasons << QCoreApplication::translate("CommandLine", "needs the 2-NDFL certificate");
@@ -89,7 +85,7 @@ QString explanationText(const Catalogue& catalogue, const CheckExplanation& expl
         const BankVerdict& verdict = explanation.banks[std::size_t(i) - 1];
         out += QCoreApplication::translate("CommandLine", "Bank %1 %2: ")
                    .arg(i)
-                   .arg(quoted(bank.Name.toString()));
+                   .arg(Quoted(bank.Name.toString()));
         if (explanation.accepted(i)) {
             out += QCoreApplication::translate("CommandLine", "accepted");
         } else {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ui/commands.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define VELISTA_LEAK_CHECK 1
 #elif defined(__has_feature)
@@ -69,6 +71,10 @@ QString CliSystemErrorText(int error) {
 
 QString ReadableText(const QString& text) {
     return readable(text, false);
+}
+
+QString Quoted(QStringView text) {
+    return u'«' + ReadableText(OnOneLine(text.toString())) + u'»';
 }
 
 QString ReadableMessage(const QString& text) {

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 #include <cstdio>
 
 #include "sources/base/system_error.h"
@@ -13,6 +14,9 @@ namespace velista::cli {
 // A workbook's text for a terminal: every control character (C0, DEL, C1) but LF as \xHH,
 // so no workbook can send escape sequences to the terminal. A CR is shown, also before LF.
 QString ReadableText(const QString& text);
+
+// A workbook's text as the command line's sentences quote it: «text», on one line, readable.
+QString Quoted(QStringView text);
 
 // A message for a terminal: its CR LF line breaks as LF, the rest as ReadableText.
 QString ReadableMessage(const QString& text);
