@@ -82,12 +82,12 @@ void buildCatalogue(benchmark::State& state) {
     for (auto _ : state) {
         built.Regions.resize(gCatalogue.Regions.upperBound());
         for (int r = 1; r <= gCatalogue.Regions.upperBound(); ++r)
-            *built.Regions.elementAt(r) = copy(*gCatalogue.Regions.elementAt(r));
+            *built.Regions.writableElementAt(r) = copy(*gCatalogue.Regions.elementAt(r));
         built.Banks.resize(gCatalogue.Banks.upperBound());
         CatalogueTextWriter texts;
         for (int n = 1; n <= gCatalogue.Banks.upperBound(); ++n) {
             const BankRecord& bank = *gCatalogue.Banks.elementAt(n);
-            *built.Banks.elementAt(n) =
+            *built.Banks.writableElementAt(n) =
                 BankRecord{texts.add(bank.Name), texts.add(bank.MinAge), texts.add(bank.MaxAge),
                            texts.add(bank.RegionIds), bank.NeedsNdfl};
         }

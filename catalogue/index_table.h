@@ -52,8 +52,9 @@ public:
 
     // nullptr when the table does not hold index k: the caller decides what that failure means.
     const T* elementAt(int k) const { return holdsIndex(k) ? &m_items[std::size_t(k)] : nullptr; }
-    // For writing: counts as a change of the table (see stamp()).
-    T* elementAt(int k) {
+    // For writing: counts as a change of the table (see stamp()), so it has a name of its own
+    // and a read of a table that is not const never takes it.
+    T* writableElementAt(int k) {
         changed();
         return holdsIndex(k) ? &m_items[std::size_t(k)] : nullptr;
     }

@@ -107,7 +107,7 @@ private:
         void store(int row, QString* texts) override {
             IndexTable<QString>& regions = m_loader.m_catalogue.Regions;
             regions.resize(row);
-            *regions.elementAt(row) = std::move(texts[0]);
+            *regions.writableElementAt(row) = std::move(texts[0]);
         }
     };
 
@@ -124,7 +124,7 @@ private:
             IndexTable<BankRecord>& banks = m_loader.m_catalogue.Banks;
             const int n = row - 1;
             banks.resize(n);
-            *banks.elementAt(n) =
+            *banks.writableElementAt(n) =
                 BankRecord{m_texts.add(texts[0]), m_texts.add(texts[1]), m_texts.add(texts[2]),
                            m_texts.add(texts[3]), texts[4] == u"+"};
         }

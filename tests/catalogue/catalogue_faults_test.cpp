@@ -18,7 +18,7 @@ Catalogue catalogueOf(int regionCount, const std::vector<BankRecord>& banks) {
     Catalogue catalogue;
     if (regionCount >= 0) catalogue.Regions.resize(regionCount);
     catalogue.Banks.resize(int(banks.size()));
-    for (std::size_t i = 0; i < banks.size(); ++i) *catalogue.Banks.elementAt(int(i) + 1) = banks[i];
+    for (std::size_t i = 0; i < banks.size(); ++i) *catalogue.Banks.writableElementAt(int(i) + 1) = banks[i];
     return catalogue;
 }
 
@@ -162,10 +162,10 @@ TEST(CatalogueFaults, SixteenBitLimits) {
     QString list = QStringLiteral("1");
     for (int i = 1; i < kMaxIndex16; ++i) list += QStringLiteral(",1");
     Catalogue elements = catalogueOf(1, {bank("18", "65", "")});
-    elements.Banks.elementAt(1)->RegionIds = list;  // 32,767 elements
+    elements.Banks.writableElementAt(1)->RegionIds = list;  // 32,767 elements
     EXPECT_FALSE(FindCatalogueFaults(elements, QLocale::c()).checksFail());
     EXPECT_TRUE(SelectBanks(elements, 30, 1, false, QLocale::c()));
-    elements.Banks.elementAt(1)->RegionIds = list + QStringLiteral(",1");  // 32,768
+    elements.Banks.writableElementAt(1)->RegionIds = list + QStringLiteral(",1");  // 32,768
     const CatalogueFaults tooLong = FindCatalogueFaults(elements, QLocale::c());
     ASSERT_EQ(tooLong.failing.size(), 1u);
     EXPECT_EQ(tooLong.failing[0].fault, CheckFault::TooManyElements);
@@ -174,10 +174,10 @@ TEST(CatalogueFaults, SixteenBitLimits) {
 
     Catalogue banks = catalogueOf(1, {});
     banks.Banks.resize(kMaxIndex16 - 1);
-    for (int i = 1; i < kMaxIndex16; ++i) *banks.Banks.elementAt(i) = bank("1", "2", "1");
+    for (int i = 1; i < kMaxIndex16; ++i) *banks.Banks.writableElementAt(i) = bank("1", "2", "1");
     EXPECT_FALSE(FindCatalogueFaults(banks, QLocale::c()).checksFail());
     banks.Banks.resize(kMaxIndex16);
-    *banks.Banks.elementAt(kMaxIndex16) = bank("1", "2", "1,");
+    *banks.Banks.writableElementAt(kMaxIndex16) = bank("1", "2", "1,");
     const CatalogueFaults tooMany = FindCatalogueFaults(banks, QLocale::c());
     ASSERT_EQ(tooMany.failing.size(), 2u);
     EXPECT_EQ(tooMany.failing[0].fault, CheckFault::TooManyBanks);

@@ -19,7 +19,7 @@ TEST(IndexTable, NeverDimensionedHoldsNothing) {
 TEST(IndexTable, ResetLeavesOnlyEmptyIndexZero) {
     IndexTable<BankRecord> table;
     table.resize(3);
-    table.elementAt(2)->Name = QStringLiteral("Банк");
+    table.writableElementAt(2)->Name = QStringLiteral("Банк");
     table.reset();
     EXPECT_EQ(table.upperBound(), 0);
     EXPECT_TRUE(table.holdsIndex(0));
@@ -30,8 +30,8 @@ TEST(IndexTable, ResetLeavesOnlyEmptyIndexZero) {
 TEST(IndexTable, ResizeKeepsElementsInRange) {
     IndexTable<QString> table;
     table.resize(2);
-    *table.elementAt(1) = QStringLiteral("a");
-    *table.elementAt(2) = QStringLiteral("b");
+    *table.writableElementAt(1) = QStringLiteral("a");
+    *table.writableElementAt(2) = QStringLiteral("b");
     table.resize(1);
     EXPECT_EQ(table.upperBound(), 1);
     EXPECT_EQ(*table.elementAt(1), QStringLiteral("a"));
@@ -41,6 +41,19 @@ TEST(IndexTable, ResizeKeepsElementsInRange) {
     EXPECT_EQ(*table.elementAt(3), QString());
     EXPECT_EQ(table.elementAt(-1), nullptr);
     EXPECT_EQ(table.elementAt(4), nullptr);
+}
+
+// A check's reading holds while the stamp stays: reading a table that is not const keeps it,
+// and only a write access takes a new one.
+TEST(IndexTable, OnlyAWriteAccessTakesANewStamp) {
+    IndexTable<QString> table;
+    table.resize(2);
+    const std::uint64_t loaded = table.stamp();
+    EXPECT_EQ(*table.elementAt(1), QString());
+    EXPECT_EQ(table.elementAt(3), nullptr);
+    EXPECT_EQ(table.stamp(), loaded);
+    *table.writableElementAt(1) = QStringLiteral("a");
+    EXPECT_NE(table.stamp(), loaded);
 }
 
 TEST(Catalogue, LoadedOnlyWithABankAtIndexOne) {

@@ -19,12 +19,12 @@ Catalogue catalogueOf(int regionCount, const std::vector<BankRecord>& banks) {
     if (regionCount > 0) {
         catalogue.Regions.resize(regionCount);
         for (int r = 1; r <= regionCount; ++r)
-            *catalogue.Regions.elementAt(r) = QStringLiteral("Регион %1").arg(r);
+            *catalogue.Regions.writableElementAt(r) = QStringLiteral("Регион %1").arg(r);
     }
     if (!banks.empty()) {
         catalogue.Banks.resize(int(banks.size()));
         for (std::size_t i = 0; i < banks.size(); ++i)
-            *catalogue.Banks.elementAt(int(i) + 1) = banks[i];
+            *catalogue.Banks.writableElementAt(int(i) + 1) = banks[i];
     }
     return catalogue;
 }
@@ -169,18 +169,18 @@ TEST(SelectBanks, EmptyCatalogueGivesEmptyResult) {
 TEST(SelectBanks, SixteenBitLimits) {
     Catalogue catalogue = catalogueOf(1, {});
     catalogue.Banks.resize(32766);
-    for (int i = 1; i <= 32766; ++i) *catalogue.Banks.elementAt(i) = bank("A", "1", "2", "1");
+    for (int i = 1; i <= 32766; ++i) *catalogue.Banks.writableElementAt(i) = bank("A", "1", "2", "1");
     EXPECT_EQ(SelectBanks(catalogue, 30, 1, false, QLocale::c())->size(), 0u);
     catalogue.Banks.resize(32767);
-    *catalogue.Banks.elementAt(32767) = bank("A", "1", "2", "1");
+    *catalogue.Banks.writableElementAt(32767) = bank("A", "1", "2", "1");
     EXPECT_EQ(SelectBanks(catalogue, 30, 1, false, QLocale::c()), std::nullopt);
 
     QString manyElements = QStringLiteral("1");
     for (int i = 1; i < 32767; ++i) manyElements += QStringLiteral(",1");
     Catalogue elements = catalogueOf(1, {bank("A", "18", "65", "")});
-    elements.Banks.elementAt(1)->RegionIds = manyElements;  // 32,767 elements
+    elements.Banks.writableElementAt(1)->RegionIds = manyElements;  // 32,767 elements
     EXPECT_EQ(SelectBanks(elements, 30, 1, false, QLocale::c()), Banks{1});
-    elements.Banks.elementAt(1)->RegionIds = manyElements + QStringLiteral(",1");  // 32,768
+    elements.Banks.writableElementAt(1)->RegionIds = manyElements + QStringLiteral(",1");  // 32,768
     EXPECT_EQ(SelectBanks(elements, 30, 1, false, QLocale::c()), std::nullopt);
 }
 
@@ -188,17 +188,17 @@ TEST(SelectBanks, ChangedTextsAreReadAgainAtTheNextCheck) {
     Catalogue catalogue = catalogueOf(3, {bank("A", "18", "65", "1"), bank("B", "18", "65", "2")});
     EXPECT_EQ(SelectBanks(catalogue, 30, 1, false, QLocale::c()), Banks{1});
     // Each write goes through the table's write access, which counts as a change.
-    catalogue.Banks.elementAt(1)->RegionIds = QStringLiteral("2");  // the same length
+    catalogue.Banks.writableElementAt(1)->RegionIds = QStringLiteral("2");  // the same length
     EXPECT_EQ(SelectBanks(catalogue, 30, 2, false, QLocale::c()), (Banks{1, 2}));
-    catalogue.Banks.elementAt(1)->MinAge = QStringLiteral("31");
+    catalogue.Banks.writableElementAt(1)->MinAge = QStringLiteral("31");
     EXPECT_EQ(SelectBanks(catalogue, 30, 2, false, QLocale::c()), Banks{2});
-    catalogue.Banks.elementAt(2)->RegionIds = QStringLiteral("2,4");  // 4 is no region
+    catalogue.Banks.writableElementAt(2)->RegionIds = QStringLiteral("2,4");  // 4 is no region
     EXPECT_EQ(SelectBanks(catalogue, 30, 2, false, QLocale::c()), std::nullopt);
     catalogue.Regions.resize(4);  // the same texts, tested against the new Regions
     EXPECT_EQ(SelectBanks(catalogue, 30, 2, false, QLocale::c()), Banks{2});
     // A load that stores fewer banks, the first of them the same as before.
     catalogue.Banks.resize(1);
-    *catalogue.Banks.elementAt(1) = bank("C", "18", "65", "");
+    *catalogue.Banks.writableElementAt(1) = bank("C", "18", "65", "");
     EXPECT_EQ(SelectBanks(catalogue, 30, 2, false, QLocale::c()), Banks{});
     // Tables assigned from another catalogue, of as many banks as before.
     const Catalogue other = catalogueOf(4, {bank("D", "18", "65", "3,2")});
@@ -206,7 +206,7 @@ TEST(SelectBanks, ChangedTextsAreReadAgainAtTheNextCheck) {
     EXPECT_EQ(SelectBanks(catalogue, 30, 2, false, QLocale::c()), Banks{1});
     // A copy reads the banks it holds, not what its original kept.
     Catalogue copy = catalogue;
-    *copy.Banks.elementAt(1) = bank("E", "18", "65", "4");
+    *copy.Banks.writableElementAt(1) = bank("E", "18", "65", "4");
     EXPECT_EQ(SelectBanks(copy, 30, 4, false, QLocale::c()), Banks{1});
     EXPECT_EQ(SelectBanks(catalogue, 30, 4, false, QLocale::c()), Banks{});
 }
@@ -219,13 +219,13 @@ TEST(SelectBanks, ReadsTheRowsARunningLoadHasStored) {
     IndexTable<BankRecord>& banks = catalogue.Banks;
     banks.reserve(3);
     banks.resize(2);
-    *banks.elementAt(2) = bank("B", "18", "65", "1,2");
+    *banks.writableElementAt(2) = bank("B", "18", "65", "1,2");
     EXPECT_EQ(SelectBanks(catalogue, 30, 1, false, QLocale::c()), (Banks{1, 2}));
     banks.resize(3);
     EXPECT_EQ(SelectBanks(catalogue, 30, 1, false, QLocale::c()), (Banks{1, 2}));
-    *banks.elementAt(3) = bank("C", "18", "65", "9");
+    *banks.writableElementAt(3) = bank("C", "18", "65", "9");
     EXPECT_EQ(SelectBanks(catalogue, 30, 1, false, QLocale::c()), std::nullopt);
-    *banks.elementAt(3) = bank("C", "18", "65", "1");
+    *banks.writableElementAt(3) = bank("C", "18", "65", "1");
     EXPECT_EQ(SelectBanks(catalogue, 30, 1, false, QLocale::c()), (Banks{1, 2, 3}));
 }
 

@@ -33,10 +33,10 @@ public:
 Catalogue earlierLoad() {
     Catalogue catalogue;
     catalogue.Regions.resize(2);
-    *catalogue.Regions.elementAt(1) = QString::fromUtf8("Адыгея");
-    *catalogue.Regions.elementAt(2) = QString::fromUtf8("Алтай");
+    *catalogue.Regions.writableElementAt(1) = QString::fromUtf8("Адыгея");
+    *catalogue.Regions.writableElementAt(2) = QString::fromUtf8("Алтай");
     catalogue.Banks.resize(1);
-    *catalogue.Banks.elementAt(1) = BankRecord{QString::fromUtf8("Банк"), QStringLiteral("18"),
+    *catalogue.Banks.writableElementAt(1) = BankRecord{QString::fromUtf8("Банк"), QStringLiteral("18"),
                                                QStringLiteral("65"), QStringLiteral("1,2"), true};
     return catalogue;
 }

@@ -45,13 +45,13 @@ public:
 
 void setRegions(Catalogue& catalogue, const QStringList& names) {
     catalogue.Regions.resize(int(names.size()));
-    for (int i = 0; i < names.size(); ++i) *catalogue.Regions.elementAt(i + 1) = names[i];
+    for (int i = 0; i < names.size(); ++i) *catalogue.Regions.writableElementAt(i + 1) = names[i];
 }
 
 void setBanks(Catalogue& catalogue, const std::vector<BankRecord>& banks) {
     catalogue.Banks.resize(int(banks.size()));
     for (std::size_t i = 0; i < banks.size(); ++i)
-        *catalogue.Banks.elementAt(int(i) + 1) = banks[i];
+        *catalogue.Banks.writableElementAt(int(i) + 1) = banks[i];
 }
 
 BankRecord bank(const char* name, const char* regionIds = "1", bool needsNdfl = false) {
@@ -65,12 +65,12 @@ LoadFunction loaderOf(QStringList regions, std::vector<BankRecord> banks) {
         observer->setWaitPointer(true);
         for (int r = 0; r < regions.size(); ++r) {
             catalogue.Regions.resize(r + 1);
-            *catalogue.Regions.elementAt(r + 1) = regions[r];
+            *catalogue.Regions.writableElementAt(r + 1) = regions[r];
             observer->processPendingEvents();
         }
         for (std::size_t n = 0; n < banks.size(); ++n) {
             catalogue.Banks.resize(int(n) + 1);
-            *catalogue.Banks.elementAt(int(n) + 1) = banks[n];
+            *catalogue.Banks.writableElementAt(int(n) + 1) = banks[n];
             observer->processPendingEvents();
         }
         observer->setWaitPointer(false);

@@ -25,13 +25,13 @@ const QString kHeading = QStringLiteral("Список банков удовле�
 Catalogue CatalogueOf(int count) {
     Catalogue catalogue;
     catalogue.Regions.resize(1);
-    *catalogue.Regions.elementAt(1) = QStringLiteral("Север");
+    *catalogue.Regions.writableElementAt(1) = QStringLiteral("Север");
     catalogue.Banks.resize(count);
     for (int i = 1; i <= count; ++i) {
         QString name = QStringLiteral("Банк номер %1").arg(i);
         if (i == 2) name = QStringLiteral("Первая строка\r\nвторая строка");
         if (i == 3) name = QStringLiteral("Очень длинное название ").repeated(20);
-        *catalogue.Banks.elementAt(i) =
+        *catalogue.Banks.writableElementAt(i) =
             BankRecord{name, QStringLiteral("18"), QStringLiteral("65"), QStringLiteral("1"), false};
     }
     return catalogue;
