@@ -137,17 +137,17 @@ MainWindow::MainWindow(Catalogue& catalogue, MessagePresenter presenter,
     // Nothing moves when the window is resized, so a smaller window would only hide controls.
     setMinimumSize(size());
 
-    cmdLoad = new PictureButton(QPixmap(QStringLiteral(":/load_data.jpg")),
-                                QStringLiteral("Загрузить данные"), this);
-    cmdLoad->setObjectName(QStringLiteral("cmdLoad"));
-    cmdLoad->setGeometry(TwipsRect(6030, 90, 1425, 1485));
+    m_cmdLoad = new PictureButton(QPixmap(QStringLiteral(":/load_data.jpg")),
+                                  QStringLiteral("Загрузить данные"), this);
+    m_cmdLoad->setObjectName(QStringLiteral("cmdLoad"));
+    m_cmdLoad->setGeometry(TwipsRect(6030, 90, 1425, 1485));
 
-    cmdDoCheck = new PictureButton(QPixmap(QStringLiteral(":/do_check.jpg")),
-                                   QStringLiteral("проверить"), this);
-    cmdDoCheck->setObjectName(QStringLiteral("cmdDoCheck"));
-    cmdDoCheck->setGeometry(TwipsRect(5730, 1740, 1995, 2355));
+    m_cmdDoCheck = new PictureButton(QPixmap(QStringLiteral(":/do_check.jpg")),
+                                     QStringLiteral("проверить"), this);
+    m_cmdDoCheck->setObjectName(QStringLiteral("cmdDoCheck"));
+    m_cmdDoCheck->setGeometry(TwipsRect(5730, 1740, 1995, 2355));
 
-    for (PictureButton* button : {cmdLoad, cmdDoCheck}) {
+    for (PictureButton* button : {m_cmdLoad, m_cmdDoCheck}) {
         // Neither is a default button: Return and Esc elsewhere in the window do nothing.
         // Return on the focused button presses it, as on the operators' desktops.
         button->setAutoDefault(false);
@@ -155,47 +155,47 @@ MainWindow::MainWindow(Catalogue& catalogue, MessagePresenter presenter,
         button->installEventFilter(this);
     }
 
-    frmQuestions = new QGroupBox(QStringLiteral("Выбор характеристик клиента"), this);
-    frmQuestions->setObjectName(QStringLiteral("frmQuestions"));
-    frmQuestions->setGeometry(TwipsRect(150, 240, 5385, 3855));
+    m_frmQuestions = new QGroupBox(QStringLiteral("Выбор характеристик клиента"), this);
+    m_frmQuestions->setObjectName(QStringLiteral("frmQuestions"));
+    m_frmQuestions->setGeometry(TwipsRect(150, 240, 5385, 3855));
 
-    cmbBanks = new ListComboBox(QStringLiteral("banks"), frmQuestions);
-    cmbBanks->setObjectName(QStringLiteral("cmbBanks"));
-    cmbBanks->setGeometry(TwipsRect(540, 2340, 2775, 315));
-    cmbBanks->setEnabled(false);
+    m_cmbBanks = new ListComboBox(QStringLiteral("banks"), m_frmQuestions);
+    m_cmbBanks->setObjectName(QStringLiteral("cmbBanks"));
+    m_cmbBanks->setGeometry(TwipsRect(540, 2340, 2775, 315));
+    m_cmbBanks->setEnabled(false);
 
-    cmbRegion = new ListComboBox(QStringLiteral("Regions"), frmQuestions);
-    cmbRegion->setTypedMatch(ListComboBox::TypedMatch::AnyCase);
-    cmbRegion->setObjectName(QStringLiteral("cmbRegion"));
-    cmbRegion->setGeometry(TwipsRect(510, 1620, 4395, 315));
+    m_cmbRegion = new ListComboBox(QStringLiteral("Regions"), m_frmQuestions);
+    m_cmbRegion->setTypedMatch(ListComboBox::TypedMatch::AnyCase);
+    m_cmbRegion->setObjectName(QStringLiteral("cmbRegion"));
+    m_cmbRegion->setGeometry(TwipsRect(510, 1620, 4395, 315));
 
-    cmbAge = new ListComboBox(QStringLiteral("Возраст"), frmQuestions);
-    cmbAge->setTypedMatch(ListComboBox::TypedMatch::Trimmed);
-    cmbAge->setObjectName(QStringLiteral("cmbAge"));
-    cmbAge->setGeometry(TwipsRect(510, 750, 2955, 315));
+    m_cmbAge = new ListComboBox(QStringLiteral("Возраст"), m_frmQuestions);
+    m_cmbAge->setTypedMatch(ListComboBox::TypedMatch::Trimmed);
+    m_cmbAge->setObjectName(QStringLiteral("cmbAge"));
+    m_cmbAge->setGeometry(TwipsRect(510, 750, 2955, 315));
 
-    lblAge = new QLabel(QStringLiteral("Выберите возраст"), frmQuestions);
-    lblAge->setObjectName(QStringLiteral("lblAge"));
-    PlaceAutoSized(lblAge, 540, 480);
+    m_lblAge = new QLabel(QStringLiteral("Выберите возраст"), m_frmQuestions);
+    m_lblAge->setObjectName(QStringLiteral("lblAge"));
+    PlaceAutoSized(m_lblAge, 540, 480);
 
-    lblRegion = new QLabel(QStringLiteral("Выберите регион"), frmQuestions);
-    lblRegion->setObjectName(QStringLiteral("lblRegion"));
-    PlaceAutoSized(lblRegion, 480, 1230);
+    m_lblRegion = new QLabel(QStringLiteral("Выберите регион"), m_frmQuestions);
+    m_lblRegion->setObjectName(QStringLiteral("lblRegion"));
+    PlaceAutoSized(m_lblRegion, 480, 1230);
 
-    chkNdfl = new QCheckBox(QStringLiteral("есть 2НДФЛ"), frmQuestions);
-    chkNdfl->setObjectName(QStringLiteral("chkNdfl"));
-    PlaceGrowingDown(chkNdfl, TwipsRect(570, 3000, 1785, 195));
+    m_chkNdfl = new QCheckBox(QStringLiteral("есть 2НДФЛ"), m_frmQuestions);
+    m_chkNdfl->setObjectName(QStringLiteral("chkNdfl"));
+    PlaceGrowingDown(m_chkNdfl, TwipsRect(570, 3000, 1785, 195));
 
     // The disabled bank list stays in the chain; Qt skips it as it takes no focus.
-    setTabOrder(cmdLoad, cmdDoCheck);
-    setTabOrder(cmdDoCheck, cmbBanks);
-    setTabOrder(cmbBanks, cmbRegion);
-    setTabOrder(cmbRegion, cmbAge);
-    setTabOrder(cmbAge, chkNdfl);
-    cmdLoad->setFocus();
+    setTabOrder(m_cmdLoad, m_cmdDoCheck);
+    setTabOrder(m_cmdDoCheck, m_cmbBanks);
+    setTabOrder(m_cmbBanks, m_cmbRegion);
+    setTabOrder(m_cmbRegion, m_cmbAge);
+    setTabOrder(m_cmbAge, m_chkNdfl);
+    m_cmdLoad->setFocus();
 
-    connect(cmdLoad, &QPushButton::clicked, this, &MainWindow::cmdLoadClick);
-    connect(cmdDoCheck, &QPushButton::clicked, this, &MainWindow::cmdDoCheckClick);
+    connect(m_cmdLoad, &QPushButton::clicked, this, &MainWindow::cmdLoadClick);
+    connect(m_cmdDoCheck, &QPushButton::clicked, this, &MainWindow::cmdDoCheckClick);
 
     formLoad();
 }
@@ -204,7 +204,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::formLoad() {
     InitDatabasePath(m_catalogue);
-    for (qint16 age = 1; age <= 150; ++age) cmbAge->appendItem(QString::number(age));
+    for (qint16 age = 1; age <= 150; ++age) m_cmbAge->appendItem(QString::number(age));
 }
 
 // The loader lets events run after every row; a click on either button that arrives then is
@@ -239,20 +239,21 @@ bool MainWindow::checkAgainstWorkbook() {
     if (!m_asker(this, messages::WorkbookChangedSinceLoad())) return true;
     // The load empties the region list's selection; the check asked for is made for the
     // region of the same name in the list loaded anew, if it is still there.
-    const int regionIndex = cmbRegion->currentIndex();
-    const QString region = regionIndex >= 0 ? cmbRegion->itemText(regionIndex) : QString();
+    const int regionIndex = m_cmbRegion->currentIndex();
+    const QString region = regionIndex >= 0 ? m_cmbRegion->itemText(regionIndex) : QString();
     if (runLoad() != LoadStatus::Loaded || m_closeRequested) return false;
     if (regionIndex >= 0) {
-        const int again = regionIndex < cmbRegion->count() && cmbRegion->itemText(regionIndex) == region
-                              ? regionIndex
-                              : cmbRegion->findText(region, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        cmbRegion->setCurrentIndex(again);
+        const int again =
+            regionIndex < m_cmbRegion->count() && m_cmbRegion->itemText(regionIndex) == region
+                ? regionIndex
+                : m_cmbRegion->findText(region, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        m_cmbRegion->setCurrentIndex(again);
     }
     return true;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && (watched == cmdLoad || watched == cmdDoCheck)) {
+    if (event->type() == QEvent::KeyPress && (watched == m_cmdLoad || watched == m_cmdDoCheck)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
@@ -266,12 +267,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::cmdDoCheckClick() {
     if (loadRunning()) return;
     // A value typed and not yet left counts as picked, as it would once the field is left.
-    cmbAge->selectTypedItem();
-    cmbRegion->selectTypedItem();
+    m_cmbAge->selectTypedItem();
+    m_cmbRegion->selectTypedItem();
     if (!checkAgainstWorkbook()) return;
-    const int ageIndex = cmbAge->currentIndex();
-    const CheckInputs inputs{ageIndex, ageIndex >= 0 ? cmbAge->itemText(ageIndex) : QString(),
-                             cmbRegion->currentIndex(), chkNdfl->isChecked()};
+    const int ageIndex = m_cmbAge->currentIndex();
+    const CheckInputs inputs{ageIndex, ageIndex >= 0 ? m_cmbAge->itemText(ageIndex) : QString(),
+                             m_cmbRegion->currentIndex(), m_chkNdfl->isChecked()};
     const CheckOutcome outcome = RunCheckCommand(m_catalogue, inputs);
     ListMessage message = ResultMessage(outcome);
     if (outcome.client) {
@@ -285,7 +286,7 @@ void MainWindow::cmdDoCheckClick() {
 
 void MainWindow::showEvent(QShowEvent* event) {
     // Styles draw the focus frame only once the keyboard has moved the focus, and showing a
-    // window forgets that it has; the window opens with the frame on cmdLoad, so keyboard
+    // window forgets that it has; the window opens with the frame on m_cmdLoad, so keyboard
     // users see where they start.
     if (!event->spontaneous()) setAttribute(Qt::WA_KeyboardFocusChange);
     QWidget::showEvent(event);
@@ -321,21 +322,21 @@ void MainWindow::workbookRead(const FileVersion& version) {
 // Removing the items leaves a typed or initial text in the field; the lists' own "remove all"
 // empties it as well.
 void MainWindow::clearRegions() {
-    cmbRegion->clear();
-    cmbRegion->clearEditText();
+    m_cmbRegion->clear();
+    m_cmbRegion->clearEditText();
 }
 
 void MainWindow::addRegion(const QString& name) {
-    cmbRegion->appendItem(name);
+    m_cmbRegion->appendItem(name);
 }
 
 void MainWindow::clearBanks() {
-    cmbBanks->clear();
-    cmbBanks->clearEditText();
+    m_cmbBanks->clear();
+    m_cmbBanks->clearEditText();
 }
 
 void MainWindow::addBank(const QString& name) {
-    cmbBanks->appendItem(name);
+    m_cmbBanks->appendItem(name);
 }
 
 void MainWindow::showMessage(MessageIcon icon, const QString& text) {

@@ -97,15 +97,15 @@ private:
     std::optional<WaitPointer> m_waitPointer;
     bool m_closeRequested = false;
 
-    PictureButton* cmdLoad;
-    PictureButton* cmdDoCheck;
-    QGroupBox* frmQuestions;
-    ListComboBox* cmbBanks;
-    ListComboBox* cmbRegion;
-    ListComboBox* cmbAge;
-    QLabel* lblAge;
-    QLabel* lblRegion;
-    QCheckBox* chkNdfl;
+    PictureButton* m_cmdLoad;
+    PictureButton* m_cmdDoCheck;
+    QGroupBox* m_frmQuestions;
+    ListComboBox* m_cmbBanks;
+    ListComboBox* m_cmbRegion;
+    ListComboBox* m_cmbAge;
+    QLabel* m_lblAge;
+    QLabel* m_lblRegion;
+    QCheckBox* m_chkNdfl;
 };
 
 }  // namespace velista
