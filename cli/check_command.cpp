@@ -125,8 +125,9 @@ std::optional<CheckRequest> resolve(const ParsedArguments& parsed) {
     }
     const std::optional<int> age = AgeNumber(fields[0]);
     if (!age) {
-        BadUsage(kCheckCommand, CommandLine::tr("AGE is not a decimal integer: '%1'")
-                                    .arg(ReadableText(fields[0])));
+        BadUsage(
+            kCheckCommand,
+            CommandLine::tr("AGE is not a decimal integer: '%1'").arg(ReadableText(fields[0])));
         return std::nullopt;
     }
     if (TrimmedField(fields[1]).isEmpty()) {

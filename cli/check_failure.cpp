@@ -60,8 +60,8 @@ QString RegionLookupText(const RegionLookup& lookup, QStringView field,
             if (lookup.candidates.empty())
                 return QCoreApplication::translate("CommandLine", "no region is called %1")
                     .arg(Quoted(TrimmedField(field)));
-            return QCoreApplication::translate(
-                       "CommandLine", "no region is called %1; names that hold it: %2")
+            return QCoreApplication::translate("CommandLine",
+                                               "no region is called %1; names that hold it: %2")
                 .arg(Quoted(TrimmedField(field)), candidateList(lookup, regions));
         case RegionLookup::Kind::Ambiguous:
             return QCoreApplication::translate(

@@ -122,8 +122,7 @@ int OutOfMemory() {
     return 1;
 }
 
-std::optional<ParsedArguments> ParseArguments(const CommandSpec& command,
-                                              const QStringList& args) {
+std::optional<ParsedArguments> ParseArguments(const CommandSpec& command, const QStringList& args) {
     const std::vector<OptionSpec>& options = command.options;
     const QStringList& required = command.required;
     const auto fail = [&command](const QString& why) -> std::optional<ParsedArguments> {
@@ -148,9 +147,8 @@ std::optional<ParsedArguments> ParseArguments(const CommandSpec& command,
     bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
-        const bool looksLikeOption =
-            !optionsEnded && arg.size() > 1 && arg.startsWith(u'-') &&
-            !(command.negativeNumbers && isNegativeNumber(arg));
+        const bool looksLikeOption = !optionsEnded && arg.size() > 1 && arg.startsWith(u'-') &&
+                                     !(command.negativeNumbers && isNegativeNumber(arg));
         if (!optionsEnded && arg == u"--") {
             optionsEnded = true;
             continue;

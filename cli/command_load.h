@@ -34,8 +34,7 @@ public:
 };
 
 // One load from the never-loaded state: `file`, or the workbook the window would load.
-LoadOutcome LoadInto(Catalogue& catalogue, RecordingView& view,
-                     const std::optional<QString>& file);
+LoadOutcome LoadInto(Catalogue& catalogue, RecordingView& view, const std::optional<QString>& file);
 
 // The message of a failed load as the terminal shows it, on stderr.
 void WriteLoadFailure(const RecordingView& view);

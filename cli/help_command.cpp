@@ -43,9 +43,9 @@ QString programHelp() {
                "\n"
                "Example:\n"
                "  velista-cli check 35 7 --ndfl\n")
-        .arg(QStringLiteral("velista-cli COMMAND [ARGUMENTS]"), QLatin1String(kLoadCommand.synopses[0]),
-             QLatin1String(kCheckCommand.synopses[0]), QLatin1String(kCellsCommand.synopses[0]),
-             QLatin1String(kCheckCommand.synopses[1]));
+        .arg(QStringLiteral("velista-cli COMMAND [ARGUMENTS]"),
+             QLatin1String(kLoadCommand.synopses[0]), QLatin1String(kCheckCommand.synopses[0]),
+             QLatin1String(kCellsCommand.synopses[0]), QLatin1String(kCheckCommand.synopses[1]));
 }
 
 int unexpected(const QString& arg) {

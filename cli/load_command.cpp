@@ -16,8 +16,9 @@ const CommandSpec kLoadCommand{
     .name = "load",
     .synopses = {"velista-cli load [FILE] [--json]"},
     .options = {{"--json", nullptr,
-                 QT_TRANSLATE_NOOP("CommandLine", "print one JSON object instead, on stdout, "
-                                                  "also when the load fails")}},
+                 QT_TRANSLATE_NOOP("CommandLine",
+                                   "print one JSON object instead, on stdout, "
+                                   "also when the load fails")}},
     .required = {},
     .optional = 1,
     .helpColumn = 15,

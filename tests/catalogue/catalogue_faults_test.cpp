@@ -18,7 +18,8 @@ Catalogue catalogueOf(int regionCount, const std::vector<BankRecord>& banks) {
     Catalogue catalogue;
     if (regionCount >= 0) catalogue.Regions.resize(regionCount);
     catalogue.Banks.resize(int(banks.size()));
-    for (std::size_t i = 0; i < banks.size(); ++i) *catalogue.Banks.writableElementAt(int(i) + 1) = banks[i];
+    for (std::size_t i = 0; i < banks.size(); ++i)
+        *catalogue.Banks.writableElementAt(int(i) + 1) = banks[i];
     return catalogue;
 }
 

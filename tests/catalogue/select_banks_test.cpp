@@ -169,7 +169,8 @@ TEST(SelectBanks, EmptyCatalogueGivesEmptyResult) {
 TEST(SelectBanks, SixteenBitLimits) {
     Catalogue catalogue = catalogueOf(1, {});
     catalogue.Banks.resize(32766);
-    for (int i = 1; i <= 32766; ++i) *catalogue.Banks.writableElementAt(i) = bank("A", "1", "2", "1");
+    for (int i = 1; i <= 32766; ++i)
+        *catalogue.Banks.writableElementAt(i) = bank("A", "1", "2", "1");
     EXPECT_EQ(SelectBanks(catalogue, 30, 1, false, QLocale::c())->size(), 0u);
     catalogue.Banks.resize(32767);
     *catalogue.Banks.writableElementAt(32767) = bank("A", "1", "2", "1");

@@ -36,8 +36,9 @@ Catalogue earlierLoad() {
     *catalogue.Regions.writableElementAt(1) = QString::fromUtf8("Адыгея");
     *catalogue.Regions.writableElementAt(2) = QString::fromUtf8("Алтай");
     catalogue.Banks.resize(1);
-    *catalogue.Banks.writableElementAt(1) = BankRecord{QString::fromUtf8("Банк"), QStringLiteral("18"),
-                                               QStringLiteral("65"), QStringLiteral("1,2"), true};
+    *catalogue.Banks.writableElementAt(1) =
+        BankRecord{QString::fromUtf8("Банк"), QStringLiteral("18"), QStringLiteral("65"),
+                   QStringLiteral("1,2"), true};
     return catalogue;
 }
 

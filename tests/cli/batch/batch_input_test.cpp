@@ -233,7 +233,8 @@ TEST(BatchInput, NulBytesAtTheStartAreNotText) {
 IndexTable<QString> regions(const std::vector<const char*>& names) {
     IndexTable<QString> table;
     table.resize(int(names.size()));
-    for (std::size_t r = 0; r < names.size(); ++r) *table.writableElementAt(int(r) + 1) = utf8(names[r]);
+    for (std::size_t r = 0; r < names.size(); ++r)
+        *table.writableElementAt(int(r) + 1) = utf8(names[r]);
     return table;
 }
 

@@ -31,7 +31,8 @@ Catalogue MakeCatalogue() {
     Catalogue catalogue;
     const QStringList regions{"Север", "Юг", "Запад"};
     catalogue.Regions.resize(int(regions.size()));
-    for (int i = 0; i < regions.size(); ++i) *catalogue.Regions.writableElementAt(i + 1) = regions[i];
+    for (int i = 0; i < regions.size(); ++i)
+        *catalogue.Regions.writableElementAt(i + 1) = regions[i];
     const std::vector<BankRecord> banks{
         {QStringLiteral("Альфа"), QStringLiteral("18"), QStringLiteral("60"), QStringLiteral("1,2"), false},
         {QStringLiteral("Бета"), QStringLiteral("21"), QStringLiteral("65"), QStringLiteral("2"), true},
@@ -40,7 +41,8 @@ Catalogue MakeCatalogue() {
         {QStringLiteral("альфа-плюс"), QStringLiteral("18"), QStringLiteral("60"), QStringLiteral("2"), false},
     };
     catalogue.Banks.resize(int(banks.size()));
-    for (std::size_t i = 0; i < banks.size(); ++i) *catalogue.Banks.writableElementAt(int(i) + 1) = banks[i];
+    for (std::size_t i = 0; i < banks.size(); ++i)
+        *catalogue.Banks.writableElementAt(int(i) + 1) = banks[i];
     return catalogue;
 }
 

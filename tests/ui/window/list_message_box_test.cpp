@@ -31,8 +31,8 @@ Catalogue CatalogueOf(int count) {
         QString name = QStringLiteral("Банк номер %1").arg(i);
         if (i == 2) name = QStringLiteral("Первая строка\r\nвторая строка");
         if (i == 3) name = QStringLiteral("Очень длинное название ").repeated(20);
-        *catalogue.Banks.writableElementAt(i) =
-            BankRecord{name, QStringLiteral("18"), QStringLiteral("65"), QStringLiteral("1"), false};
+        *catalogue.Banks.writableElementAt(i) = BankRecord{
+            name, QStringLiteral("18"), QStringLiteral("65"), QStringLiteral("1"), false};
     }
     return catalogue;
 }
