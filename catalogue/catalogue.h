@@ -20,7 +20,7 @@ struct Catalogue {
     QString DatabasePath;
     // Why the settings file that would name the workbook exists and could not be read, set with
     // DatabasePath; a load fails with it. Empty when it was read or is missing.
-    QString SettingsError;
+    QString settingsError;
 
     // What the eligibility check has read from the banks' texts, kept between checks while
     // the generation stays.

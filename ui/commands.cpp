@@ -147,8 +147,8 @@ LoadOutcome RunLoadCommand(Catalogue& catalogue, CommandView& view) {
                              qint32& errorNumber, LoadObserver* observer) {
                               // Settings that could not be read name no workbook, the default
                               // one neither.
-                              if (!loaded.SettingsError.isEmpty()) {
-                                  errorText = loaded.SettingsError;
+                              if (!loaded.settingsError.isEmpty()) {
+                                  errorText = loaded.settingsError;
                                   errorNumber = int(ReadErrorCode::SettingsUnreadable);
                                   return false;
                               }

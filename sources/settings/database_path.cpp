@@ -58,7 +58,7 @@ QString DatabasePathFor(const QString& appPath) {
 void InitDatabasePath(Catalogue& catalogue) {
     DatabasePathLookup lookup = LookUpDatabasePath(GetAppPath());
     catalogue.DatabasePath = std::move(lookup.path);
-    catalogue.SettingsError = std::move(lookup.settingsError);
+    catalogue.settingsError = std::move(lookup.settingsError);
 }
 
 }  // namespace velista

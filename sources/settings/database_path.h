@@ -28,7 +28,7 @@ struct DatabasePathLookup {
 };
 DatabasePathLookup LookUpDatabasePath(const QString& appPath);
 
-// Sets catalogue.DatabasePath at start-up, and catalogue.SettingsError when a settings file
+// Sets catalogue.DatabasePath at start-up, and catalogue.settingsError when a settings file
 // exists but cannot be read: a load then fails with it rather than read the default workbook
 // in the belief that it is the one the settings name. A missing file is no error.
 void InitDatabasePath(Catalogue& catalogue);

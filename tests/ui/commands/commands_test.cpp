@@ -188,12 +188,12 @@ TEST(LoadCommand, UnreadableSettingsFailTheLoad) {
     QTemporaryDir dir;
     Catalogue catalogue;
     catalogue.DatabasePath = dir.filePath(QStringLiteral("datalists.xls"));
-    catalogue.SettingsError = QString::fromUtf8("файл настроек «/opt/velista/settings.ini» есть…");
+    catalogue.settingsError = QString::fromUtf8("файл настроек «/opt/velista/settings.ini» есть…");
     RecordingView view;
     const LoadOutcome outcome = RunLoadCommand(catalogue, view);
     EXPECT_EQ(outcome.status, LoadStatus::Failed);
     EXPECT_EQ(outcome.errorNumber, 1007);
-    EXPECT_EQ(outcome.errorText, catalogue.SettingsError);
+    EXPECT_EQ(outcome.errorText, catalogue.settingsError);
     ASSERT_EQ(view.messages.size(), 1);
     EXPECT_TRUE(view.messages[0].endsWith(QString::fromUtf8("\r\nкод ошибки:1007")));
 }
