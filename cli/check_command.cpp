@@ -2,7 +2,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <new>
 #include <optional>
 
 #include "cli/batch_command.h"
@@ -234,11 +233,7 @@ int runCheck(const QStringList& args, Catalogue& catalogue) {
 }  // namespace
 
 int RunCheck(const QStringList& args, CommandData& data) {
-    try {
-        return runCheck(args, data.catalogue);
-    } catch (const std::bad_alloc&) {
-        return OutOfMemory();
-    }
+    return UnlessOutOfMemory([&] { return runCheck(args, data.catalogue); });
 }
 
 }  // namespace velista::cli

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -68,6 +69,16 @@ int CannotWriteOutput(int error);
 // Out of memory while a command ran: its output is incomplete, so the run has failed. Returns
 // the exit status 1.
 int OutOfMemory();
+
+// The exit status of `run()`, or OutOfMemory() when it runs out of memory.
+template <typename Run>
+int UnlessOutOfMemory(Run&& run) {
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory();
+    }
+}
 
 struct ParsedArguments {
     bool help = false;  // -h or --help: print the command's help, nothing else

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include <new>
 #include <optional>
 #include <vector>
 
@@ -120,11 +119,7 @@ int runLoad(const QStringList& args, Catalogue& catalogue) {
 }  // namespace
 
 int RunLoad(const QStringList& args, CommandData& data) {
-    try {
-        return runLoad(args, data.catalogue);
-    } catch (const std::bad_alloc&) {
-        return OutOfMemory();
-    }
+    return UnlessOutOfMemory([&] { return runLoad(args, data.catalogue); });
 }
 
 }  // namespace velista::cli
