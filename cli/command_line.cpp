@@ -51,6 +51,59 @@ bool isNegativeNumber(const QString& arg) {
     return true;
 }
 
+// --help first, as it wins every prefix it shares.
+std::vector<const char*> optionNames(const CommandSpec& command) {
+    std::vector<const char*> names{"--help"};
+    for (const OptionSpec& option : command.options) names.push_back(option.name);
+    return names;
+}
+
+// Help wins over whatever else is wrong with the line.
+bool asksForHelp(const QStringList& args, const std::vector<const char*>& names) {
+    QStringList candidates;
+    for (const QString& arg : args) {
+        if (arg == u"--") break;
+        const QString name = arg.section(u'=', 0, 0);
+        if (arg == u"-h" ||
+            (name == arg && resolveOption(name, names, candidates) == names.front()))
+            return true;
+    }
+    return false;
+}
+
+// Reads the option args[i] into `parsed`, with its value, `i` left at the last argument read.
+// Why the option does not fit; empty when it does.
+QString readOption(const CommandSpec& command, const std::vector<const char*>& names,
+                   const QStringList& args, qsizetype& i, ParsedArguments& parsed) {
+    const QString& arg = args[i];
+    const qsizetype equals = arg.startsWith(u"--") ? arg.indexOf(u'=') : -1;
+    const QString given = equals < 0 ? arg : arg.left(equals);
+    QStringList candidates;
+    const char* resolved = resolveOption(given, names, candidates);
+    if (!resolved && candidates.size() > 1)
+        return CommandLine::tr("option '%1' is ambiguous: %2")
+            .arg(ReadableText(given), candidates.join(QStringLiteral(", ")));
+    const OptionSpec* known = nullptr;
+    for (const OptionSpec& option : command.options) {
+        if (resolved == option.name) known = &option;
+    }
+    if (!known) return CommandLine::tr("unknown option '%1'").arg(ReadableText(given));
+    const QString name = QLatin1String(known->name);
+    if (parsed.flags.contains(name) || parsed.values.contains(name))
+        return CommandLine::tr("option %1 given twice").arg(name);
+    if (!known->value) {
+        if (equals >= 0) return CommandLine::tr("option %1 takes no value").arg(name);
+        parsed.flags.insert(name);
+    } else if (equals >= 0) {
+        parsed.values.insert(name, arg.mid(equals + 1));
+    } else if (i + 1 < args.size()) {
+        parsed.values.insert(name, args[++i]);
+    } else {
+        return CommandLine::tr("option %1 needs a value").arg(name);
+    }
+    return {};
+}
+
 }  // namespace
 
 QString ProgramOption(const QString& arg) {
@@ -123,74 +176,33 @@ int OutOfMemory() {
 }
 
 std::optional<ParsedArguments> ParseArguments(const CommandSpec& command, const QStringList& args) {
-    const std::vector<OptionSpec>& options = command.options;
-    const QStringList& required = command.required;
-    const auto fail = [&command](const QString& why) -> std::optional<ParsedArguments> {
-        BadUsage(command, why);
-        return std::nullopt;
-    };
     ParsedArguments parsed;
-    std::vector<const char*> names{"--help"};
-    for (const OptionSpec& option : options) names.push_back(option.name);
-    QStringList candidates;
-    // Help wins over whatever else is wrong with the line.
-    for (const QString& arg : args) {
-        if (arg == u"--") break;
-        const QString name = arg.section(u'=', 0, 0);
-        if (arg == u"-h" ||
-            (name == arg && resolveOption(name, names, candidates) == names.front())) {
-            parsed.help = true;
-            return parsed;
-        }
+    const std::vector<const char*> names = optionNames(command);
+    if (asksForHelp(args, names)) {
+        parsed.help = true;
+        return parsed;
     }
-    const qsizetype most = required.size() + command.optional;
+    const qsizetype most = command.required.size() + command.optional;
     bool optionsEnded = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
+    QString why;
+    for (qsizetype i = 0; i < args.size() && why.isEmpty(); ++i) {
         const QString& arg = args[i];
-        const bool looksLikeOption = !optionsEnded && arg.size() > 1 && arg.startsWith(u'-') &&
-                                     !(command.negativeNumbers && isNegativeNumber(arg));
         if (!optionsEnded && arg == u"--") {
             optionsEnded = true;
-            continue;
+        } else if (!optionsEnded && arg.size() > 1 && arg.startsWith(u'-') &&
+                   !(command.negativeNumbers && isNegativeNumber(arg))) {
+            why = readOption(command, names, args, i, parsed);
+        } else if (parsed.positional.size() == most) {
+            why = CommandLine::tr("unexpected argument '%1'").arg(ReadableText(arg));
+        } else {
+            parsed.positional << arg;
         }
-        if (looksLikeOption) {
-            const qsizetype equals = arg.startsWith(u"--") ? arg.indexOf(u'=') : -1;
-            const QString given = equals < 0 ? arg : arg.left(equals);
-            const char* resolved = resolveOption(given, names, candidates);
-            if (!resolved && candidates.size() > 1)
-                return fail(CommandLine::tr("option '%1' is ambiguous: %2")
-                                .arg(ReadableText(given), candidates.join(QStringLiteral(", "))));
-            const OptionSpec* known = nullptr;
-            for (const OptionSpec& option : options) {
-                if (resolved == option.name) known = &option;
-            }
-            if (!known)
-                return fail(CommandLine::tr("unknown option '%1'").arg(ReadableText(given)));
-            const QString name = QLatin1String(known->name);
-            if (parsed.flags.contains(name) || parsed.values.contains(name))
-                return fail(CommandLine::tr("option %1 given twice").arg(name));
-            if (!known->value) {
-                if (equals >= 0)
-                    return fail(CommandLine::tr("option %1 takes no value").arg(name));
-                parsed.flags.insert(name);
-                continue;
-            }
-            if (equals >= 0) {
-                parsed.values.insert(name, arg.mid(equals + 1));
-            } else if (i + 1 < args.size()) {
-                parsed.values.insert(name, args[++i]);
-            } else {
-                return fail(CommandLine::tr("option %1 needs a value").arg(name));
-            }
-            continue;
-        }
-        if (parsed.positional.size() == most)
-            return fail(CommandLine::tr("unexpected argument '%1'").arg(ReadableText(arg)));
-        parsed.positional << arg;
     }
-    if (parsed.positional.size() < required.size())
-        return fail(CommandLine::tr("missing %1").arg(required[parsed.positional.size()]));
-    return parsed;
+    if (why.isEmpty() && parsed.positional.size() < command.required.size())
+        why = CommandLine::tr("missing %1").arg(command.required[parsed.positional.size()]);
+    if (why.isEmpty()) return parsed;
+    BadUsage(command, why);
+    return std::nullopt;
 }
 
 }  // namespace velista::cli
