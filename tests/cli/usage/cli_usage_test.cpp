@@ -98,6 +98,45 @@ TEST_P(CliUsage, HelpGoesToStdoutAndExitsZero) {
     }
 }
 
+// A command's help lists its options as its parser takes them, each said in the locale's
+// language, a longer text under its first line: the help and the parser read one table.
+TEST_P(CliUsage, EveryOptionOfAHelpIsOneTheCommandTakes) {
+    static const QRegularExpression optionLine(
+        QStringLiteral("^  (-h, --help|--[a-z]+)( FILE)? +(\\S.*)$"));
+    static const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
+    for (const char* command : {"load", "check", "cells"}) {
+        SCOPED_TRACE(command);
+        const QStringList lines = run({"help", command}).text().split(u'\n');
+        const qsizetype first = lines.indexOf(text("Options:", "Ключи:")) + 1;
+        ASSERT_GT(first, 0);
+        QStringList options;
+        qsizetype column = 0;
+        for (qsizetype i = first; i < lines.size() && !lines[i].isEmpty(); ++i) {
+            SCOPED_TRACE(lines[i].toStdString());
+            const QRegularExpressionMatch match = optionLine.match(lines[i]);
+            if (match.hasMatch()) {
+                options << match.captured(1);
+                column = match.capturedStart(3);
+                if (russian()) {
+                    EXPECT_TRUE(lines[i].contains(cyrillic));
+                }
+            } else {
+                ASSERT_GT(column, 0);
+                EXPECT_EQ(lines[i].indexOf(QRegularExpression(QStringLiteral("\\S"))), column);
+            }
+        }
+        ASSERT_EQ(options.takeLast(), QStringLiteral("-h, --help"));
+        for (const QString& option : options) {
+            // Given twice, an option the command takes is refused as given twice, not unknown.
+            const CliRun twice = run({command, option, QStringLiteral("x"), option});
+            EXPECT_EQ(twice.exitCode, 2);
+            EXPECT_TRUE(QString::fromUtf8(twice.err).contains(
+                text("option %1 given twice", "ключ %1 указан дважды").arg(option)))
+                << twice.err.toStdString();
+        }
+    }
+}
+
 // A workbook of one region and one bank that takes clients of 18 to 65 holding 2-NDFL;
 // its path, empty when it could not be saved.
 QString saveOneBank(const QTemporaryDir& dir) {
