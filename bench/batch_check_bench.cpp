@@ -17,7 +17,8 @@
 #include "catalogue/select_banks.h"
 #include "cli/batch_command.h"
 #include "cli/batch_input.h"
-#include "sources/load_workbook.h"
+#include "loader/load_workbook.h"
+#include "startup/start_up.h"
 
 namespace velista::bench {
 namespace {

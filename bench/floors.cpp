@@ -12,9 +12,9 @@
 #include <optional>
 #include <set>
 
-#include "sources/workbook/limits.h"
-#include "sources/workbook/little_endian.h"
-#include "sources/workbook/xml/xml_tokenizer.h"
+#include "base/limits.h"
+#include "workbook/little_endian.h"
+#include "workbook/xml/xml_tokenizer.h"
 
 namespace velista::bench {
 namespace {

@@ -13,8 +13,9 @@
 #include "bench/bench_support.h"
 #include "bench/floors.h"
 #include "catalogue/catalogue.h"
-#include "sources/load_workbook.h"
-#include "sources/workbook/open_workbook.h"
+#include "loader/load_workbook.h"
+#include "opening/open_workbook.h"
+#include "startup/start_up.h"
 
 namespace velista::bench {
 namespace {

@@ -14,8 +14,9 @@
 #include "bench/bench_support.h"
 #include "bench/show_and_paint.h"
 #include "catalogue/catalogue.h"
-#include "sources/load_workbook.h"
-#include "ui/commands.h"
+#include "commands/commands.h"
+#include "loader/load_workbook.h"
+#include "startup/start_up.h"
 #include "ui/list_message_box.h"
 
 namespace velista::bench {

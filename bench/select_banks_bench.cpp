@@ -10,7 +10,8 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_faults.h"
 #include "catalogue/select_banks.h"
-#include "sources/load_workbook.h"
+#include "loader/load_workbook.h"
+#include "startup/start_up.h"
 
 namespace velista::bench {
 namespace {

@@ -10,8 +10,9 @@
 #include "bench/bench_support.h"
 #include "bench/show_and_paint.h"
 #include "catalogue/catalogue.h"
-#include "sources/load_workbook.h"
-#include "ui/commands.h"
+#include "commands/commands.h"
+#include "loader/load_workbook.h"
+#include "startup/start_up.h"
 #include "ui/explanation_window.h"
 #include "ui/workbook_watch.h"
 

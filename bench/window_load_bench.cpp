@@ -11,7 +11,8 @@
 
 #include "bench/bench_support.h"
 #include "catalogue/catalogue.h"
-#include "sources/load_workbook.h"
+#include "loader/load_workbook.h"
+#include "startup/start_up.h"
 #include "ui/main_window.h"
 
 namespace velista::bench {

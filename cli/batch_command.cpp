@@ -14,8 +14,8 @@
 #include "cli/json_text.h"
 #include "cli/region_names.h"
 #include "cli/terminal_text.h"
-#include "ui/commands.h"
-#include "ui/messages.h"
+#include "commands/commands.h"
+#include "commands/messages.h"
 
 namespace velista::cli {
 namespace {

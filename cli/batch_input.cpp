@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "base/text_encoding.h"
 #include "cli/region_names.h"
 #include "cli/terminal_text.h"
-#include "sources/base/text_encoding.h"
 
 namespace velista::cli {
 namespace {

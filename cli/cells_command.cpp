@@ -8,7 +8,7 @@
 #include "cli/cli_commands.h"
 #include "cli/command_line.h"
 #include "cli/terminal_text.h"
-#include "sources/workbook/open_workbook.h"
+#include "opening/open_workbook.h"
 
 namespace velista::cli {
 

@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 
 #include "cli/terminal_text.h"
-#include "ui/commands.h"
-#include "ui/messages.h"
+#include "commands/commands.h"
+#include "commands/messages.h"
 
 namespace velista::cli {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "catalogue/catalogue.h"
 #include "cli/command_line.h"
-#include "sources/workbook/workbook.h"
+#include "workbook/workbook.h"
 
 namespace velista::cli {
 

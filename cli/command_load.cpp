@@ -2,7 +2,7 @@
 #include "cli/command_load.h"
 
 #include "cli/terminal_text.h"
-#include "sources/settings/database_path.h"
+#include "settings/database_path.h"
 
 namespace velista::cli {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "catalogue/catalogue.h"
-#include "ui/commands.h"
+#include "commands/commands.h"
 
 namespace velista::cli {
 

@@ -9,7 +9,7 @@
 #include "cli/command_line.h"
 #include "cli/json_text.h"
 #include "cli/terminal_text.h"
-#include "ui/commands.h"
+#include "commands/commands.h"
 
 namespace velista::cli {
 namespace {

@@ -5,8 +5,8 @@
 #include "cli/cli_commands.h"
 #include "cli/command_line.h"
 #include "cli/terminal_text.h"
-#include "sources/base/process_locale.h"
-#include "sources/load_workbook.h"
+#include "startup/process_locale.h"
+#include "startup/start_up.h"
 
 namespace velista::cli {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/commands.h"
+#include "commands/commands.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VELISTA_LEAK_CHECK 1

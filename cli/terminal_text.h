@@ -7,7 +7,7 @@
 #include <QStringView>
 #include <cstdio>
 
-#include "sources/base/system_error.h"
+#include "base/system_error.h"
 
 namespace velista::cli {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "cli/check_failure.h"
-#include "ui/messages.h"
+#include "commands/messages.h"
 
 namespace velista::cli {
 namespace {

@@ -8,9 +8,9 @@
 #include <map>
 #include <optional>
 
+#include "base/code_page.h"
 #include "fuzz/fuzz_support.h"
-#include "sources/base/code_page.h"
-#include "sources/workbook/xls/xls_workbook.h"
+#include "readers/xls/xls_workbook.h"
 
 using namespace velista;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
-#include "sources/workbook/cfb/compound_file.h"
+#include "workbook/cfb/compound_file.h"
 
 using namespace velista;
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
-#include "sources/workbook/cfb/encrypted_package.h"
-#include "sources/workbook/zip_workbook.h"
+#include "opening/package_kind.h"
+#include "workbook/cfb/encrypted_package.h"
 
 using namespace velista;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
-#include "sources/settings/ini_module.h"
+#include "settings/profile_file.h"
 
 using namespace velista;
 

@@ -7,8 +7,8 @@
 
 #include "catalogue/catalogue.h"
 #include "fuzz/fuzz_support.h"
-#include "sources/load_workbook.h"
-#include "sources/workbook/open_workbook.h"
+#include "loader/load_workbook.h"
+#include "opening/open_workbook.h"
 
 using namespace velista;
 

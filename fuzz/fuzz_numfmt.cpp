@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
-#include "sources/workbook/numfmt/number_format.h"
+#include "workbook/numfmt/number_format.h"
 
 using namespace velista;
 

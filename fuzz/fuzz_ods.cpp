@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz/fuzz_parts.h"
 #include "fuzz/fuzz_support.h"
-#include "sources/workbook/zip_workbook.h"
+#include "opening/package_kind.h"
+#include "tests/support/fuzz_parts.h"
 
 using namespace velista;
 

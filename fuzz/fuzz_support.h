@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "sources/workbook/read_error.h"
-#include "sources/workbook/result.h"
-#include "sources/workbook/workbook.h"
+#include "base/read_error.h"
+#include "base/result.h"
+#include "workbook/workbook.h"
 
 namespace velista::fuzz {
 

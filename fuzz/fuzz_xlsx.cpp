@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fuzz/fuzz_parts.h"
 #include "fuzz/fuzz_support.h"
-#include "sources/workbook/xlsx/package.h"
-#include "sources/workbook/xlsx/shared_strings.h"
-#include "sources/workbook/xlsx/worksheet_parser.h"
-#include "sources/workbook/zip_workbook.h"
+#include "opening/package_kind.h"
+#include "readers/xlsx/package.h"
+#include "readers/xlsx/shared_strings.h"
+#include "readers/xlsx/worksheet_parser.h"
+#include "tests/support/fuzz_parts.h"
 
 using namespace velista;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
-#include "sources/workbook/xml/xml_parser.h"
+#include "workbook/xml/xml_parser.h"
 
 using namespace velista;
 

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/messages.h"
+#include "commands/messages.h"
 
 namespace velista {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/check_explanation.h"
-#include "ui/commands.h"
+#include "commands/commands.h"
 
 class QLabel;
 class QLineEdit;

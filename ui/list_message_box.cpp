@@ -18,7 +18,7 @@
 #include <QTextBlock>
 #include <algorithm>
 
-#include "ui/messages.h"
+#include "commands/messages.h"
 
 namespace velista {
 namespace {

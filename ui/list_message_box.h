@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 
-#include "ui/commands.h"
+#include "commands/commands.h"
 
 class QLabel;
 class QMimeData;

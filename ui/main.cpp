@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "catalogue/catalogue.h"
-#include "sources/base/process_locale.h"
-#include "sources/load_workbook.h"
+#include "startup/process_locale.h"
+#include "startup/start_up.h"
 #include "ui/main_window.h"
 #include "ui/terminate.h"
 

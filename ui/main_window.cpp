@@ -7,17 +7,15 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTranslator>
 
-#include "sources/settings/database_path.h"
-#include "ui/list_combo_box.h"
+#include "commands/messages.h"
+#include "settings/database_path.h"
 #include "ui/explanation_window.h"
+#include "ui/list_combo_box.h"
 #include "ui/list_message_box.h"
-#include "ui/messages.h"
 #include "ui/picture_button.h"
 #include "ui/workbook_watch.h"
 
@@ -101,17 +99,6 @@ QPushButton* AddWhyNotButton(QMessageBox& box) {
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     return whyNot;
-}
-
-void InstallQtRussianTranslations() {
-    // The interface is Russian whatever the system locale, so Qt's own texts are too.
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral("qtbase_ru"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(translator);
-    } else {
-        delete translator;
-    }
 }
 
 WaitPointer::WaitPointer() {

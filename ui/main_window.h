@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "catalogue/catalogue.h"
-#include "ui/commands.h"
+#include "commands/commands.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -38,9 +38,6 @@ void ShowMessageBox(QWidget* parent, const ListMessage& message);
 bool AskYesNo(QWidget* parent, const QString& question);
 // That button, added to a message box whose OK stays the default.
 QPushButton* AddWhyNotButton(QMessageBox& box);
-
-// Loads Qt's own Russian texts (standard buttons, context menus) into the application.
-void InstallQtRussianTranslations();
 
 // Sets the wait pointer for as long as it lives.
 class WaitPointer {

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "sources/base/regular_file.h"
+#include "base/regular_file.h"
 
 namespace velista {
 

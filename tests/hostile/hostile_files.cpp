@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "sources/workbook/limits.h"
+#include "base/limits.h"
 
 #include "tests/support/biff_builder.h"
 #include "tests/support/cfb_builder.h"

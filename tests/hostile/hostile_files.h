@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sources/workbook/read_error.h"
+#include "base/read_error.h"
 
 #include "tests/support/raw_zip.h"
 

@@ -5,10 +5,10 @@
 
 #include <functional>
 
+#include "base/read_error.h"
 #include "catalogue/catalogue.h"
-#include "sources/load_workbook.h"
-#include "sources/workbook/open_workbook.h"
-#include "sources/workbook/read_error.h"
+#include "loader/load_workbook.h"
+#include "opening/open_workbook.h"
 
 namespace velista {
 namespace {

@@ -12,12 +12,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "base/limits.h"
+#include "base/read_error.h"
 #include "catalogue/catalogue.h"
-#include "sources/load_workbook.h"
-#include "sources/workbook/limits.h"
-#include "sources/workbook/read_error.h"
-#include "sources/workbook/xml/xml_parser.h"
+#include "loader/load_workbook.h"
 #include "tests/hostile/hostile_files.h"
+#include "workbook/xml/xml_parser.h"
 
 namespace velista {
 namespace {

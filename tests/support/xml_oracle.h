@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "sources/workbook/xml/xml_tokenizer.h"
+#include "workbook/xml/xml_tokenizer.h"
 
 namespace velista::test {
 

@@ -29,21 +29,21 @@ expect() {  # expect EXIT-CODE TEXT: the check on $tree exits so and prints TEXT
 
 put catalogue/catalogue.h catalogue/index_table.h
 put catalogue/index_table.h
-put sources/workbook/workbook.h sources/workbook/result.h
-put sources/workbook/result.h
-put sources/workbook/xls/xls_workbook.h sources/workbook/workbook.h
-put sources/workbook/xls/xls_workbook.cpp xls_workbook.h
+put workbook/workbook.h base/result.h
+put base/result.h
+put readers/xls/xls_workbook.h workbook/workbook.h
+put readers/xls/xls_workbook.cpp xls_workbook.h
 expect 0 "no circle, every include downwards"
 
 put catalogue/index_table.h catalogue/catalogue.h
 expect 1 "circle: catalogue/catalogue.h -> catalogue/index_table.h"
 put catalogue/index_table.h
 
-put sources/workbook/workbook.h sources/workbook/result.h sources/workbook/xls/xls_workbook.h
-expect 1 'sources/workbook/workbook.h: includes "sources/workbook/xls/xls_workbook.h", of room "readers"'
-put sources/workbook/workbook.h sources/workbook/result.h
+put workbook/workbook.h base/result.h readers/xls/xls_workbook.h
+expect 1 'workbook/workbook.h: includes "readers/xls/xls_workbook.h", of room "readers"'
+put workbook/workbook.h base/result.h
 
-put sources/unplaced/thing.h
-expect 1 "sources/unplaced/thing.h: in no room"
+put unplaced/thing.h
+expect 1 "unplaced/thing.h: in no room"
 
 exit $failed

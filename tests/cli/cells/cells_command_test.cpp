@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "tests/sources/workbook/test_parts.h"
+#include "tests/workbook/test_parts.h"
 
 namespace velista {
 namespace {

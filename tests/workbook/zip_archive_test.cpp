@@ -1,0 +1,334 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <new>
+
+#include "base/limits.h"
+#include "opening/open_workbook.h"
+#include "tests/support/raw_zip.h"
+#include "tests/workbook/test_parts.h"
+#include "workbook/zip_archive.h"
+
+namespace velista {
+namespace {
+
+// The error of opening `bytes` and, when that succeeds, of reading its first sheet; 0 when
+// both succeed.
+ReadError firstError(const QByteArray& bytes) {
+    auto opened = OpenWorkbookBytes(bytes, QStringLiteral("книга.xlsx"));
+    if (!opened) return opened.error();
+    const QStringList names = opened.value()->sheetNames();
+    if (names.isEmpty()) return {};
+    auto sheet = opened.value()->sheet(names.first());
+    return sheet ? ReadError{} : sheet.error();
+}
+
+QByteArray fixture(const char* name) {
+    QFile file(QStringLiteral(VELISTA_FIXTURES "/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+const QByteArray kContentTypes =
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
+
+// The entries of a one-sheet .xlsx whose sheet part is `sheet`.
+std::vector<test::RawEntry> rawXlsx(test::RawEntry sheet) {
+    return {
+        test::StoredRawEntry("[Content_Types].xml", kContentTypes),
+        test::StoredRawEntry("_rels/.rels", test::PackageRels()),
+        test::StoredRawEntry(
+            "xl/workbook.xml",
+            QByteArray("<workbook xmlns=\"") + test::kMainNs +
+                "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                "relationships\"><sheets><sheet name=\"s\" sheetId=\"1\" r:id=\"rId1\"/>"
+                "</sheets></workbook>"),
+        test::StoredRawEntry(
+            "xl/_rels/workbook.xml.rels",
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+            "relationships\"><Relationship Id=\"rId1\" Type=\"http://"
+            "schemas.openxmlformats.org/officeDocument/2006/relationships/"
+            "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"),
+        std::move(sheet),
+    };
+}
+
+TEST(ZipContainer, DamagedArchivesAreRefusedWithTheirFault) {
+    const QByteArray good = fixture("xlsx/shown_values_xlsxwriter.xlsx");
+    test::RawEntry lyingSheet =
+        test::StoredRawEntry("xl/worksheets/sheet1.xml", test::WorksheetXml({}));
+    lyingSheet.crc ^= 1;
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int number;
+        QString description;
+    };
+    const Case cases[] = {
+        {"truncated to half", good.left(good.size() / 2), 1020,
+         QStringLiteral("файл «книга.xlsx» повреждён: это не zip-архив или архив оборван")},
+        {"end record cut off", good.chopped(22), 1020,
+         QStringLiteral("файл «книга.xlsx» повреждён: это не zip-архив или архив оборван")},
+        {"zip signature then noise", QByteArray("PK\x03\x04", 4) + QByteArray(300, 'x'), 1020, {}},
+        {"two entries of one name",
+         test::RawZip({test::StoredRawEntry("[Content_Types].xml", kContentTypes),
+                       test::StoredRawEntry("xl/workbook.xml", "<a/>"),
+                       test::StoredRawEntry("xl/workbook.xml", "<b/>")}),
+         1020, QStringLiteral("файл «книга.xlsx» повреждён: в архиве две части под одним именем")},
+        {"name climbing out",
+         test::RawZip({test::StoredRawEntry("xl/workbook.xml", "<a/>"),
+                       test::StoredRawEntry("xl/../../etc/passwd", "x")}),
+         1020,
+         QStringLiteral("файл «книга.xlsx» повреждён: часть «xl/../../etc/passwd» указывает за "
+                        "пределы архива")},
+        {"absolute name",
+         test::RawZip({test::StoredRawEntry("xl/workbook.xml", "<a/>"),
+                       test::StoredRawEntry("/tmp/x", "x")}),
+         1020,
+         {}},
+        {"central directory disagrees with local header",
+         [] {
+             QByteArray z = test::RawZip({test::StoredRawEntry("xl/workbook.xml", "<a/>")});
+             z[18] = char(z[18] + 1);  // local compressed size
+             return z;
+         }(),
+         1020,
+         {}},
+        {"checksum does not match", test::RawZip(rawXlsx(lyingSheet)), 1020,
+         QStringLiteral("файл «книга.xlsx» повреждён: часть xl/worksheets/sheet1.xml: "
+                        "контрольная сумма части архива не сходится")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadError error = firstError(c.bytes);
+        EXPECT_EQ(error.number, c.number) << error.description.toStdString();
+        if (!c.description.isEmpty()) {
+            EXPECT_EQ(error.description, c.description);
+        }
+    }
+}
+
+// Every code libzip 1.7 to 1.11 defines reaches the user as one of our errors, in words: a
+// cut-off archive reads alike whichever code a version gives it.
+TEST(ZipContainer, EveryLibzipCodeIsOneOfOurErrors) {
+    const QString cutOff =
+        QStringLiteral("файл «книга.xlsx» повреждён: это не zip-архив или архив оборван");
+    struct Case {
+        int code;
+        int number;
+        QString description;  // empty: any words but a bare number
+    };
+    std::vector<Case> cases = {
+        {ZIP_ER_NOZIP, 1020, cutOff},
+        {ZIP_ER_EOF, 1020, QStringLiteral("файл «книга.xlsx» повреждён: архив оборван")},
+        {ZIP_ER_NOPASSWD, 1012, {}},
+        {ZIP_ER_WRONGPASSWD, 1012, {}},
+        {ZIP_ER_ENCRNOTSUPP, 1012, {}},
+        {ZIP_ER_INTERNAL, 1020,
+         QStringLiteral("файл «книга.xlsx» повреждён: zip-архив не читается (Internal error)")},
+#ifdef ZIP_ER_TRUNCATED_ZIP
+        {ZIP_ER_TRUNCATED_ZIP, 1020, cutOff},
+        {ZIP_ER_COMPRESSED_DATA, 1020,
+         QStringLiteral("файл «книга.xlsx» повреждён: сжатые данные испорчены или оборваны")},
+#endif
+    };
+    for (int code = 0; code <= 40; ++code) {
+        if (code != ZIP_ER_MEMORY) cases.push_back({code, 0, {}});
+    }
+    // Words first; a number, if any, only inside libzip's description of a code it lacks.
+    const QRegularExpression inWords(
+        QStringLiteral("^файл «книга.xlsx» повреждён: [^\\d()]+(\\([^()]+\\))?$"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const ReadError error = ZipError(c.code, QStringLiteral("книга.xlsx"));
+        if (c.number != 0) {
+            EXPECT_EQ(error.number, c.number);
+        }
+        if (!c.description.isEmpty()) {
+            EXPECT_EQ(error.description, c.description);
+        } else if (error.number != 1012) {
+            EXPECT_EQ(error.number, 1020);
+            EXPECT_TRUE(inWords.match(error.description).hasMatch())
+                << error.description.toStdString();
+        }
+    }
+    EXPECT_EQ(
+        ZipError(ZIP_ER_CRC, QStringLiteral("книга.xlsx"), QStringLiteral("xl/a.xml")).description,
+        QStringLiteral("файл «книга.xlsx» повреждён: часть xl/a.xml: контрольная сумма "
+                       "части архива не сходится"));
+    EXPECT_THROW(ZipError(ZIP_ER_MEMORY, QStringLiteral("книга.xlsx")), std::bad_alloc);
+}
+
+// A sheet of `rows` rows, one number each, whose last cell holds `rows`.
+QByteArray numberedSheet(int rows) {
+    QByteArray xml;
+    for (int r = 1; r <= rows; ++r)
+        xml += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) +
+               "\"><v>" + QByteArray::number(r) + "</v></c></row>";
+    return test::WorksheetXml(xml);
+}
+
+// Deflated parts that declare at most kMaxWholeInflateBytes inflate whole, larger ones stream:
+// each way must refuse what the entry misstates, and read what it states truly to the last cell.
+TEST(ZipContainer, DeflatedPartsAreHeldToWhatTheirEntryStates) {
+    const QString badSize = QStringLiteral(
+        "файл «книга.xlsx» повреждён: часть xl/worksheets/sheet1.xml: размер после распаковки "
+        "не тот, что записан в архиве");
+    const QString badCrc = QStringLiteral(
+        "файл «книга.xlsx» повреждён: часть xl/worksheets/sheet1.xml: контрольная сумма части "
+        "архива не сходится");
+    const QString badStream = QStringLiteral(
+        "файл «книга.xlsx» повреждён: часть xl/worksheets/sheet1.xml: сжатые данные испорчены "
+        "или оборваны");
+    struct Way {
+        const char* name;
+        int rows;
+    };
+    const Way ways[] = {{"whole", 100}, {"streamed", 60'000}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const QByteArray sheet = numberedSheet(way.rows);
+        const test::RawEntry honest = test::DeflatedRawEntry("xl/worksheets/sheet1.xml", sheet);
+        ASSERT_EQ(std::int64_t(honest.size) <= limits::kMaxWholeInflateBytes,
+                  way.name == std::string_view("whole"));
+        const auto with = [&](auto change) {
+            test::RawEntry entry = honest;
+            change(entry);
+            return test::RawZip(rawXlsx(entry));
+        };
+        auto opened = OpenWorkbookBytes(with([](test::RawEntry&) {}), QStringLiteral("книга.xlsx"));
+        ASSERT_TRUE(opened) << opened.error().description.toStdString();
+        auto cells = opened.value()->sheet(QStringLiteral("s"));
+        ASSERT_TRUE(cells) << cells.error().description.toStdString();
+        EXPECT_EQ(cells.value()->lastRow(), way.rows);
+        EXPECT_EQ(cells.value()->text(way.rows, 1), QString::number(way.rows));
+
+        struct Case {
+            const char* name;
+            QByteArray bytes;
+            QString description;
+        };
+        const Case cases[] = {
+            {"declares one byte more", with([](test::RawEntry& e) { ++e.size; }), badSize},
+            {"declares one byte less", with([](test::RawEntry& e) { --e.size; }), badSize},
+            {"declares a tenth", with([](test::RawEntry& e) { e.size /= 10; }), badSize},
+            {"checksum off by one bit", with([](test::RawEntry& e) { e.crc ^= 1; }), badCrc},
+            {"stream cut short",
+             with([](test::RawEntry& e) { e.payload.chop(e.payload.size() / 3); }), badStream},
+            {"stream cut by its last byte", with([](test::RawEntry& e) { e.payload.chop(1); }),
+             badStream},
+            {"block type 3, which deflate does not have",
+             with([](test::RawEntry& e) { e.payload[0] = char(e.payload[0] | 0x06); }), badStream},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const ReadError error = firstError(c.bytes);
+            EXPECT_EQ(error.number, 1020) << error.description.toStdString();
+            EXPECT_EQ(error.description, c.description);
+        }
+    }
+
+    // A stored part is held to its size as well (libzip's own check at open names it first).
+    test::RawEntry stored = test::StoredRawEntry("xl/worksheets/sheet1.xml", numberedSheet(10));
+    stored.size += 1;
+    EXPECT_EQ(firstError(test::RawZip(rawXlsx(stored))).number, 1020);
+}
+
+// Entries whose local header sets the data-descriptor flag and the inflated size but leaves
+// the CRC-32 and the compressed size 0 read by the central directory, which the descriptor
+// agrees with; where the two disagree the archive stays damaged.
+TEST(ZipContainer, DescriptorWithZeroLocalChecksumAndSize) {
+    for (const bool deflated : {false, true}) {
+        SCOPED_TRACE(deflated ? "deflated" : "stored");
+        const QByteArray xml = numberedSheet(3);
+        test::RawEntry sheet = deflated ? test::DeflatedRawEntry("xl/worksheets/sheet1.xml", xml)
+                                        : test::StoredRawEntry("xl/worksheets/sheet1.xml", xml);
+        sheet.zeroLocalCrcAndSize = true;
+        std::vector<test::RawEntry> entries = rawXlsx(sheet);
+        for (test::RawEntry& e : entries) e.zeroLocalCrcAndSize = true;
+        auto opened = OpenWorkbookBytes(test::RawZip(entries), QStringLiteral("книга.xlsx"));
+        ASSERT_TRUE(opened) << opened.error().description.toStdString();
+        auto cells = opened.value()->sheet(QStringLiteral("s"));
+        ASSERT_TRUE(cells) << cells.error().description.toStdString();
+        EXPECT_EQ(cells.value()->text(3, 1), QStringLiteral("3"));
+
+        sheet.crc ^= 1;
+        EXPECT_EQ(firstError(test::RawZip(rawXlsx(sheet))).number, 1020);
+        sheet.crc ^= 1;
+        QByteArray disagreeing = test::RawZip(rawXlsx(sheet));
+        const qsizetype descriptor = disagreeing.indexOf("PK\x07\x08");
+        ASSERT_GT(descriptor, 0);
+        disagreeing[descriptor + 4] = char(disagreeing[descriptor + 4] ^ 1);
+        const ReadError error = firstError(disagreeing);
+        EXPECT_EQ(error.number, 1020);
+        EXPECT_EQ(error.description,
+                  QStringLiteral("файл «книга.xlsx» повреждён: оглавление zip-архива не "
+                                 "согласуется с его содержимым"));
+    }
+}
+
+TEST(ZipContainer, EntryCountIsBounded) {
+    std::vector<test::RawEntry> entries;
+    for (int i = 0; i <= 10'000; ++i)
+        entries.push_back(test::StoredRawEntry("e" + std::to_string(i), {}));
+    const ReadError error = firstError(test::RawZip(entries));
+    EXPECT_EQ(error.number, 1037);
+    EXPECT_EQ(error.description,
+              QStringLiteral("книга «книга.xlsx»: слишком много элементов (частей в архиве 10001, "
+                             "допустимо не больше 10000)"));
+}
+
+TEST(ZipContainer, InflationBombStopsAtPartCap) {
+    const QByteArray head = QByteArray("<worksheet xmlns=\"") + test::kMainNs + "\"><sheetData>";
+    // 600 MiB of blanks inside the sheet from some 600 KiB of archive.
+    const auto entries = rawXlsx(test::DeflateBombEntry("xl/worksheets/sheet1.xml", head, 600));
+    const QByteArray bomb = test::RawZip(entries);
+    ASSERT_LT(bomb.size(), 2 << 20);
+    const ReadError error = firstError(bomb);
+    EXPECT_EQ(error.number, 1031);
+    EXPECT_EQ(error.description,
+              QStringLiteral("книга «книга.xlsx»: часть xl/worksheets/sheet1.xml после "
+                             "распаковки больше 512 МиБ, а больше для одной части программа "
+                             "не читает"));
+}
+
+TEST(ZipContainer, MissingPartsAreNamed) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int number;
+        QString description;
+    };
+    test::XlsxParts danglingSheet;
+    danglingSheet.sheetTarget = QStringLiteral("worksheets/gone.xml");
+    const Case cases[] = {
+        {"workbook without relationships",
+         test::ZipArchive({{QStringLiteral("_rels/.rels"), test::PackageRels()},
+                           {QStringLiteral("xl/workbook.xml"),
+                            QByteArray("<workbook xmlns=\"") + test::kMainNs + "\"/>"}}),
+         1023,
+         QStringLiteral("в книге «книга.xlsx» нет обязательной части: "
+                        "xl/_rels/workbook.xml.rels")},
+        {"sheet part absent", test::MinimalXlsx(danglingSheet), 1023,
+         QStringLiteral("в книге «книга.xlsx» нет обязательной части: xl/worksheets/gone.xml "
+                        "(лист «Лист1»)")},
+        {"ods without content",
+         test::ZipArchive(
+             {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"}}),
+         1023, QStringLiteral("в книге «книга.xlsx» нет обязательной части: content.xml")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadError error = firstError(c.bytes);
+        EXPECT_EQ(error.number, c.number) << error.description.toStdString();
+        EXPECT_EQ(error.description, c.description);
+    }
+}
+
+}  // namespace
+}  // namespace velista

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+
+struct zip_file;
+
+namespace velista {
+
+namespace xml {
+class Handler;
+}
+
+// What a libzip error code means to the user, as one of our numbered errors: PasswordProtected
+// for encryption, DamagedContainer otherwise, in our words where the code has a meaning for an
+// archive read from memory and with libzip's own description where it has none; `part` names
+// the entry concerned, if any. Throws std::bad_alloc for ZIP_ER_MEMORY.
+ReadError ZipError(int code, const QString& fileName, const QString& part = {});
+
+// A zip archive held in memory, opened with libzip's consistency checks. Every byte it
+// inflates is counted against limits::kMaxInflatedPartBytes for the part and
+// limits::kMaxInflatedTotalBytes for the archive, whatever the entries declare; how well a part
+// compresses is no bound of its own, since well-compressed real sheets are common and streaming
+// keeps what they cost to what the readers keep of them. A stored or deflated part must also inflate
+// to exactly the size its entry declares, with the CRC-32 it declares: DamagedContainer if not,
+// as soon as it runs past that size.
+class ZipArchive {
+public:
+    // DamagedContainer for anything libzip refuses, for two entries of one name and for a
+    // name that climbs out of the archive; TooManyEntries past limits::kMaxZipEntries.
+    static Result<std::unique_ptr<ZipArchive>> open(QByteArray bytes, const QString& fileName);
+    ~ZipArchive();
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+
+    // The entry's name as stored: `name` itself, else the one entry that matches it ignoring
+    // ASCII case (OOXML part names are case-insensitive).
+    std::optional<std::string> find(std::string_view name) const;
+
+    // The entry's size as its header declares it, which nothing checks before it is read; 0
+    // when there is no such entry. Good for an estimate only.
+    std::int64_t declaredSize(const std::string& name) const;
+    // The whole entry, which may not inflate past `maxBytes`.
+    Result<QByteArray> readAll(const std::string& name, std::int64_t maxBytes);
+    // Streams the entry through an XML parser into `handler`.
+    Status parseXml(const std::string& name, xml::Handler& handler);
+
+    const QString& fileName() const { return m_fileName; }
+
+private:
+    ZipArchive(QByteArray bytes, QString fileName);
+    ReadError damaged(const QString& detail) const;
+    struct PartRead;
+    using Buffer = std::function<char*(std::size_t&)>;
+    using Consume = std::function<Status(std::size_t)>;
+    static constexpr std::size_t kChunk = 64 * 1024;
+    // Compressed bytes read at a time: sheets compress 5 to 30 times, so this feeds a chunk.
+    static constexpr std::size_t kInputChunk = 16 * 1024;
+    // Parts that declare this much inflate on a thread of their own: the thread costs some
+    // 50 µs to start.
+    static constexpr std::uint64_t kMinAheadBytes = 1 << 20;
+
+    // The inflating loop behind readAll() and parseXml(): each chunk is inflated into
+    // buffer(capacity), which may raise the capacity it is asked for, and handed on as
+    // consume(size); consume(0) marks the end, and comes early when buffer() has no room to
+    // give. Stored and deflated parts are inflated by our own calls and their size and CRC-32
+    // checked against the entry; any other method goes through libzip.
+    Status readChunks(const std::string& name, const Buffer& buffer, const Consume& consume);
+    Status readThroughLibzip(zip_file* file, PartRead& read, const Buffer& buffer,
+                             const Consume& consume);
+    Status copyStored(zip_file* file, PartRead& read, std::uint64_t declared, std::uint32_t& crc,
+                      const Buffer& buffer, const Consume& consume);
+    Status inflateWhole(zip_file* file, PartRead& read, std::uint64_t compressed,
+                        std::uint64_t declared, std::uint32_t& crc, const Buffer& buffer,
+                        const Consume& consume);
+    class Inflater;
+    Status inflateStream(zip_file* file, PartRead& read, std::uint64_t declared, std::uint32_t& crc,
+                         const Buffer& buffer, const Consume& consume);
+    // The loop of inflateStream() over an inflater already made.
+    Status inflateChunks(Inflater& inflater, PartRead& read, const Buffer& buffer,
+                         const Consume& consume);
+    // The same, inflated on a thread of its own a few chunks ahead of `consume`.
+    Status inflateAhead(zip_file* file, PartRead& read, std::uint64_t declared, std::uint32_t& crc,
+                        const Buffer& buffer, const Consume& consume);
+    // Counts `n` more inflated bytes of the part against its bound and the archive's.
+    Status count(PartRead& read, std::size_t n);
+    ReadError sizeMismatch(const PartRead& read) const;
+    ReadError tooLarge(const PartRead& read) const;
+    ReadError inflatedTooLarge() const;
+    ReadError badDeflate(const PartRead& read) const;
+    ReadError readFailed(zip_file* file, const PartRead& read) const;
+
+    QByteArray m_bytes;  // libzip reads from it in place
+    QString m_fileName;
+    void* m_zip = nullptr;
+    std::vector<std::string> m_names;  // by entry index
+    std::int64_t m_inflated = 0;
+    void* m_decompressor = nullptr;   // libdeflate's, made on first use
+    std::unique_ptr<char[]> m_input;  // compressed bytes of a streamed part
+};
+
+}  // namespace velista
