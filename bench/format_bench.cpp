@@ -90,27 +90,25 @@ void readSheets(benchmark::State& state, QString path, int rows) {
 
 void loadWorkbook(benchmark::State& state, QString path, int rows) {
     Catalogue catalogue;
-    QString errorText;
-    qint32 errorNumber = 0;
     for (auto _ : state) {
-        if (!LoadWorkbook(catalogue, path, errorText, errorNumber)) {
-            const std::string message =
-                QStringLiteral("error %1: %2").arg(errorNumber).arg(errorText).toStdString();
+        if (const Status loaded = LoadWorkbook(catalogue, path); !loaded) {
+            const std::string message = QStringLiteral("error %1: %2")
+                                            .arg(loaded.error().number)
+                                            .arg(loaded.error().description)
+                                            .toStdString();
             return state.SkipWithError(message.c_str());
         }
     }
     ReportRows(state, rows);
     // A load replaces the tables of the one before, so the peak is that of a repeated load.
-    ReportPeakMemory(state, [&] { LoadWorkbook(catalogue, path, errorText, errorNumber); });
+    ReportPeakMemory(state, [&] { (void)LoadWorkbook(catalogue, path); });
     state.counters["file_MiB"] = double(ReadFileBytes(path).size()) / (1 << 20);
 }
 
 // The load and its floor in turns, for the ratio the targets are about.
 void sideBySide(benchmark::State& state, QString path, int) {
     Catalogue catalogue;
-    QString errorText;
-    qint32 errorNumber = 0;
-    auto load = [&] { return LoadWorkbook(catalogue, path, errorText, errorNumber); };
+    auto load = [&] { return LoadWorkbook(catalogue, path).ok(); };
     // The floor's buffers are kept from turn to turn: the least work of the floor does not
     // include faulting in fresh memory after the load has reshaped the heap.
     QByteArray bytes;

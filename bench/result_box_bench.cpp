@@ -71,10 +71,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
     Catalogue catalogue;
-    QString errorText;
-    qint32 errorNumber = 0;
     const QString path = bench::BenchFile(QStringLiteral("max.xls"));
-    if (LoadWorkbook(catalogue, path, errorText, errorNumber)) {
+    if (const Status loaded = LoadWorkbook(catalogue, path); loaded) {
         // Every bank listed, as a check that every bank passes would list them.
         CheckOutcome outcome{MessageIcon::Information, QString(), {}, {}};
         outcome.text = QStringLiteral("Список банков удовлетворяющих условиям выборки:\r\n\r\n");
@@ -88,8 +86,8 @@ int main(int argc, char** argv) {
     } else {
         bench::gLoadError = QStringLiteral("cannot load %1: error %2: %3")
                                 .arg(path)
-                                .arg(errorNumber)
-                                .arg(errorText)
+                                .arg(loaded.error().number)
+                                .arg(loaded.error().description)
                                 .toStdString();
     }
     benchmark::RegisterBenchmark("ResultBox/max", bench::resultBox)->Unit(benchmark::kMillisecond);

@@ -125,17 +125,16 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     // The same catalogue comes from each format; the first that loads will do.
     for (const char* file : {"max.xls", "max.xlsx", "max.ods"}) {
-        QString errorText;
-        qint32 errorNumber = 0;
         const QString path = bench::BenchFile(QString::fromLatin1(file));
-        if (LoadWorkbook(bench::gCatalogue, path, errorText, errorNumber)) {
+        const Status loaded = LoadWorkbook(bench::gCatalogue, path);
+        if (loaded) {
             bench::gLoadError.clear();
             break;
         }
         bench::gLoadError += QStringLiteral("cannot load %1: error %2: %3; ")
                                  .arg(path)
-                                 .arg(errorNumber)
-                                 .arg(errorText)
+                                 .arg(loaded.error().number)
+                                 .arg(loaded.error().description)
                                  .toStdString();
     }
     benchmark::RegisterBenchmark("SelectBanks/max", bench::selectBanks)

@@ -90,14 +90,12 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
     bench::gPath = bench::BenchFile(QStringLiteral("max.xls"));
-    QString errorText;
-    qint32 errorNumber = 0;
     bench::VersionKeeper keeper;
-    if (!LoadWorkbook(bench::gCatalogue, bench::gPath, errorText, errorNumber, &keeper)) {
+    if (const Status loaded = LoadWorkbook(bench::gCatalogue, bench::gPath, &keeper); !loaded) {
         bench::gLoadError = QStringLiteral("cannot load %1: error %2: %3")
                                 .arg(bench::gPath)
-                                .arg(errorNumber)
-                                .arg(errorText)
+                                .arg(loaded.error().number)
+                                .arg(loaded.error().description)
                                 .toStdString();
     }
     benchmark::RegisterBenchmark("WhyNot/max", bench::whyNot)->Unit(benchmark::kMillisecond);

@@ -39,15 +39,15 @@ private:
 
 void load(benchmark::State& state, QString path, bool withWindow) {
     Catalogue catalogue;
-    QString errorText;
-    qint32 errorNumber = 0;
     WindowObserver observer;
     for (auto _ : state) {
         observer.calls = 0;
-        if (!LoadWorkbook(catalogue, path, errorText, errorNumber,
-                          withWindow ? &observer : nullptr)) {
-            const std::string message =
-                QStringLiteral("error %1: %2").arg(errorNumber).arg(errorText).toStdString();
+        const Status loaded = LoadWorkbook(catalogue, path, withWindow ? &observer : nullptr);
+        if (!loaded) {
+            const std::string message = QStringLiteral("error %1: %2")
+                                            .arg(loaded.error().number)
+                                            .arg(loaded.error().description)
+                                            .toStdString();
             return state.SkipWithError(message.c_str());
         }
     }
@@ -64,11 +64,9 @@ void bareProcessEvents(benchmark::State& state, int calls) {
 // The window's load, the headless one and the bare event loops in turns.
 void sideBySide(benchmark::State& state, QString path, int calls) {
     Catalogue catalogue;
-    QString errorText;
-    qint32 errorNumber = 0;
     WindowObserver observer;
-    auto window = [&] { return LoadWorkbook(catalogue, path, errorText, errorNumber, &observer); };
-    auto headless = [&] { return LoadWorkbook(catalogue, path, errorText, errorNumber); };
+    auto window = [&] { return LoadWorkbook(catalogue, path, &observer).ok(); };
+    auto headless = [&] { return LoadWorkbook(catalogue, path).ok(); };
     auto bare = [&] {
         for (int i = 0; i < calls; ++i) QCoreApplication::processEvents();
         return true;

@@ -180,8 +180,8 @@ void print(const CheckRequest& request, const CheckOutcome& outcome,
                        {QStringLiteral("text"), outcome.text},
                        {QStringLiteral("banks"), banks}};
     if (failedLoad) {
-        object.insert(QStringLiteral("errorNumber"), failedLoad->errorNumber);
-        object.insert(QStringLiteral("errorText"), failedLoad->errorText);
+        object.insert(QStringLiteral("errorNumber"), failedLoad->error.number);
+        object.insert(QStringLiteral("errorText"), failedLoad->error.description);
     }
     WriteOut(jsonLine(object));
 }

@@ -7,14 +7,14 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_faults.h"
+#include "sources/workbook/read_error.h"
 
 namespace velista::cli {
 
 // What `load --json` reports besides the tables.
 struct LoadReport {
     bool loaded = false;
-    qint32 errorNumber = 0;  // when not loaded
-    QString errorText;       // when not loaded
+    ReadError error;         // when not loaded
     QString message;         // the message the window would show
     CatalogueFaults faults;  // when loaded: what the load found at fault
 };

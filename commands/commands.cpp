@@ -34,11 +34,10 @@ void fillLists(const Catalogue& catalogue, CommandView& view) {
         view.addBank(catalogue.Banks.elementAt(i)->Name.toString());
 }
 
-LoadOutcome reportFailure(Catalogue& catalogue, CommandView& view, QString errorText,
-                          qint32 errorNumber) {
-    view.showMessage(MessageIcon::Warning, LoadFailureMessage(errorText, errorNumber));
+LoadOutcome reportFailure(Catalogue& catalogue, CommandView& view, ReadError error) {
+    view.showMessage(MessageIcon::Warning, LoadFailureMessage(error));
     catalogue.Banks.reset();
-    return LoadOutcome{LoadStatus::Failed, std::move(errorText), errorNumber, {}};
+    return LoadOutcome{LoadStatus::Failed, std::move(error), {}};
 }
 
 CheckOutcome warning(QString text) {
@@ -135,24 +134,22 @@ QStringList listed(const Items& items, Line&& line) {
 
 }  // namespace
 
-QString LoadFailureMessage(const QString& errorText, qint32 errorNumber) {
+QString LoadFailureMessage(const ReadError& error) {
     return messages::LoadFailedHeading() + messages::LineBreak() +
-           messages::LoadFailedDiagnostics() + errorText + messages::LineBreak() +
-           messages::LoadFailedCode() + QString::number(errorNumber);
+           messages::LoadFailedDiagnostics() + error.description + messages::LineBreak() +
+           messages::LoadFailedCode() + QString::number(error.number);
 }
 
 LoadOutcome RunLoadCommand(Catalogue& catalogue, CommandView& view) {
     return RunLoadCommand(catalogue, view,
-                          [](Catalogue& loaded, const QString& path, QString& errorText,
-                             qint32& errorNumber, LoadObserver* observer) {
+                          [](Catalogue& loaded, const QString& path,
+                             LoadObserver* observer) -> Status {
                               // Settings that could not be read name no workbook, the default
                               // one neither.
-                              if (!loaded.settingsError.isEmpty()) {
-                                  errorText = loaded.settingsError;
-                                  errorNumber = int(ReadErrorCode::SettingsUnreadable);
-                                  return false;
-                              }
-                              return LoadWorkbook(loaded, path, errorText, errorNumber, observer);
+                              if (!loaded.settingsError.isEmpty())
+                                  return ReadError{int(ReadErrorCode::SettingsUnreadable),
+                                                   loaded.settingsError};
+                              return LoadWorkbook(loaded, path, observer);
                           });
 }
 
@@ -160,25 +157,23 @@ LoadOutcome RunLoadCommand(Catalogue& catalogue, CommandView& view, const LoadFu
     if (view.loadRunning()) return LoadOutcome{};
     const LoadCommandScope running(view);
     try {
-        QString errorText;
-        qint32 errorNumber = 0;
-        if (!load(catalogue, catalogue.DatabasePath, errorText, errorNumber, &view))
-            return reportFailure(catalogue, view, std::move(errorText), errorNumber);
+        if (const Status loaded = load(catalogue, catalogue.DatabasePath, &view); !loaded)
+            return reportFailure(catalogue, view, loaded.error());
         fillLists(catalogue, view);
         view.showMessage(MessageIcon::Information, messages::LoadSucceeded());
         // The check keeps this reading, so the first check after the load reads nothing again.
         CatalogueFaults faults = FindCatalogueFaults(catalogue);
         if (!faults.empty()) view.showList(CatalogueFaultsMessage(catalogue, faults));
-        return LoadOutcome{LoadStatus::Loaded, {}, 0, std::move(faults)};
+        return LoadOutcome{LoadStatus::Loaded, {}, std::move(faults)};
     } catch (const std::bad_alloc&) {
         // The lists or a message could not be built: report it as a failed load.
         try {
-            const ReadError error =
-                MakeReadError(ReadErrorCode::OutOfMemory, catalogue.DatabasePath);
-            return reportFailure(catalogue, view, error.description, error.number);
+            return reportFailure(catalogue, view,
+                                 MakeReadError(ReadErrorCode::OutOfMemory, catalogue.DatabasePath));
         } catch (const std::bad_alloc&) {
             catalogue.Banks.clear();
-            return LoadOutcome{LoadStatus::Failed, {}, int(ReadErrorCode::OutOfMemory), {}};
+            return LoadOutcome{LoadStatus::Failed, ReadError{int(ReadErrorCode::OutOfMemory), {}},
+                               {}};
         }
     }
 }

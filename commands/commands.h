@@ -60,8 +60,7 @@ enum class LoadStatus {
 
 struct LoadOutcome {
     LoadStatus status = LoadStatus::Refused;
-    QString errorText;       // the loader's description, when Failed
-    qint32 errorNumber = 0;  // the loader's number, when Failed
+    ReadError error;         // what stopped the load, when Failed
     CatalogueFaults faults;  // what the loaded banks hold at fault, when Loaded
 };
 
@@ -73,12 +72,12 @@ struct LoadOutcome {
 LoadOutcome RunLoadCommand(Catalogue& catalogue, CommandView& view);
 
 // The loader's signature; tests give the command another one.
-using LoadFunction = std::function<bool(Catalogue&, QString, QString&, qint32&, LoadObserver*)>;
+using LoadFunction = std::function<Status(Catalogue&, QString, LoadObserver*)>;
 LoadOutcome RunLoadCommand(Catalogue& catalogue, CommandView& view, const LoadFunction& load);
 
 // The load failure message: heading, CR LF, "диагностика:" and the description, CR LF,
 // "код ошибки:" and the number.
-QString LoadFailureMessage(const QString& errorText, qint32 errorNumber);
+QString LoadFailureMessage(const ReadError& error);
 
 // The most cells each part of that warning names; a line with the count of the rest follows.
 inline constexpr qsizetype kMaxListedFaults = 20;

@@ -29,14 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fuzz::MemoryFile file(data, size);
     Catalogue catalogue;
     Observer observer;
-    QString errorText = QStringLiteral("unchanged");
-    qint32 errorNumber = -1;
-    const bool loaded = LoadWorkbook(catalogue, file.path(), errorText, errorNumber, &observer);
-    if (loaded) {
-        fuzz::require(errorText == u"unchanged" && errorNumber == -1);
-    } else {
-        fuzz::checkError(ReadError{errorNumber, errorText});
-    }
+    const Status loaded = LoadWorkbook(catalogue, file.path(), &observer);
+    if (!loaded) fuzz::checkError(loaded.error());
     fuzz::require(!observer.m_wait);
     fuzz::require(catalogue.Regions.upperBound() <= 32'767);
     fuzz::require(catalogue.Banks.upperBound() <= 32'766);

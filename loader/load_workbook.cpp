@@ -174,23 +174,15 @@ ReadError outOfMemory(const QString& path) {
 
 }  // namespace
 
-bool LoadWorkbook(Catalogue& catalogue, QString path, QString& errorText, qint32& errorNumber,
-                  LoadObserver* observer) {
-    ReadError error;
+Status LoadWorkbook(Catalogue& catalogue, QString path, LoadObserver* observer) {
+    Status status = Ok();
     try {
-        const Status status = Loader(catalogue, path, observer).run();
-        if (status) {
-            if (observer) observer->setWaitPointer(false);
-            return true;
-        }
-        error = status.error();
+        status = Loader(catalogue, path, observer).run();
     } catch (const std::bad_alloc&) {
-        error = outOfMemory(path);
+        status = outOfMemory(path);
     }
-    errorText = error.description;
-    errorNumber = error.number;
     if (observer) observer->setWaitPointer(false);
-    return false;
+    return status;
 }
 
 }  // namespace velista

@@ -6,6 +6,7 @@
 
 #include "base/regular_file.h"
 #include "catalogue/catalogue.h"
+#include "base/result.h"
 
 namespace velista {
 
@@ -32,9 +33,8 @@ public:
 
 // Rebuilds catalogue.Regions and catalogue.Banks from the sheets "regions" and "banks" of the
 // workbook at `path`; a workbook being saved is waited for (OpenSettledWorkbook), through the
-// observer's saveWait, or without events when there is none. True when both sheets were read down to their stop rows; otherwise
-// false, with errorText and errorNumber set (they are not written on success).
-bool LoadWorkbook(Catalogue& catalogue, QString path, QString& errorText, qint32& errorNumber,
-                  LoadObserver* observer = nullptr);
+// observer's saveWait, or without events when there is none. Ok when both sheets were read
+// down to their stop rows; otherwise the error that stopped the load.
+Status LoadWorkbook(Catalogue& catalogue, QString path, LoadObserver* observer = nullptr);
 
 }  // namespace velista

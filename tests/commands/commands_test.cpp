@@ -61,7 +61,7 @@ BankRecord bank(const char* name, const char* regionIds = "1", bool needsNdfl = 
 
 // A loader that stores what it is given, row by row, as the real one does.
 LoadFunction loaderOf(QStringList regions, std::vector<BankRecord> banks) {
-    return [=](Catalogue& catalogue, QString, QString&, qint32&, LoadObserver* observer) {
+    return [=](Catalogue& catalogue, QString, LoadObserver* observer) -> Status {
         observer->setWaitPointer(true);
         for (int r = 0; r < regions.size(); ++r) {
             catalogue.Regions.resize(r + 1);
@@ -74,18 +74,15 @@ LoadFunction loaderOf(QStringList regions, std::vector<BankRecord> banks) {
             observer->processPendingEvents();
         }
         observer->setWaitPointer(false);
-        return true;
+        return Ok();
     };
 }
 
 LoadFunction failingLoader(QString text, qint32 number, QStringList storedRegions = {}) {
-    return [=](Catalogue& catalogue, QString, QString& errorText, qint32& errorNumber,
-               LoadObserver* observer) {
+    return [=](Catalogue& catalogue, QString, LoadObserver* observer) -> Status {
         if (!storedRegions.isEmpty()) setRegions(catalogue, storedRegions);
         observer->setWaitPointer(false);
-        errorText = text;
-        errorNumber = number;
-        return false;
+        return ReadError{number, text};
     };
 }
 
@@ -134,10 +131,10 @@ TEST(LoadCommand, FailureMessageIsBuiltFromSevenPieces) {
         const LoadOutcome outcome =
             RunLoadCommand(catalogue, view, failingLoader(c.errorText, c.errorNumber));
         EXPECT_EQ(outcome.status, LoadStatus::Failed);
-        EXPECT_EQ(outcome.errorText, c.errorText);
-        EXPECT_EQ(outcome.errorNumber, c.errorNumber);
+        EXPECT_EQ(outcome.error.description, c.errorText);
+        EXPECT_EQ(outcome.error.number, c.errorNumber);
         EXPECT_EQ(view.messages, QStringList{c.expected});
-        EXPECT_EQ(LoadFailureMessage(c.errorText, c.errorNumber), c.expected);
+        EXPECT_EQ(LoadFailureMessage(ReadError{c.errorNumber, c.errorText}), c.expected);
     }
 }
 
@@ -168,7 +165,7 @@ TEST(LoadCommand, RealLoaderOnMissingFileReportsFileAndNumber) {
     RecordingView view;
     const LoadOutcome outcome = RunLoadCommand(catalogue, view);
     EXPECT_EQ(outcome.status, LoadStatus::Failed);
-    EXPECT_NE(outcome.errorNumber, 0);
+    EXPECT_NE(outcome.error.number, 0);
     EXPECT_EQ(view.calls, (QStringList{"default", "warning"}));
     ASSERT_EQ(view.messages.size(), 1);
     EXPECT_TRUE(view.messages[0].startsWith(
@@ -176,7 +173,7 @@ TEST(LoadCommand, RealLoaderOnMissingFileReportsFileAndNumber) {
                           "диагностика:")));
     EXPECT_TRUE(view.messages[0].contains(u"/nonexistent/datalists.xls"));
     EXPECT_TRUE(view.messages[0].endsWith(QString::fromUtf8("\r\nкод ошибки:") +
-                                          QString::number(outcome.errorNumber)));
+                                          QString::number(outcome.error.number)));
     EXPECT_TRUE(catalogue.Regions.isEmpty());
     EXPECT_EQ(catalogue.Banks.upperBound(), 0);
     EXPECT_FALSE(catalogue.Banks.isEmpty());
@@ -192,8 +189,8 @@ TEST(LoadCommand, UnreadableSettingsFailTheLoad) {
     RecordingView view;
     const LoadOutcome outcome = RunLoadCommand(catalogue, view);
     EXPECT_EQ(outcome.status, LoadStatus::Failed);
-    EXPECT_EQ(outcome.errorNumber, 1007);
-    EXPECT_EQ(outcome.errorText, catalogue.settingsError);
+    EXPECT_EQ(outcome.error.number, 1007);
+    EXPECT_EQ(outcome.error.description, catalogue.settingsError);
     ASSERT_EQ(view.messages.size(), 1);
     EXPECT_TRUE(view.messages[0].endsWith(QString::fromUtf8("\r\nкод ошибки:1007")));
 }
@@ -203,10 +200,9 @@ TEST(LoadCommand, SecondLoadFromInsideRunningOneIsRefused) {
     RecordingView view;
     int loads = 0;
     const LoadFunction inner = loaderOf({"Москва"}, {bank("Альфа")});
-    const LoadFunction counting = [&](Catalogue& c, QString p, QString& t, qint32& n,
-                                      LoadObserver* o) {
+    const LoadFunction counting = [&](Catalogue& c, QString p, LoadObserver* o) {
         ++loads;
-        return inner(c, p, t, n, o);
+        return inner(c, p, o);
     };
     std::vector<LoadStatus> nested;
     std::vector<bool> runningDuringEvents;
@@ -256,11 +252,12 @@ TEST(LoadCommand, OutOfMemoryInLoaderBecomesFailedLoad) {
     Catalogue catalogue;
     setBanks(catalogue, {bank("Альфа")});
     RecordingView view;
-    const LoadFunction throwing = [](Catalogue&, QString, QString&, qint32&,
-                                     LoadObserver*) -> bool { throw std::bad_alloc(); };
+    const LoadFunction throwing = [](Catalogue&, QString, LoadObserver*) -> Status {
+        throw std::bad_alloc();
+    };
     const LoadOutcome outcome = RunLoadCommand(catalogue, view, throwing);
     EXPECT_EQ(outcome.status, LoadStatus::Failed);
-    EXPECT_EQ(outcome.errorNumber, 7);
+    EXPECT_EQ(outcome.error.number, 7);
     EXPECT_EQ(catalogue.Banks.upperBound(), 0);
     EXPECT_FALSE(view.loadRunning());
     ASSERT_EQ(view.messages.size(), 1);

@@ -36,10 +36,9 @@ TEST(HostileFixtures, LoadOrFailWithTheirNumber) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         Catalogue catalogue;
-        QString text;
-        qint32 number = 0;
-        const bool loaded = LoadWorkbook(catalogue, fixture(c.file), text, number);
-        EXPECT_EQ(loaded ? 0 : number, c.number) << text.toStdString();
+        const Status loaded = LoadWorkbook(catalogue, fixture(c.file));
+        EXPECT_EQ(loaded ? 0 : loaded.error().number, c.number)
+            << (loaded ? QString() : loaded.error().description).toStdString();
         if (c.check) c.check(catalogue);
 
         Result<std::unique_ptr<Workbook>> workbook = OpenWorkbook(fixture(c.file));

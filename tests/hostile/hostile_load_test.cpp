@@ -55,7 +55,11 @@ Outcome loadRefused(const QString& path) {
     RecordingObserver observer;
     QString text = QStringLiteral("untouched");
     qint32 number = -1;
-    const bool loaded = LoadWorkbook(catalogue, path, text, number, &observer);
+    const Status loaded = LoadWorkbook(catalogue, path, &observer);
+    if (!loaded) {
+        text = loaded.error().description;
+        number = loaded.error().number;
+    }
     const Catalogue earlier = earlierLoad();
     EXPECT_EQ(catalogue.Regions, earlier.Regions);
     EXPECT_EQ(catalogue.Banks, earlier.Banks);
@@ -63,7 +67,7 @@ Outcome loadRefused(const QString& path) {
     // after a stored row: the tables above are as they were.
     EXPECT_TRUE(observer.calls.isEmpty() || observer.calls.last() == "default")
         << observer.calls.join(' ').toStdString();
-    return {loaded, number, text};
+    return {loaded.ok(), number, text};
 }
 
 // Written an hour ago, as a file that lies on the disk: one cut short a moment after it was
@@ -118,9 +122,8 @@ TEST(HostileLoad, TokenBoundHoldsAndTheLongestTextsLoad) {
         SCOPED_TRACE(longest.name);
         const QString path = write(dir, QString::fromUtf8(longest.name), longest.bytes());
         Catalogue catalogue;
-        QString text;
-        qint32 number = 0;
-        ASSERT_TRUE(LoadWorkbook(catalogue, path, text, number)) << text.toStdString();
+        const Status loaded = LoadWorkbook(catalogue, path);
+        ASSERT_TRUE(loaded) << loaded.error().description.toStdString();
         ASSERT_EQ(catalogue.Regions.upperBound(), 1);
         const QString& region = *catalogue.Regions.elementAt(1);
         if (QString::fromUtf8(longest.name).contains(u"attribute")) {
@@ -186,9 +189,8 @@ TEST(HostileLoad, WellCompressedPartsLoad) {
         const QString path = write(dir, QString::fromUtf8(c.name), c.bytes);
         EXPECT_LT(c.bytes.size(), 1 << 20);
         Catalogue catalogue;
-        QString text;
-        qint32 number = 0;
-        ASSERT_TRUE(LoadWorkbook(catalogue, path, text, number)) << text.toStdString();
+        const Status loaded = LoadWorkbook(catalogue, path);
+        ASSERT_TRUE(loaded) << loaded.error().description.toStdString();
         std::vector<QString> regions;
         for (int i = 1; i <= catalogue.Regions.upperBound(); ++i)
             regions.push_back(*catalogue.Regions.elementAt(i));

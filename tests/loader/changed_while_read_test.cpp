@@ -145,11 +145,11 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 // fails the test, -1.
 int loadOneOf(const QString& path, const QStringList (&expected)[2], LoadObserver& observer) {
     Catalogue catalogue;
-    QString text;
-    qint32 number = 0;
-    if (!LoadWorkbook(catalogue, path, text, number, &observer)) {
-        EXPECT_EQ(number, int(ReadErrorCode::WorkbookBeingSaved)) << text.toStdString();
-        return number == int(ReadErrorCode::WorkbookBeingSaved) ? 2 : -1;
+    if (const Status loaded = LoadWorkbook(catalogue, path, &observer); !loaded) {
+        const ReadError& error = loaded.error();
+        EXPECT_EQ(error.number, int(ReadErrorCode::WorkbookBeingSaved))
+            << error.description.toStdString();
+        return error.number == int(ReadErrorCode::WorkbookBeingSaved) ? 2 : -1;
     }
     const QStringList regions = regionsLoaded(catalogue);
     const int which = regions == expected[0] ? 0 : regions == expected[1] ? 1 : -1;
@@ -309,11 +309,10 @@ TEST(ChangedWhileRead, LoadWaitsOutASlowSave) {
             void processPendingEvents() override { calls << "events"; }
         } observer;
         Catalogue catalogue;
-        QString text;
-        qint32 number = 0;
-        const bool loaded = LoadWorkbook(catalogue, path, text, number, &observer);
+        const Status loaded = LoadWorkbook(catalogue, path, &observer);
         writer.join();
-        ASSERT_TRUE(loaded) << number << ' ' << text.toStdString();
+        ASSERT_TRUE(loaded) << loaded.error().number << ' '
+                            << loaded.error().description.toStdString();
         EXPECT_EQ(regionsLoaded(catalogue), regionsOf(2));
         // Waited with the pointer and the events before the first row was stored.
         ASSERT_GE(observer.calls.size(), 2);
@@ -343,14 +342,13 @@ TEST(ChangedWhileRead, AFileThatNeverSettlesIsBeingSaved) {
         }
     });
     Catalogue catalogue;
-    QString text;
-    qint32 number = 0;
     ShortWait wait;
-    const bool loaded = LoadWorkbook(catalogue, path, text, number, &wait);
+    const Status loaded = LoadWorkbook(catalogue, path, &wait);
     stop = true;
     writer.join();
-    EXPECT_FALSE(loaded);
-    EXPECT_EQ(number, 1006);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().number, 1006);
+    const QString& text = loaded.error().description;
     EXPECT_TRUE(text.contains(QStringLiteral("сохраняет"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("повреж"))) << text.toStdString();
 }

@@ -62,7 +62,12 @@ protected:
     bool load(const WorkbookBuilder& builder) { return loadPath(save(builder)); }
     bool loadPath(const QString& path) {
         observer.calls.clear();
-        return LoadWorkbook(catalogue, path, errorText, errorNumber, &observer);
+        const Status loaded = LoadWorkbook(catalogue, path, &observer);
+        if (!loaded) {
+            errorText = loaded.error().description;
+            errorNumber = loaded.error().number;
+        }
+        return loaded.ok();
     }
 
     Catalogue catalogue;

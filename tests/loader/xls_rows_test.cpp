@@ -75,8 +75,9 @@ Loaded load(const QByteArray& bytes) {
     Catalogue catalogue;
     RecordingObserver observer;
     Loaded loaded;
-    QString errorText;
-    loaded.ok = LoadWorkbook(catalogue, path, errorText, loaded.errorNumber, &observer);
+    const Status status = LoadWorkbook(catalogue, path, &observer);
+    loaded.ok = status.ok();
+    if (!status) loaded.errorNumber = status.error().number;
     for (int r = 1; r <= catalogue.Regions.upperBound(); ++r)
         loaded.regions << *catalogue.Regions.elementAt(r);
     for (int n = 1; n <= catalogue.Banks.upperBound(); ++n) {
