@@ -99,6 +99,12 @@ QString descriptionTemplate(ReadErrorCode code) {
     return QStringLiteral("книга «%1»: ошибка чтения (%2)");
 }
 
+// The kinds whose second fact is a sheet's name.
+bool namesSheet(ReadErrorCode code) {
+    return code == ReadErrorCode::RowLimit || code == ReadErrorCode::MissingSheet ||
+           code == ReadErrorCode::TooManyCells;
+}
+
 }  // namespace
 
 ReadError MakeReadError(ReadErrorCode code, const QString& file, const QString& detail) {
@@ -116,7 +122,10 @@ ReadError MakeReadError(ReadErrorCode code, const QString& file, const QString& 
         }
     }
     // Descriptions follow "диагностика:" in the load message, so they start in lower case.
-    return ReadError{int(code), text};
+    ReadError error(int(code), text, code);
+    error.file = file;
+    (namesSheet(code) ? error.sheet : error.detail) = detail;
+    return error;
 }
 
 }  // namespace velista

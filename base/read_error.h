@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <utility>
 
 namespace velista {
 
@@ -39,13 +40,23 @@ enum class ReadErrorCode : int {
     XmlTokenTooLong = 1038,     // see kMaxXmlTokenBytes
 };
 
+// What kept a workbook from being read: its stable number, the sentence the user reads, and
+// the facts that sentence was made from, for the code that wants them rather than the words.
 struct ReadError {
+    ReadError() = default;
+    ReadError(int number, QString description, ReadErrorCode kind = {})
+        : number(number), description(std::move(description)), kind(kind) {}
+
     int number = 0;
     QString description;  // Russian, for the user: what was found and where
+    ReadErrorCode kind{};  // no enumerator (0) when the error came from outside this table
+    QString file;          // the workbook or file read
+    QString sheet;         // the sheet, for RowLimit, MissingSheet and TooManyCells
+    QString detail;        // anything else: a part, a figure, or what exactly is wrong
 };
 
-// Builds the error of `code` from its description template: %1 is the file, %2 the detail
-// (a sheet name, a part, or what exactly is wrong).
+// Builds the error of `code` from its description template: %1 is the file, %2 the sheet or
+// the detail.
 ReadError MakeReadError(ReadErrorCode code, const QString& file, const QString& detail = {});
 
 }  // namespace velista

@@ -148,7 +148,8 @@ LoadOutcome RunLoadCommand(Catalogue& catalogue, CommandView& view) {
                               // one neither.
                               if (!loaded.settingsError.isEmpty())
                                   return ReadError{int(ReadErrorCode::SettingsUnreadable),
-                                                   loaded.settingsError};
+                                                   loaded.settingsError,
+                                                   ReadErrorCode::SettingsUnreadable};
                               return LoadWorkbook(loaded, path, observer);
                           });
 }
@@ -172,7 +173,9 @@ LoadOutcome RunLoadCommand(Catalogue& catalogue, CommandView& view, const LoadFu
                                  MakeReadError(ReadErrorCode::OutOfMemory, catalogue.DatabasePath));
         } catch (const std::bad_alloc&) {
             catalogue.Banks.clear();
-            return LoadOutcome{LoadStatus::Failed, ReadError{int(ReadErrorCode::OutOfMemory), {}},
+            return LoadOutcome{LoadStatus::Failed,
+                               ReadError{int(ReadErrorCode::OutOfMemory), {},
+                                         ReadErrorCode::OutOfMemory},
                                {}};
         }
     }

@@ -168,7 +168,8 @@ ReadError outOfMemory(const QString& path) {
     } catch (const std::bad_alloc&) {
         // Too little memory even for the description that names the file.
         return ReadError{int(ReadErrorCode::OutOfMemory),
-                         QStringLiteral("не хватило памяти, чтобы прочитать книгу")};
+                         QStringLiteral("не хватило памяти, чтобы прочитать книгу"),
+                         ReadErrorCode::OutOfMemory};
     }
 }
 

@@ -63,17 +63,13 @@ protected:
     bool loadPath(const QString& path) {
         observer.calls.clear();
         const Status loaded = LoadWorkbook(catalogue, path, &observer);
-        if (!loaded) {
-            errorText = loaded.error().description;
-            errorNumber = loaded.error().number;
-        }
+        if (!loaded) error = loaded.error();
         return loaded.ok();
     }
 
     Catalogue catalogue;
     RecordingObserver observer;
-    QString errorText = QStringLiteral("untouched");
-    qint32 errorNumber = 42;
+    ReadError error{42, QStringLiteral("untouched")};  // what a success leaves as it was
 
 private:
     QTemporaryDir m_dir;
@@ -118,15 +114,15 @@ TEST_P(Loading, ReadsDownToStopRowsAndStoresTextsUntouched) {
         .set(4, 6, QStringLiteral("+"));
     banks.set(5, 2, utf8("после пустой"));
 
-    ASSERT_TRUE(load(builder)) << errorText.toStdString();
+    ASSERT_TRUE(load(builder)) << error.description.toStdString();
     EXPECT_EQ(regionsOf(catalogue),
               (std::vector<QString>{utf8("Регион 1"), utf8("Регион 2"), QStringLiteral(" "),
                                     utf8("Регион 4"), utf8("Регион 5")}));
     EXPECT_EQ(banksOf(catalogue), (std::vector<BankRecord>{
                                       bank("  Альфа ", " 18", "65 ", "1, 5,77", true), bank(" ")}));
     EXPECT_EQ(*catalogue.Banks.elementAt(0), BankRecord{});
-    EXPECT_EQ(errorText, u"untouched");
-    EXPECT_EQ(errorNumber, 42);
+    EXPECT_EQ(error.description, u"untouched");
+    EXPECT_EQ(error.number, 42);
 }
 
 TEST_P(Loading, OnlyExactlyOnePlusNeedsTheCertificate) {
@@ -141,7 +137,7 @@ TEST_P(Loading, OnlyExactlyOnePlusNeedsTheCertificate) {
         banks.set(int(i) + 2, 2, QStringLiteral("Bank %1").arg(i))
             .set(int(i) + 2, 6, utf8(cases[i].f));
     }
-    ASSERT_TRUE(load(builder)) << errorText.toStdString();
+    ASSERT_TRUE(load(builder)) << error.description.toStdString();
     ASSERT_EQ(catalogue.Banks.upperBound(), int(std::size(cases)));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].f);
@@ -186,8 +182,9 @@ TEST_P(Loading, FailureKeepsRowsStoredBefore) {
     noBanks.sheet(QStringLiteral("regions")).set(1, 2, utf8("Орёл"));
     noBanks.sheet(QStringLiteral("banks2")).set(2, 2, utf8("Бета"));
     EXPECT_FALSE(load(noBanks));
-    EXPECT_EQ(errorNumber, 1024);
-    EXPECT_TRUE(errorText.contains(u"banks")) << errorText.toStdString();
+    EXPECT_EQ(error.number, 1024);
+    EXPECT_EQ(error.kind, ReadErrorCode::MissingSheet);
+    EXPECT_EQ(error.sheet, u"banks");
     EXPECT_EQ(regionsOf(catalogue), std::vector<QString>{utf8("Орёл")});
     EXPECT_EQ(banksOf(catalogue), std::vector<BankRecord>{bank("Альфа")});
     EXPECT_EQ(observer.calls, (QStringList{"wait", "events", "wait", "default"}));
@@ -195,8 +192,9 @@ TEST_P(Loading, FailureKeepsRowsStoredBefore) {
     WorkbookBuilder noRegions;
     noRegions.sheet(QStringLiteral("banks")).set(2, 2, utf8("Бета"));
     EXPECT_FALSE(load(noRegions));
-    EXPECT_EQ(errorNumber, 1024);
-    EXPECT_TRUE(errorText.contains(u"regions")) << errorText.toStdString();
+    EXPECT_EQ(error.number, 1024);
+    EXPECT_EQ(error.kind, ReadErrorCode::MissingSheet);
+    EXPECT_EQ(error.sheet, u"regions");
     EXPECT_EQ(regionsOf(catalogue), std::vector<QString>{utf8("Орёл")});
     EXPECT_EQ(banksOf(catalogue), std::vector<BankRecord>{bank("Альфа")});
 }
@@ -205,8 +203,9 @@ TEST_P(Loading, MissingFileChangesNothingButTheOutParameters) {
     ASSERT_TRUE(load(bookOf({"Москва"}, {bank("Альфа")})));
     const Catalogue before = catalogue;
     EXPECT_FALSE(loadPath(QStringLiteral("/nonexistent/книга") + QString::fromLatin1(GetParam())));
-    EXPECT_EQ(errorNumber, 1001);
-    EXPECT_TRUE(errorText.contains(u"/nonexistent/")) << errorText.toStdString();
+    EXPECT_EQ(error.number, 1001);
+    EXPECT_EQ(error.kind, ReadErrorCode::FileNotFound);
+    EXPECT_TRUE(error.file.startsWith(u"/nonexistent/")) << error.file.toStdString();
     EXPECT_EQ(catalogue.Regions, before.Regions);
     EXPECT_EQ(catalogue.Banks, before.Banks);
     EXPECT_EQ(observer.calls, QStringList{"default"});
@@ -222,8 +221,9 @@ TEST_P(RowLimit, RegionsUpToRow32767AreStoredThenTheLoadFails) {
     WorkbookBuilder builder = bookOf({}, {bank("Альфа")});
     builder.sheet(QStringLiteral("regions")).fillColumn(2, 1, 32767, QStringLiteral("r"));
     EXPECT_FALSE(load(builder));
-    EXPECT_EQ(errorNumber, 6);
-    EXPECT_TRUE(errorText.contains(u"regions")) << errorText.toStdString();
+    EXPECT_EQ(error.number, 6);
+    EXPECT_EQ(error.kind, ReadErrorCode::RowLimit);
+    EXPECT_EQ(error.sheet, u"regions");
     ASSERT_EQ(catalogue.Regions.upperBound(), 32767);
     EXPECT_EQ(*catalogue.Regions.elementAt(32767), u"r32767");
     EXPECT_TRUE(catalogue.Banks.isEmpty());
@@ -234,8 +234,9 @@ TEST_P(RowLimit, BankRowsUpToRow32767AreStoredThenTheLoadFails) {
     WorkbookBuilder builder = bookOf({"Москва"}, {});
     builder.sheet(QStringLiteral("banks")).fillColumn(2, 2, 32767, QStringLiteral("b"));
     EXPECT_FALSE(load(builder));
-    EXPECT_EQ(errorNumber, 6);
-    EXPECT_TRUE(errorText.contains(u"banks")) << errorText.toStdString();
+    EXPECT_EQ(error.number, 6);
+    EXPECT_EQ(error.kind, ReadErrorCode::RowLimit);
+    EXPECT_EQ(error.sheet, u"banks");
     ASSERT_EQ(catalogue.Banks.upperBound(), 32766);
     EXPECT_EQ(catalogue.Banks.elementAt(32766)->Name, u"b32767");
     EXPECT_EQ(catalogue.Regions.upperBound(), 1);
@@ -245,9 +246,9 @@ TEST_P(RowLimit, EmptyRow32767EndsTheBanksInTime) {
     WorkbookBuilder builder = bookOf({"Москва"}, {});
     builder.sheet(QStringLiteral("banks")).fillColumn(2, 2, 32766, QStringLiteral("b"));
     builder.sheet(QStringLiteral("banks")).set(32768, 2, QStringLiteral("past the limit"));
-    EXPECT_TRUE(load(builder)) << errorText.toStdString();
+    EXPECT_TRUE(load(builder)) << error.description.toStdString();
     EXPECT_EQ(catalogue.Banks.upperBound(), 32765);
-    EXPECT_EQ(errorNumber, 42);
+    EXPECT_EQ(error.number, 42);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RowLimit, ::testing::Values(".xls", ".xlsx", ".ods"),
