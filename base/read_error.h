@@ -48,7 +48,7 @@ struct ReadError {
         : number(number), description(std::move(description)), kind(kind) {}
 
     int number = 0;
-    QString description;  // Russian, for the user: what was found and where
+    QString description;   // Russian, for the user: what was found and where
     ReadErrorCode kind{};  // no enumerator (0) when the error came from outside this table
     QString file;          // the workbook or file read
     QString sheet;         // the sheet, for RowLimit, MissingSheet and TooManyCells

@@ -93,8 +93,7 @@ void print(const LoadRequest& request, const Catalogue& catalogue, const Recordi
     const bool loaded = outcome.status == LoadStatus::Loaded;
     if (request.json)
         WriteLoadJson(stdout, catalogue,
-                      LoadReport{loaded, outcome.error, view.message,
-                                 std::move(outcome.faults)});
+                      LoadReport{loaded, outcome.error, view.message, std::move(outcome.faults)});
     else if (loaded)
         WriteOut(loadTable(catalogue, view, outcome.faults));
     else

@@ -141,17 +141,15 @@ QString LoadFailureMessage(const ReadError& error) {
 }
 
 LoadOutcome RunLoadCommand(Catalogue& catalogue, CommandView& view) {
-    return RunLoadCommand(catalogue, view,
-                          [](Catalogue& loaded, const QString& path,
-                             LoadObserver* observer) -> Status {
-                              // Settings that could not be read name no workbook, the default
-                              // one neither.
-                              if (!loaded.settingsError.isEmpty())
-                                  return ReadError{int(ReadErrorCode::SettingsUnreadable),
-                                                   loaded.settingsError,
-                                                   ReadErrorCode::SettingsUnreadable};
-                              return LoadWorkbook(loaded, path, observer);
-                          });
+    return RunLoadCommand(
+        catalogue, view,
+        [](Catalogue& loaded, const QString& path, LoadObserver* observer) -> Status {
+            // Settings that could not be read name no workbook, the default one neither.
+            if (!loaded.settingsError.isEmpty())
+                return ReadError{int(ReadErrorCode::SettingsUnreadable), loaded.settingsError,
+                                 ReadErrorCode::SettingsUnreadable};
+            return LoadWorkbook(loaded, path, observer);
+        });
 }
 
 LoadOutcome RunLoadCommand(Catalogue& catalogue, CommandView& view, const LoadFunction& load) {
@@ -173,10 +171,10 @@ LoadOutcome RunLoadCommand(Catalogue& catalogue, CommandView& view, const LoadFu
                                  MakeReadError(ReadErrorCode::OutOfMemory, catalogue.DatabasePath));
         } catch (const std::bad_alloc&) {
             catalogue.Banks.clear();
-            return LoadOutcome{LoadStatus::Failed,
-                               ReadError{int(ReadErrorCode::OutOfMemory), {},
-                                         ReadErrorCode::OutOfMemory},
-                               {}};
+            return LoadOutcome{
+                LoadStatus::Failed,
+                ReadError{int(ReadErrorCode::OutOfMemory), {}, ReadErrorCode::OutOfMemory},
+                {}};
         }
     }
 }

@@ -8,10 +8,6 @@
 namespace velista {
 namespace {
 
-QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 TEST(ReadError, EachKindHasItsSentence) {
     struct Case {
         ReadErrorCode kind;
@@ -27,7 +23,8 @@ TEST(ReadError, EachKindHasItsSentence) {
         {K::AccessDenied, "", "нет прав на чтение файла «a.xls»"},
         {K::NotRegularFile, "",
          "«a.xls» не обычный файл (папка, устройство или канал), книгу из него прочитать нельзя"},
-        {K::ReadFailed, "ошибка ввода-вывода", "не удалось прочитать файл «a.xls»: ошибка ввода-вывода"},
+        {K::ReadFailed, "ошибка ввода-вывода",
+         "не удалось прочитать файл «a.xls»: ошибка ввода-вывода"},
         {K::WorkbookChanged, "",
          "книга «a.xls» изменилась во время чтения (её сохраняли); загрузите данные ещё раз"},
         {K::WorkbookBeingSaved, "",
@@ -66,7 +63,8 @@ TEST(ReadError, EachKindHasItsSentence) {
         {K::StringTooLong, "строка 7", "книга «a.xls»: слишком длинный текст (строка 7)"},
         {K::NestingTooDeep, "строка 2",
          "книга «a.xls»: слишком глубокая вложенность XML (строка 2)"},
-        {K::TooManyRecords, "поток Workbook", "книга «a.xls»: слишком много записей (поток Workbook)"},
+        {K::TooManyRecords, "поток Workbook",
+         "книга «a.xls»: слишком много записей (поток Workbook)"},
         {K::TooManyEntries, "листы", "книга «a.xls»: слишком много элементов (листы)"},
         {K::XmlTokenTooLong, "имя тега длиннее предела",
          "книга «a.xls» отклонена: имя тега длиннее предела; такой длинной разметки в книгах не "
@@ -74,11 +72,12 @@ TEST(ReadError, EachKindHasItsSentence) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.kind));
-        const ReadError error = MakeReadError(c.kind, QStringLiteral("a.xls"), utf8(c.detail));
+        const ReadError error =
+            MakeReadError(c.kind, QStringLiteral("a.xls"), QString::fromUtf8(c.detail));
         EXPECT_EQ(error.number, int(c.kind));
         EXPECT_EQ(error.kind, c.kind);
         EXPECT_EQ(error.file, u"a.xls");
-        EXPECT_EQ(error.description, utf8(c.sentence));
+        EXPECT_EQ(error.description, QString::fromUtf8(c.sentence));
     }
 }
 
@@ -93,9 +92,9 @@ TEST(ReadError, TheSecondFactIsTheSheetOnlyWhereTheKindNamesOne) {
 
 // A file name holding "%2" keeps it: the facts are put in once, not substituted again.
 TEST(ReadError, FactsAreNotSubstitutedTwice) {
-    const ReadError error =
-        MakeReadError(ReadErrorCode::MissingSheet, QStringLiteral("%2%1.xls"), QStringLiteral("%1"));
-    EXPECT_EQ(error.description, utf8("в книге «%2%1.xls» нет листа «%1»"));
+    const ReadError error = MakeReadError(ReadErrorCode::MissingSheet, QStringLiteral("%2%1.xls"),
+                                          QStringLiteral("%1"));
+    EXPECT_EQ(error.description, QString::fromUtf8("в книге «%2%1.xls» нет листа «%1»"));
 }
 
 }  // namespace
