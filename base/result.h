@@ -11,7 +11,7 @@
 namespace velista {
 
 // A value or the ReadError that kept it from being made; the one shape of every fallible call
-// inside sources/.
+// from the readers up to the commands.
 template <typename T>
 class [[nodiscard]] Result {
 public:

@@ -5,9 +5,9 @@
 #include <QtGlobal>
 #include <cstdio>
 
+#include "base/read_error.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_faults.h"
-#include "sources/workbook/read_error.h"
 
 namespace velista::cli {
 

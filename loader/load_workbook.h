@@ -5,8 +5,8 @@
 #include <QtGlobal>
 
 #include "base/regular_file.h"
-#include "catalogue/catalogue.h"
 #include "base/result.h"
+#include "catalogue/catalogue.h"
 
 namespace velista {
 
