@@ -79,7 +79,11 @@ Result<QString> ReadIniValueOrError(const QString& section, const QString& key,
     const Result<QByteArray> bytes = ReadRegularFile(file, limits::kMaxSettingsBytes);
     if (bytes) return IniValueInText(DecodeSettingsText(bytes.value()), section, key);
     if (bytes.error().number == int(ReadErrorCode::FileNotFound)) return QString();
-    return MakeReadError(ReadErrorCode::SettingsUnreadable, file, bytes.error().description);
+    // The reader's own sentence for a file too large speaks of a workbook.
+    const QString reason = bytes.error().number == int(ReadErrorCode::FileTooLarge)
+                               ? QStringLiteral("он больше 1 МиБ, а настройки так велики не бывают")
+                               : bytes.error().description;
+    return MakeReadError(ReadErrorCode::SettingsUnreadable, file, reason);
 }
 
 QString ReadIniValue(const QString& section, const QString& key, const QString& file) {

@@ -158,7 +158,7 @@ TEST_F(SettingsFolder, UnreadableSettingsFileIsAnError) {
     QByteArray large = "[main]\ndatabase=a.xls\n";
     large += QByteArray((1 << 20) - large.size() + 1, ';');
     writeSettings(large);
-    expectUnreadable("слишком велик");
+    expectUnreadable("он больше 1 МиБ");
     large.chop(1);
     writeSettings(large);
     EXPECT_EQ(DatabasePathFor(folder()), u"a.xls");
