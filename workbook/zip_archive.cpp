@@ -6,17 +6,13 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
-#include <condition_variable>
 #include <cstring>
-#include <exception>
-#include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
+#include <optional>
 #include <unordered_set>
 
 #include "base/limits.h"
+#include "workbook/inflate_ring.h"
 #include "workbook/little_endian.h"
 #include "workbook/xml/xml_parser.h"
 
@@ -380,21 +376,35 @@ ReadError ZipArchive::badDeflate(const PartRead& read) const {
 
 Status ZipArchive::readThroughLibzip(zip_file_t* file, PartRead& read, const Buffer& buffer,
                                      const Consume& consume) {
-    for (;;) {
-        std::size_t capacity = kChunk;
-        char* chunk = buffer(capacity);
-        if (!chunk) break;
-        const zip_int64_t n = zip_fread(file, chunk, capacity);
-        if (n < 0) return readFailed(file, read);
-        if (n == 0) break;
-        if (Status s = count(read, std::size_t(n)); !s) return s;
-        if (Status s = consume(std::size_t(n)); !s) return s;
-    }
+    const Fill fill = [&](char* chunk, std::size_t capacity, std::size_t& size, bool& ended) {
+        return readStored(file, read, chunk, capacity, size, ended);
+    };
+    if (Status s = fillChunks(read, fill, buffer, consume); !s) return s;
     return consume(0);
 }
 
 Status ZipArchive::copyStored(zip_file_t* file, PartRead& read, zip_uint64_t declared,
                               std::uint32_t& crc, const Buffer& buffer, const Consume& consume) {
+    const Fill fill = [&](char* chunk, std::size_t capacity, std::size_t& size, bool& ended) {
+        if (Status s = readStored(file, read, chunk, capacity, size, ended); !s || ended) return s;
+        if (zip_uint64_t(read.bytes) > declared) return Status(sizeMismatch(read));
+        crc = std::uint32_t(libdeflate_crc32(crc, chunk, size));
+        return Ok();
+    };
+    return fillChunks(read, fill, buffer, consume);
+}
+
+Status ZipArchive::readStored(zip_file_t* file, PartRead& read, char* chunk, std::size_t capacity,
+                              std::size_t& size, bool& ended) {
+    const zip_int64_t n = zip_fread(file, chunk, capacity);
+    if (n < 0) return readFailed(file, read);
+    ended = n == 0;
+    size = std::size_t(n);
+    return count(read, size);
+}
+
+Status ZipArchive::fillChunks(PartRead& read, const Fill& fill, const Buffer& buffer,
+                              const Consume& consume) {
     for (;;) {
         std::size_t capacity = kChunk;
         char* chunk = buffer(capacity);
@@ -402,13 +412,13 @@ Status ZipArchive::copyStored(zip_file_t* file, PartRead& read, zip_uint64_t dec
             read.stopped = true;
             return Ok();
         }
-        const zip_int64_t n = zip_fread(file, chunk, capacity);
-        if (n < 0) return readFailed(file, read);
-        if (n == 0) return Ok();
-        if (Status s = count(read, std::size_t(n)); !s) return s;
-        if (zip_uint64_t(read.bytes) > declared) return sizeMismatch(read);
-        crc = std::uint32_t(libdeflate_crc32(crc, chunk, std::size_t(n)));
-        if (Status s = consume(std::size_t(n)); !s) return s;
+        std::size_t size = 0;
+        bool ended = false;
+        if (Status s = fill(chunk, capacity, size, ended); !s) return s;
+        if (size > 0) {
+            if (Status s = consume(size); !s) return s;
+        }
+        if (ended) return Ok();
     }
 }
 
@@ -508,6 +518,12 @@ public:
         m_crc = std::uint32_t(libdeflate_crc32(m_crc, chunk, produced));
         return Ok();
     }
+    // next() as the chunk loops call it, with no more than a chunk at a time.
+    Fill fill() {
+        return [this](char* chunk, std::size_t capacity, std::size_t& size, bool& ended) {
+            return next(chunk, std::min(capacity, kChunk), size, ended);
+        };
+    }
 
 private:
     ZipArchive& m_archive;
@@ -523,137 +539,34 @@ private:
 Status ZipArchive::inflateStream(zip_file_t* file, PartRead& read, zip_uint64_t declared,
                                  std::uint32_t& crc, const Buffer& buffer, const Consume& consume) {
     Inflater inflater(*this, file, read, declared, crc);
-    return inflateChunks(inflater, read, buffer, consume);
-}
-
-Status ZipArchive::inflateChunks(Inflater& inflater, PartRead& read, const Buffer& buffer,
-                                 const Consume& consume) {
-    for (;;) {
-        std::size_t capacity = kChunk;
-        char* chunk = buffer(capacity);
-        if (!chunk) {
-            read.stopped = true;
-            return Ok();
-        }
-        std::size_t produced = 0;
-        bool ended = false;
-        if (Status s = inflater.next(chunk, std::min(capacity, kChunk), produced, ended); !s)
-            return s;
-        if (produced > 0) {
-            if (Status s = consume(produced); !s) return s;
-        }
-        if (ended) return Ok();
-    }
+    return fillChunks(read, inflater.fill(), buffer, consume);
 }
 
 // A large part inflates on a thread of its own, a few chunks ahead of the consumer, which
 // parses meanwhile: in the largest sheets zlib takes a fifth of the time. The chunks, and
 // whatever ends the stream (its end, a fault, a bound), reach the consumer in the order the
-// one-thread loop would give them; the thread touches nothing but the inflater and its ring
-// until it is joined.
+// one-thread loop would give them.
 Status ZipArchive::inflateAhead(zip_file_t* file, PartRead& read, zip_uint64_t declared,
                                 std::uint32_t& crc, const Buffer& buffer, const Consume& consume) {
-    struct Slot {
-        std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(kChunk);
-        std::size_t size = 0;
-    };
-    // Each side sleeps only when it must, and the thread is woken once half the ring is free
-    // again, not for every chunk: a wake-up costs more than inflating a few kilobytes.
-    constexpr std::size_t kSlots = 4;
-    std::array<Slot, kSlots> ring;
-    std::mutex mutex;
-    std::condition_variable roomFreed;
-    std::condition_variable slotFilled;
-    std::size_t filled = 0;  // slots ever filled, and ever handed on
-    std::size_t handed = 0;
-    bool producerWaits = false;
-    bool consumerWaits = false;
-    bool done = false;
-    bool cancelled = false;
-    Status ending = Ok();
-    std::exception_ptr failure;
     Inflater inflater(*this, file, read, declared, crc);
-
-    const auto produce = [&] {
-        try {
-            for (bool ended = false; !ended;) {
-                {
-                    std::unique_lock lock(mutex);
-                    if (!cancelled && filled - handed == kSlots) {
-                        producerWaits = true;
-                        roomFreed.wait(lock, [&] { return cancelled || filled - handed < kSlots; });
-                        producerWaits = false;
-                    }
-                    if (cancelled) break;
-                }
-                Slot& slot = ring[filled % kSlots];
-                Status s = inflater.next(slot.bytes.get(), kChunk, slot.size, ended);
-                const std::lock_guard lock(mutex);
-                if (!s) {
-                    ending = std::move(s);
-                    break;
-                }
-                ++filled;
-                if (consumerWaits) slotFilled.notify_one();
-            }
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        const std::lock_guard lock(mutex);
-        done = true;
-        slotFilled.notify_one();
-    };
-    std::thread producer;
-    try {
-        producer = std::thread(produce);
-    } catch (const std::system_error&) {
-        return inflateChunks(inflater, read, buffer, consume);
-    }
-    struct Joiner {
-        std::thread& thread;
-        std::mutex& mutex;
-        std::condition_variable& roomFreed;
-        bool& cancelled;
-        ~Joiner() { stop(); }
-        void stop() {
-            if (!thread.joinable()) return;
-            {
-                const std::lock_guard lock(mutex);
-                cancelled = true;
-                roomFreed.notify_one();
-            }
-            thread.join();
-        }
-    } joiner{producer, mutex, roomFreed, cancelled};
-
-    for (;;) {
-        {
-            std::unique_lock lock(mutex);
-            if (!done && filled == handed) {
-                consumerWaits = true;
-                slotFilled.wait(lock, [&] { return done || filled > handed; });
-                consumerWaits = false;
-            }
-            if (filled == handed) break;  // done, every slot handed on
-        }
-        const Slot& slot = ring[handed % kSlots];
-        if (slot.size > 0) {
-            std::size_t capacity = slot.size;
+    const Fill fill = inflater.fill();
+    // Made after the inflater, so that on any return it cancels and joins its thread first.
+    InflateRing ring(kChunk);
+    if (!ring.start(fill)) return fillChunks(read, fill, buffer, consume);
+    while (const std::optional<InflateRing::Chunk> slot = ring.front()) {
+        if (slot->size > 0) {
+            std::size_t capacity = slot->size;
             char* chunk = buffer(capacity);
             if (!chunk) {
                 read.stopped = true;
                 return Ok();
             }
-            std::memcpy(chunk, slot.bytes.get(), slot.size);
-            if (Status s = consume(slot.size); !s) return s;
+            std::memcpy(chunk, slot->bytes, slot->size);
+            if (Status s = consume(slot->size); !s) return s;
         }
-        const std::lock_guard lock(mutex);
-        ++handed;
-        if (producerWaits && filled - handed <= kSlots / 2) roomFreed.notify_one();
+        ring.pop();
     }
-    joiner.stop();
-    if (failure) std::rethrow_exception(failure);
-    return ending;
+    return ring.finish();
 }
 
 Result<QByteArray> ZipArchive::readAll(const std::string& name, std::int64_t maxBytes) {

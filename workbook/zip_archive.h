@@ -78,6 +78,17 @@ private:
     Status readChunks(const std::string& name, const Buffer& buffer, const Consume& consume);
     Status readThroughLibzip(zip_file* file, PartRead& read, const Buffer& buffer,
                              const Consume& consume);
+    // What fills one chunk: up to `capacity` bytes into `chunk`, `size` of them, `ended` after
+    // the last.
+    using Fill = std::function<Status(char* chunk, std::size_t capacity, std::size_t& size,
+                                      bool& ended)>;
+    // The loop of every streamed part: each chunk is filled into buffer(capacity) and handed on
+    // as consume(size); read.stopped when buffer() has no room to give.
+    Status fillChunks(PartRead& read, const Fill& fill, const Buffer& buffer,
+                      const Consume& consume);
+    // The bytes libzip hands over, counted.
+    Status readStored(zip_file* file, PartRead& read, char* chunk, std::size_t capacity,
+                      std::size_t& size, bool& ended);
     Status copyStored(zip_file* file, PartRead& read, std::uint64_t declared, std::uint32_t& crc,
                       const Buffer& buffer, const Consume& consume);
     Status inflateWhole(zip_file* file, PartRead& read, std::uint64_t compressed,
@@ -86,10 +97,7 @@ private:
     class Inflater;
     Status inflateStream(zip_file* file, PartRead& read, std::uint64_t declared, std::uint32_t& crc,
                          const Buffer& buffer, const Consume& consume);
-    // The loop of inflateStream() over an inflater already made.
-    Status inflateChunks(Inflater& inflater, PartRead& read, const Buffer& buffer,
-                         const Consume& consume);
-    // The same, inflated on a thread of its own a few chunks ahead of `consume`.
+    // inflateStream(), inflated on a thread of its own a few chunks ahead of `consume`.
     Status inflateAhead(zip_file* file, PartRead& read, std::uint64_t declared, std::uint32_t& crc,
                         const Buffer& buffer, const Consume& consume);
     // Counts `n` more inflated bytes of the part against its bound and the archive's.
