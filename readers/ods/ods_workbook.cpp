@@ -162,20 +162,20 @@ public:
     std::vector<SheetCells> tables;
 
     void startElement(const xml::Name& name, const xml::Attributes& attributes) override {
-        if (m_inCell) {
+        if (m_cell.open) {
             startInCell(name, attributes);
             return;
         }
-        if (m_tableDepth > 0) {
+        if (m_table.depth > 0) {
             if (name.ns == kTableNs) {
                 if (name.local == "table") {
-                    ++m_tableDepth;
-                } else if (m_tableDepth == 1 && name.local == "table-row") {
+                    ++m_table.depth;
+                } else if (m_table.depth == 1 && name.local == "table-row") {
                     startRow(attributes);
-                } else if (m_tableDepth == 1 && m_inRow &&
+                } else if (m_table.depth == 1 && m_row.open &&
                            (name.local == "table-cell" || name.local == "covered-table-cell")) {
                     startCell(name.local == "table-cell", attributes);
-                } else if (m_tableDepth == 1 && name.local == "table-column") {
+                } else if (m_table.depth == 1 && name.local == "table-column") {
                     startColumn(attributes);
                 }
             }
@@ -202,15 +202,15 @@ public:
     }
 
     void endElement(const xml::Name& name) override {
-        if (m_inCell) {
+        if (m_cell.open) {
             endInCell(name);
             return;
         }
-        if (m_tableDepth > 0) {
+        if (m_table.depth > 0) {
             if (name.ns != kTableNs) return;
             if (name.local == "table") {
-                if (--m_tableDepth == 0) m_current->finish();
-            } else if (m_tableDepth == 1 && name.local == "table-row") {
+                if (--m_table.depth == 0) m_table.cells->finish();
+            } else if (m_table.depth == 1 && name.local == "table-row") {
                 endRow();
             }
             return;
@@ -223,8 +223,8 @@ public:
     }
 
     void characters(std::string_view text) override {
-        if (m_inCell) {
-            if (m_keep && m_paragraphDepth > 0 && m_ignoreDepth == 0) append(text);
+        if (m_cell.open) {
+            if (m_cell.keep && m_cell.paragraphDepth > 0 && m_cell.ignoreDepth == 0) append(text);
         } else if (m_automaticDepth > 0) {
             StylesHandler::characters(text);
         }
@@ -240,15 +240,10 @@ private:
         const char* tableName = attributes.value(kTableNs, "name");
         names << (tableName ? QString::fromUtf8(tableName) : QString());
         tables.emplace_back(m_window);
-        m_current = &tables.back();
         // A table nobody reads is still parsed, so that a damaged one fails the load, but none
         // of its cells is kept: a log sheet beside the lists costs time, not memory.
-        m_tableWanted = m_window.containsSheet(names.back());
-        m_roomMade = false;
-        m_tableDepth = 1;
-        m_row = 0;
-        m_columnStart = 0;
-        m_columnStyles.clear();
+        m_table = {
+            .depth = 1, .cells = &tables.back(), .wanted = m_window.containsSheet(names.back())};
     }
 
     void damaged(const QString& what) {
@@ -260,44 +255,44 @@ private:
     }
 
     void append(std::string_view text) {
-        if (!m_text.append(text)) fail(xml::StringTooLongError(file, part));
+        if (!m_cell.text.append(text)) fail(xml::StringTooLongError(file, part));
     }
 
     void startColumn(const xml::Attributes& attributes) {
         const std::int64_t count =
             repeatCount(attributes.value(kTableNs, "number-columns-repeated"));
         const char* style = attributes.value(kTableNs, "default-cell-style-name");
-        if (style && m_columnStart <= limits::kMaxColumns)
-            m_columnStyles.push_back(ColumnStyle{m_columnStart + 1, m_columnStart + count, style});
-        m_columnStart += count;
+        if (style && m_table.columnStart <= limits::kMaxColumns)
+            m_table.columnStyles.push_back(
+                ColumnStyle{m_table.columnStart + 1, m_table.columnStart + count, style});
+        m_table.columnStart += count;
     }
 
     void startRow(const xml::Attributes& attributes) {
-        m_inRow = true;
-        m_rowRepeat = repeatCount(attributes.value(kTableNs, "number-rows-repeated"));
         const char* style = attributes.value(kTableNs, "default-cell-style-name");
-        m_rowStyle = style ? style : "";
-        m_column = 0;
-        m_rowCells.clear();
+        m_row = {.open = true,
+                 .repeat = repeatCount(attributes.value(kTableNs, "number-rows-repeated")),
+                 .style = style ? style : ""};
     }
 
     void endRow() {
-        m_inRow = false;
-        const std::int64_t first = m_row + 1;
-        const std::int64_t last = std::min<std::int64_t>(m_row + m_rowRepeat, m_window.lastRow);
-        for (std::int64_t r = first; r <= last && !m_rowCells.empty(); ++r) {
-            if (!m_roomMade && m_current->cellCount() >= kRoomAfterCells) makeRoom();
-            for (auto& [column, text] : m_rowCells) {
+        m_row.open = false;
+        const std::int64_t first = m_table.rowsBefore + 1;
+        const std::int64_t last =
+            std::min<std::int64_t>(m_table.rowsBefore + m_row.repeat, m_window.lastRow);
+        for (std::int64_t r = first; r <= last && !m_row.cells.empty(); ++r) {
+            if (!m_table.roomMade && m_table.cells->cellCount() >= kRoomAfterCells) makeRoom();
+            for (auto& [column, text] : m_row.cells) {
                 // The last repeat takes the texts, which the next row clears anyway.
                 if (++m_keptCells > limits::kMaxCellsPerWorkbook ||
-                    !m_current->put(int(r), column, r == last ? std::move(text) : text)) {
+                    !m_table.cells->put(int(r), column, r == last ? std::move(text) : text)) {
                     fail(MakeReadError(ReadErrorCode::TooManyCells, file,
                                        names.value(names.size() - 1)));
                     return;
                 }
             }
         }
-        m_row += m_rowRepeat;
+        m_table.rowsBefore += m_row.repeat;
     }
 
     // A table that has grown large gets room for as many cells as the part could still hold,
@@ -305,11 +300,11 @@ private:
     // kRoomFactor times the cells the table holds, and for all tables together within what the
     // part's declared size could hold; finish() gives back what a table does not use.
     void makeRoom() {
-        m_roomMade = true;
-        const std::int64_t room =
-            std::min({m_roomLeft, limits::kMaxCellsPerSheet, kRoomFactor * m_current->cellCount()});
+        m_table.roomMade = true;
+        const std::int64_t room = std::min(
+            {m_roomLeft, limits::kMaxCellsPerSheet, kRoomFactor * m_table.cells->cellCount()});
         if (room <= kRoomAfterCells) return;
-        m_current->reserve(room);
+        m_table.cells->reserve(room);
         m_roomLeft -= room;
     }
 
@@ -327,48 +322,46 @@ private:
                                                {kOfficeNs, "time-value"}};
         const char* found[std::size(kNames)];
         attributes.values(kNames, found, std::size(kNames));
-        m_inCell = true;
-        m_cellDepth = 1;
-        m_cellFirst = m_column + 1;
-        m_cellRepeat = repeatCount(found[Repeated]);
-        m_column += m_cellRepeat;
-        const std::int64_t row = m_row + 1;
+        m_cell = {.open = true,
+                  .depth = 1,
+                  .first = m_row.columns + 1,
+                  .repeat = repeatCount(found[Repeated])};
+        m_row.columns += m_cell.repeat;
+        const std::int64_t row = m_table.rowsBefore + 1;
         // Only cells the caller needs are read: a repeat is kept only where it meets the window.
-        m_keep = ordinary && m_tableWanted && row <= m_window.lastRow && m_cellFirst <= m_window.lastColumn &&
-                 m_column >= m_window.firstColumn;
-        if (!m_keep) return;
-        m_text.clear();
-        m_paragraphs = 0;
-        m_paragraphDepth = 0;
-        m_ignoreDepth = 0;
-        m_hasValue = false;
+        m_cell.keep = ordinary && m_table.wanted && row <= m_window.lastRow &&
+                      m_cell.first <= m_window.lastColumn && m_row.columns >= m_window.firstColumn;
+        if (!m_cell.keep) return;
         const char* type = found[ValueType];
-        m_valueType = type ? type : "";
-        if (m_valueType.empty()) return;
+        m_cell.valueType = type ? type : "";
+        if (m_cell.valueType.empty()) return;
         const char* style = found[StyleName];
-        m_style = style ? style : !m_rowStyle.empty() ? m_rowStyle : columnStyle(m_cellFirst);
-        m_formula = found[Formula] != nullptr;
+        m_cell.style = style                  ? style
+                       : !m_row.style.empty() ? m_row.style
+                                              : columnStyle(m_cell.first);
+        m_cell.formula = found[Formula] != nullptr;
         // LibreOffice marks a formula whose result is an error so, the error's text in the
         // paragraph beside a value of 0.
-        const char* calculated = m_formula ? attributes.value(xml::Ns::Other, "value-type") : nullptr;
-        m_errorResult = calculated && std::string_view(calculated) == "error";
+        const char* calculated =
+            m_cell.formula ? attributes.value(xml::Ns::Other, "value-type") : nullptr;
+        m_cell.errorResult = calculated && std::string_view(calculated) == "error";
         const char* value = nullptr;
-        if (m_valueType == "string")
+        if (m_cell.valueType == "string")
             value = found[Value + 1];
-        else if (m_valueType == "boolean")
+        else if (m_cell.valueType == "boolean")
             value = found[Value + 2];
-        else if (m_valueType == "date")
+        else if (m_cell.valueType == "date")
             value = found[Value + 3];
-        else if (m_valueType == "time")
+        else if (m_cell.valueType == "time")
             value = found[Value + 4];
         else
             value = found[Value];
-        m_hasValue = value != nullptr;
-        m_value = value ? value : "";
+        m_cell.hasValue = value != nullptr;
+        m_cell.value = value ? value : "";
     }
 
     std::string columnStyle(std::int64_t column) const {
-        for (const ColumnStyle& c : m_columnStyles) {
+        for (const ColumnStyle& c : m_table.columnStyles) {
             if (column >= c.first && column <= c.last) return c.style;
         }
         return {};
@@ -378,8 +371,8 @@ private:
     // opens the file. False when the value or its style cannot be rendered, with `problem` set
     // for a value that does not read; the writer's stored text stands in then.
     bool valueText(QString& text, QString& problem) {
-        const std::string& type = m_valueType;
-        const char* v = m_hasValue ? m_value.c_str() : nullptr;
+        const std::string& type = m_cell.valueType;
+        const char* v = m_cell.hasValue ? m_cell.value.c_str() : nullptr;
         if (type == "boolean") {
             if (!v) return false;
             text = numfmt::FormatBoolean(std::string_view(v) == "true", m_render.locale);
@@ -413,16 +406,16 @@ private:
         } else {
             return false;
         }
-        if (styles.isBoolean(m_style)) {
+        if (styles.isBoolean(m_cell.style)) {
             text = numfmt::FormatBoolean(value != 0, m_render.locale);
             return true;
         }
         std::uint32_t formatKey = 0;
-        const numfmt::NumberFormat* format = styles.format(m_style, formatKey);
+        const numfmt::NumberFormat* format = styles.format(m_cell.style, formatKey);
         if (!format) return false;
         // A formula whose result is a truth value is stored as the number 1 or 0 with the
         // stored text TRUE or FALSE: only that text tells the type.
-        if (m_formula && format->isGeneral() && (value == 0 || value == 1) &&
+        if (m_cell.formula && format->isGeneral() && (value == 0 || value == 1) &&
             isBooleanWord(storedText())) {
             text = numfmt::FormatBoolean(value != 0, m_render.locale);
             return true;
@@ -439,26 +432,26 @@ private:
 
     // The paragraphs the writer stored, joined by line breaks.
     QString storedText() {
-        if (m_paragraphs == 0) return {};
-        const auto [slot, cached] = m_shown.find(0, 0, m_text.view());
+        if (m_cell.paragraphs == 0) return {};
+        const auto [slot, cached] = m_shown.find(0, 0, m_cell.text.view());
         if (cached) return slot->text;
-        QString text = QString::fromUtf8(m_text.bytes());
-        if (slot) xml::TextCache::store(*slot, 0, 0, m_text.view(), text);
+        QString text = QString::fromUtf8(m_cell.text.bytes());
+        if (slot) xml::TextCache::store(*slot, 0, 0, m_cell.text.view(), text);
         return text;
     }
 
     void startInCell(const xml::Name& name, const xml::Attributes& attributes) {
-        ++m_cellDepth;
-        if (!m_keep) return;
-        if (m_ignoreDepth > 0 || name.is(kOfficeNs, "annotation") || name.ns == kDrawNs) {
-            ++m_ignoreDepth;
+        ++m_cell.depth;
+        if (!m_cell.keep) return;
+        if (m_cell.ignoreDepth > 0 || name.is(kOfficeNs, "annotation") || name.ns == kDrawNs) {
+            ++m_cell.ignoreDepth;
             return;
         }
         if (name.ns != kTextNs) return;
         if (name.local == "p" || name.local == "h") {
-            if (m_paragraphDepth == 0 && m_paragraphs++ > 0) append("\n");
-            ++m_paragraphDepth;
-        } else if (m_paragraphDepth > 0) {
+            if (m_cell.paragraphDepth == 0 && m_cell.paragraphs++ > 0) append("\n");
+            ++m_cell.paragraphDepth;
+        } else if (m_cell.paragraphDepth > 0) {
             if (name.local == "s") {
                 const std::int64_t count = repeatCount(attributes.value(kTextNs, "c"));
                 if (count > limits::kMaxStringChars) {
@@ -471,61 +464,63 @@ private:
             } else if (name.local == "line-break") {
                 append("\n");
             } else if (name.local == "note") {
-                ++m_ignoreDepth;
+                ++m_cell.ignoreDepth;
             }
         }
     }
 
     void endInCell(const xml::Name& name) {
-        if (--m_cellDepth == 0) {
-            m_inCell = false;
-            if (m_keep) endCell();
+        if (--m_cell.depth == 0) {
+            m_cell.open = false;
+            if (m_cell.keep) endCell();
             return;
         }
-        if (!m_keep) return;
-        if (m_ignoreDepth > 0) {
-            --m_ignoreDepth;
+        if (!m_cell.keep) return;
+        if (m_cell.ignoreDepth > 0) {
+            --m_cell.ignoreDepth;
             return;
         }
-        if (name.ns == kTextNs && (name.local == "p" || name.local == "h")) --m_paragraphDepth;
+        if (name.ns == kTextNs && (name.local == "p" || name.local == "h")) --m_cell.paragraphDepth;
     }
 
     // The error a formula cell shows: its stored text, when the cell is marked as an error or,
     // unmarked, its value is 0 and the text one of the errors spreadsheet programs show.
     bool errorResult(QString& text) {
-        if (!m_formula || (!m_errorResult && m_value != "0")) return false;
+        if (!m_cell.formula || (!m_cell.errorResult && m_cell.value != "0")) return false;
         static const QStringList kErrors = {
             QStringLiteral("#NULL!"), QStringLiteral("#DIV/0!"), QStringLiteral("#VALUE!"),
             QStringLiteral("#REF!"),  QStringLiteral("#NAME?"),  QStringLiteral("#NUM!"),
             QStringLiteral("#N/A")};
         QString stored = storedText();
-        if (!m_errorResult && !kErrors.contains(stored) && !stored.startsWith(u"Err:")) return false;
+        if (!m_cell.errorResult && !kErrors.contains(stored) && !stored.startsWith(u"Err:"))
+            return false;
         text = std::move(stored);
         return !text.isEmpty();
     }
 
     void endCell() {
         QString text;
-        if (m_valueType.empty() || m_valueType == "string") {
+        if (m_cell.valueType.empty() || m_cell.valueType == "string") {
             // A text is the paragraphs themselves; office:string-value where there are none.
             // Under a text style with literals the paragraphs may already show them: the
             // value, where there is one, is what the style renders.
-            const numfmt::NumberFormat* format =
-                m_valueType.empty() || m_style.empty() ? nullptr : styles.format(m_style);
+            const numfmt::NumberFormat* format = m_cell.valueType.empty() || m_cell.style.empty()
+                                                     ? nullptr
+                                                     : styles.format(m_cell.style);
             if (format && format->hasTextSection()) {
-                text = format->formatText(m_hasValue ? QString::fromUtf8(m_value.c_str())
-                                                     : storedText(),
-                                          m_render);
+                text = format->formatText(
+                    m_cell.hasValue ? QString::fromUtf8(m_cell.value.c_str()) : storedText(),
+                    m_render);
             } else {
-                text = m_paragraphs > 0 ? storedText()
-                       : m_hasValue     ? QString::fromUtf8(m_value.c_str())
-                                        : QString();
+                text = m_cell.paragraphs > 0 ? storedText()
+                       : m_cell.hasValue     ? QString::fromUtf8(m_cell.value.c_str())
+                                             : QString();
             }
         } else if (!errorResult(text)) {
             QString problem;
             if (!valueText(text, problem)) {
                 // A value we cannot read matters only where no text was stored instead.
-                if (m_paragraphs == 0 && !problem.isEmpty()) {
+                if (m_cell.paragraphs == 0 && !problem.isEmpty()) {
                     damaged(problem);
                     return;
                 }
@@ -533,9 +528,9 @@ private:
             }
         }
         if (text.isEmpty()) return;
-        const std::int64_t first = std::max<std::int64_t>(m_cellFirst, m_window.firstColumn);
-        const std::int64_t last = std::min<std::int64_t>(m_column, m_window.lastColumn);
-        for (std::int64_t c = first; c <= last; ++c) m_rowCells.emplace_back(int(c), text);
+        const std::int64_t first = std::max<std::int64_t>(m_cell.first, m_window.firstColumn);
+        const std::int64_t last = std::min<std::int64_t>(m_row.columns, m_window.lastColumn);
+        for (std::int64_t c = first; c <= last; ++c) m_row.cells.emplace_back(int(c), text);
     }
 
     struct ColumnStyle {
@@ -543,15 +538,47 @@ private:
         std::int64_t last;
         std::string style;
     };
+    // Each state is made afresh where its element starts; the braces spare the members left out
+    // of those initializers a warning.
+    struct TableState {
+        int depth = 0;  // inside a table, counting tables nested in it
+        SheetCells* cells = nullptr;
+        bool wanted = true;
+        bool roomMade = false;
+        std::int64_t rowsBefore = 0;  // rows before the current one
+        std::int64_t columnStart = 0;
+        std::vector<ColumnStyle> columnStyles{};
+    };
+    struct RowState {
+        bool open = false;
+        std::int64_t repeat = 1;
+        std::string style{};       // the row's default cell style
+        std::int64_t columns = 0;  // columns up to and including the current cell
+        std::vector<std::pair<int, QString>> cells{};
+    };
+    struct CellState {
+        bool open = false;
+        bool keep = false;
+        int depth = 0;
+        std::int64_t first = 0;
+        std::int64_t repeat = 1;
+        int paragraphs = 0;
+        int paragraphDepth = 0;
+        int ignoreDepth = 0;
+        xml::BoundedText text{};
+        std::string valueType{};
+        std::string style{};
+        std::string value{};  // the attribute holding the value of valueType
+        bool hasValue = false;
+        bool formula = false;
+        bool errorResult = false;  // a formula LibreOffice marks as giving an error
+    };
 
     CellWindow m_window;
     numfmt::RenderContext m_render;
     QDate m_nullDate{1899, 12, 30};
     int m_automaticDepth = 0;
-
     bool m_inSpreadsheet = false;
-    int m_tableDepth = 0;  // inside a table, counting tables nested in it
-    SheetCells* m_current = nullptr;
     std::int64_t m_keptCells = 0;  // of all tables together
     // A kept cell takes at least `<t:table-cell><t:p>1</t:p></t:table-cell>` but for repeats,
     // which only make a table outgrow its room.
@@ -560,37 +587,14 @@ private:
     static constexpr std::int64_t kRoomAfterCells = 16'384;
     static constexpr std::int64_t kRoomFactor = 16;
     std::int64_t m_roomLeft;  // cells the part's declared size leaves room for
-    bool m_roomMade = false;  // for the current table
-    std::int64_t m_columnStart = 0;
-    std::vector<ColumnStyle> m_columnStyles;
-
-    bool m_inRow = false;
-    std::int64_t m_row = 0;  // rows before the current one
-    std::int64_t m_rowRepeat = 1;
-    std::int64_t m_column = 0;  // columns up to and including the current cell
-    std::vector<std::pair<int, QString>> m_rowCells;
-
-    bool m_inCell = false;
-    bool m_keep = false;
-    bool m_tableWanted = true;
-    int m_cellDepth = 0;
-    std::int64_t m_cellFirst = 0;
-    std::int64_t m_cellRepeat = 1;
-    int m_paragraphs = 0;
-    int m_paragraphDepth = 0;
-    int m_ignoreDepth = 0;
-    xml::BoundedText m_text;
     xml::TextCache m_shown;  // paragraph texts by their bytes
     // Rendered values; the formats stay where DataStyles keeps them, the context is set once
     // the null date is read, before the first table.
     numfmt::NumberTextCache m_numberTexts;
-    std::string m_valueType;
-    std::string m_style;
-    std::string m_value;  // the attribute holding the value of m_valueType
-    bool m_hasValue = false;
-    bool m_formula = false;
-    bool m_errorResult = false;  // a formula LibreOffice marks as giving an error
-    std::string m_rowStyle;  // the row's default cell style
+
+    TableState m_table;
+    RowState m_row;
+    CellState m_cell;
 };
 
 class OdsWorkbook : public Workbook {
