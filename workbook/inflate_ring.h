@@ -24,8 +24,8 @@ class InflateRing {
 public:
     // Fills up to `capacity` bytes into `chunk`, `size` of them, and sets `ended` after the
     // last chunk; a failed Status ends the filling, with no chunk for that call.
-    using Fill = std::function<Status(char* chunk, std::size_t capacity, std::size_t& size,
-                                      bool& ended)>;
+    using Fill =
+        std::function<Status(char* chunk, std::size_t capacity, std::size_t& size, bool& ended)>;
     struct Chunk {
         const char* bytes;
         std::size_t size;  // may be 0

@@ -80,8 +80,8 @@ private:
                              const Consume& consume);
     // What fills one chunk: up to `capacity` bytes into `chunk`, `size` of them, `ended` after
     // the last.
-    using Fill = std::function<Status(char* chunk, std::size_t capacity, std::size_t& size,
-                                      bool& ended)>;
+    using Fill =
+        std::function<Status(char* chunk, std::size_t capacity, std::size_t& size, bool& ended)>;
     // The loop of every streamed part: each chunk is filled into buffer(capacity) and handed on
     // as consume(size); read.stopped when buffer() has no room to give.
     Status fillChunks(PartRead& read, const Fill& fill, const Buffer& buffer,

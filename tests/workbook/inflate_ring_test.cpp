@@ -62,8 +62,8 @@ std::vector<std::string> expectedChunks(std::size_t count) {
 }
 
 TEST(InflateRing, HandsOnEveryChunkInOrderThenTheEnd) {
-    for (const std::size_t count : {std::size_t(1), std::size_t(3), std::size_t(4),
-                                    std::size_t(5), std::size_t(200)}) {
+    for (const std::size_t count :
+         {std::size_t(1), std::size_t(3), std::size_t(4), std::size_t(5), std::size_t(200)}) {
         Source source{count};
         const InflateRing::Fill fill = source.fill();
         InflateRing ring(kChunkBytes);
