@@ -255,7 +255,7 @@ private:
     }
 
     void append(std::string_view text) {
-        if (!m_cell.text.append(text)) fail(xml::StringTooLongError(file, part));
+        if (!m_text.append(text)) fail(xml::StringTooLongError(file, part));
     }
 
     void startColumn(const xml::Attributes& attributes) {
@@ -273,6 +273,7 @@ private:
         m_row = {.open = true,
                  .repeat = repeatCount(attributes.value(kTableNs, "number-rows-repeated")),
                  .style = style ? style : ""};
+        m_rowCells.clear();
     }
 
     void endRow() {
@@ -280,9 +281,9 @@ private:
         const std::int64_t first = m_table.rowsBefore + 1;
         const std::int64_t last =
             std::min<std::int64_t>(m_table.rowsBefore + m_row.repeat, m_window.lastRow);
-        for (std::int64_t r = first; r <= last && !m_row.cells.empty(); ++r) {
+        for (std::int64_t r = first; r <= last && !m_rowCells.empty(); ++r) {
             if (!m_table.roomMade && m_table.cells->cellCount() >= kRoomAfterCells) makeRoom();
-            for (auto& [column, text] : m_row.cells) {
+            for (auto& [column, text] : m_rowCells) {
                 // The last repeat takes the texts, which the next row clears anyway.
                 if (++m_keptCells > limits::kMaxCellsPerWorkbook ||
                     !m_table.cells->put(int(r), column, r == last ? std::move(text) : text)) {
@@ -332,13 +333,12 @@ private:
         m_cell.keep = ordinary && m_table.wanted && row <= m_window.lastRow &&
                       m_cell.first <= m_window.lastColumn && m_row.columns >= m_window.firstColumn;
         if (!m_cell.keep) return;
+        m_text.clear();
         const char* type = found[ValueType];
-        m_cell.valueType = type ? type : "";
-        if (m_cell.valueType.empty()) return;
+        m_valueType = type ? type : "";
+        if (m_valueType.empty()) return;
         const char* style = found[StyleName];
-        m_cell.style = style                  ? style
-                       : !m_row.style.empty() ? m_row.style
-                                              : columnStyle(m_cell.first);
+        m_style = style ? style : !m_row.style.empty() ? m_row.style : columnStyle(m_cell.first);
         m_cell.formula = found[Formula] != nullptr;
         // LibreOffice marks a formula whose result is an error so, the error's text in the
         // paragraph beside a value of 0.
@@ -346,18 +346,18 @@ private:
             m_cell.formula ? attributes.value(xml::Ns::Other, "value-type") : nullptr;
         m_cell.errorResult = calculated && std::string_view(calculated) == "error";
         const char* value = nullptr;
-        if (m_cell.valueType == "string")
+        if (m_valueType == "string")
             value = found[Value + 1];
-        else if (m_cell.valueType == "boolean")
+        else if (m_valueType == "boolean")
             value = found[Value + 2];
-        else if (m_cell.valueType == "date")
+        else if (m_valueType == "date")
             value = found[Value + 3];
-        else if (m_cell.valueType == "time")
+        else if (m_valueType == "time")
             value = found[Value + 4];
         else
             value = found[Value];
         m_cell.hasValue = value != nullptr;
-        m_cell.value = value ? value : "";
+        m_value = value ? value : "";
     }
 
     std::string columnStyle(std::int64_t column) const {
@@ -371,8 +371,8 @@ private:
     // opens the file. False when the value or its style cannot be rendered, with `problem` set
     // for a value that does not read; the writer's stored text stands in then.
     bool valueText(QString& text, QString& problem) {
-        const std::string& type = m_cell.valueType;
-        const char* v = m_cell.hasValue ? m_cell.value.c_str() : nullptr;
+        const std::string& type = m_valueType;
+        const char* v = m_cell.hasValue ? m_value.c_str() : nullptr;
         if (type == "boolean") {
             if (!v) return false;
             text = numfmt::FormatBoolean(std::string_view(v) == "true", m_render.locale);
@@ -406,12 +406,12 @@ private:
         } else {
             return false;
         }
-        if (styles.isBoolean(m_cell.style)) {
+        if (styles.isBoolean(m_style)) {
             text = numfmt::FormatBoolean(value != 0, m_render.locale);
             return true;
         }
         std::uint32_t formatKey = 0;
-        const numfmt::NumberFormat* format = styles.format(m_cell.style, formatKey);
+        const numfmt::NumberFormat* format = styles.format(m_style, formatKey);
         if (!format) return false;
         // A formula whose result is a truth value is stored as the number 1 or 0 with the
         // stored text TRUE or FALSE: only that text tells the type.
@@ -433,10 +433,10 @@ private:
     // The paragraphs the writer stored, joined by line breaks.
     QString storedText() {
         if (m_cell.paragraphs == 0) return {};
-        const auto [slot, cached] = m_shown.find(0, 0, m_cell.text.view());
+        const auto [slot, cached] = m_shown.find(0, 0, m_text.view());
         if (cached) return slot->text;
-        QString text = QString::fromUtf8(m_cell.text.bytes());
-        if (slot) xml::TextCache::store(*slot, 0, 0, m_cell.text.view(), text);
+        QString text = QString::fromUtf8(m_text.bytes());
+        if (slot) xml::TextCache::store(*slot, 0, 0, m_text.view(), text);
         return text;
     }
 
@@ -486,7 +486,7 @@ private:
     // The error a formula cell shows: its stored text, when the cell is marked as an error or,
     // unmarked, its value is 0 and the text one of the errors spreadsheet programs show.
     bool errorResult(QString& text) {
-        if (!m_cell.formula || (!m_cell.errorResult && m_cell.value != "0")) return false;
+        if (!m_cell.formula || (!m_cell.errorResult && m_value != "0")) return false;
         static const QStringList kErrors = {
             QStringLiteral("#NULL!"), QStringLiteral("#DIV/0!"), QStringLiteral("#VALUE!"),
             QStringLiteral("#REF!"),  QStringLiteral("#NAME?"),  QStringLiteral("#NUM!"),
@@ -500,20 +500,18 @@ private:
 
     void endCell() {
         QString text;
-        if (m_cell.valueType.empty() || m_cell.valueType == "string") {
+        if (m_valueType.empty() || m_valueType == "string") {
             // A text is the paragraphs themselves; office:string-value where there are none.
             // Under a text style with literals the paragraphs may already show them: the
             // value, where there is one, is what the style renders.
-            const numfmt::NumberFormat* format = m_cell.valueType.empty() || m_cell.style.empty()
-                                                     ? nullptr
-                                                     : styles.format(m_cell.style);
+            const numfmt::NumberFormat* format =
+                m_valueType.empty() || m_style.empty() ? nullptr : styles.format(m_style);
             if (format && format->hasTextSection()) {
                 text = format->formatText(
-                    m_cell.hasValue ? QString::fromUtf8(m_cell.value.c_str()) : storedText(),
-                    m_render);
+                    m_cell.hasValue ? QString::fromUtf8(m_value.c_str()) : storedText(), m_render);
             } else {
                 text = m_cell.paragraphs > 0 ? storedText()
-                       : m_cell.hasValue     ? QString::fromUtf8(m_cell.value.c_str())
+                       : m_cell.hasValue     ? QString::fromUtf8(m_value.c_str())
                                              : QString();
             }
         } else if (!errorResult(text)) {
@@ -530,7 +528,7 @@ private:
         if (text.isEmpty()) return;
         const std::int64_t first = std::max<std::int64_t>(m_cell.first, m_window.firstColumn);
         const std::int64_t last = std::min<std::int64_t>(m_row.columns, m_window.lastColumn);
-        for (std::int64_t c = first; c <= last; ++c) m_row.cells.emplace_back(int(c), text);
+        for (std::int64_t c = first; c <= last; ++c) m_rowCells.emplace_back(int(c), text);
     }
 
     struct ColumnStyle {
@@ -554,7 +552,6 @@ private:
         std::int64_t repeat = 1;
         std::string style{};       // the row's default cell style
         std::int64_t columns = 0;  // columns up to and including the current cell
-        std::vector<std::pair<int, QString>> cells{};
     };
     struct CellState {
         bool open = false;
@@ -565,10 +562,6 @@ private:
         int paragraphs = 0;
         int paragraphDepth = 0;
         int ignoreDepth = 0;
-        xml::BoundedText text{};
-        std::string valueType{};
-        std::string style{};
-        std::string value{};  // the attribute holding the value of valueType
         bool hasValue = false;
         bool formula = false;
         bool errorResult = false;  // a formula LibreOffice marks as giving an error
@@ -595,6 +588,14 @@ private:
     TableState m_table;
     RowState m_row;
     CellState m_cell;
+    // The kept cell's paragraphs and attributes, and the row's kept texts: beside the states,
+    // so that their room is reused from cell to cell and row to row, since cells come by the
+    // hundred thousand. A kept cell sets what it reads of them as it starts.
+    xml::BoundedText m_text;
+    std::string m_valueType;
+    std::string m_style;
+    std::string m_value;  // the attribute holding the value of m_valueType
+    std::vector<std::pair<int, QString>> m_rowCells;
 };
 
 class OdsWorkbook : public Workbook {
