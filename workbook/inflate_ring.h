@@ -36,8 +36,9 @@ public:
     InflateRing(const InflateRing&) = delete;
     InflateRing& operator=(const InflateRing&) = delete;
 
-    // Starts the thread that calls `fill`; what `fill` refers to must outlive the ring. False
-    // when no thread can be made, and nothing is filled then.
+    // Starts the thread that calls `fill`, which the ring keeps until the thread is joined:
+    // what `fill` refers to must outlive the ring, or be owned by `fill`. False when no thread
+    // can be made, and nothing is filled then.
     bool start(Fill fill);
     // The next chunk, waiting until it is filled; empty once the filling has ended and every
     // chunk has been taken. It stays the ring's until pop().

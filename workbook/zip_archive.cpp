@@ -548,10 +548,15 @@ Status ZipArchive::inflateStream(zip_file_t* file, PartRead& read, zip_uint64_t 
 // one-thread loop would give them.
 Status ZipArchive::inflateAhead(zip_file_t* file, PartRead& read, zip_uint64_t declared,
                                 std::uint32_t& crc, const Buffer& buffer, const Consume& consume) {
-    Inflater inflater(*this, file, read, declared, crc);
-    const Fill fill = inflater.fill();
-    // Made after the inflater, so that on any return it cancels and joins its thread first.
+    // The slots are taken before the inflater's memory, which keeps the heap reusing the same
+    // room part after part; the ring keeps the fill, and the fill the inflater, so that on any
+    // return the thread is joined before the inflater goes.
     InflateRing ring(kChunk);
+    const auto inflater = std::make_shared<Inflater>(*this, file, read, declared, crc);
+    const Fill fill = [inflater, next = inflater->fill()](char* chunk, std::size_t capacity,
+                                                         std::size_t& size, bool& ended) {
+        return next(chunk, capacity, size, ended);
+    };
     if (!ring.start(fill)) return fillChunks(read, fill, buffer, consume);
     while (const std::optional<InflateRing::Chunk> slot = ring.front()) {
         if (slot->size > 0) {
