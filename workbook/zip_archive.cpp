@@ -554,7 +554,7 @@ Status ZipArchive::inflateAhead(zip_file_t* file, PartRead& read, zip_uint64_t d
     InflateRing ring(kChunk);
     const auto inflater = std::make_shared<Inflater>(*this, file, read, declared, crc);
     const Fill fill = [inflater, next = inflater->fill()](char* chunk, std::size_t capacity,
-                                                         std::size_t& size, bool& ended) {
+                                                          std::size_t& size, bool& ended) {
         return next(chunk, capacity, size, ended);
     };
     if (!ring.start(fill)) return fillChunks(read, fill, buffer, consume);
