@@ -197,26 +197,19 @@ std::uint64_t hashOf(std::string_view s, std::uint64_t h = 1469598103934665603UL
 }  // namespace
 
 Tokenizer::Tokenizer(TokenHandler& handler, NsInterner intern, TokenLimits limits)
-    : m_handler(handler), m_intern(intern), m_limits(limits) {
-    m_noNamespace = m_intern({});
-    m_kept.append("xml");
-    m_kept.append(kXmlUri);
-    m_keptBase = m_kept.size();
-    m_bindings.push_back(Binding{0, 3, 3, std::uint32_t(kXmlUri.size()), m_intern(kXmlUri)});
-}
+    : m_handler(handler), m_limits(limits), m_scope(intern, limits.keptBytes) {}
 
 void Tokenizer::stop() {
     if (m_error == TokenError::None) {
         m_error = TokenError::Stopped;
-        m_errorLine = m_tokenLine;
+        m_position.stopped();
     }
 }
 
 Tokenizer::Step Tokenizer::fail(TokenError error, const char* at) {
     if (m_error == TokenError::None) {
         m_error = error;
-        m_errorLine = m_lines;
-        m_errorColumn = at ? std::max<std::int64_t>(offsetOf(at) - m_lineStart, 0) + 1 : 0;
+        m_position.fault(at);
     }
     return Step::Failed;
 }
@@ -229,48 +222,48 @@ bool Tokenizer::feed(const char* data, std::size_t size, bool last) {
     }
     const char* p = data;
     const char* const end = data + size;
-    region(data, m_offset);
+    m_position.region(data, m_offset);
 
-    if (!m_started) {
+    if (!m_prolog.started) {
         // The byte order mark is read whole before anything else.
-        const auto take = std::min<std::size_t>(3 - m_pending.size(), std::size_t(end - p));
-        if (m_pending.empty()) m_pendingOffset = m_offset;
-        if (take) m_pending.append(p, take);
+        const auto take = std::min<std::size_t>(3 - m_pending.bytes.size(), std::size_t(end - p));
+        if (m_pending.bytes.empty()) m_pending.offset = m_offset;
+        if (take) m_pending.bytes.append(p, take);
         p += take;
-        if (m_pending.size() < 3 && !last) {
+        if (m_pending.bytes.size() < 3 && !last) {
             m_offset += std::int64_t(size);
             return true;
         }
-        m_started = true;
-        if (m_pending.size() >= 2 && (m_pending.starts_with("\xFE\xFF") || m_pending.starts_with("\xFF\xFE"))) {
+        m_prolog.started = true;
+        if (m_pending.bytes.size() >= 2 && (m_pending.bytes.starts_with("\xFE\xFF") || m_pending.bytes.starts_with("\xFF\xFE"))) {
             fail(TokenError::Encoding, nullptr);  // UTF-16
             return false;
         }
         std::size_t skip = 0;
-        if (m_pending.size() == 3 && m_pending == "\xEF\xBB\xBF") skip = 3;
-        const std::string start = m_pending.substr(skip);
-        m_pending.clear();
-        region(start.data(), m_pendingOffset + std::int64_t(skip));
-        if (skip) m_lineStart = std::int64_t(skip);
+        if (m_pending.bytes.size() == 3 && m_pending.bytes == "\xEF\xBB\xBF") skip = 3;
+        const std::string start = m_pending.bytes.substr(skip);
+        m_pending.bytes.clear();
+        m_position.region(start.data(), m_pending.offset + std::int64_t(skip));
+        if (skip) m_position.lineStartsAt(std::int64_t(skip));
         const char* q = start.data();
         const Step step = parse(q, start.data() + start.size(), last && p == end);
         if (step == Step::Failed) return false;
         if (step == Step::Incomplete) {
-            m_pendingOffset = offsetOf(q);
-            m_pending.assign(q, start.data() + start.size());
+            m_pending.offset = m_position.offsetOf(q);
+            m_pending.bytes.assign(q, start.data() + start.size());
             keptPending();
         }
-        region(data, m_offset);
+        m_position.region(data, m_offset);
     }
 
-    if (!m_pending.empty()) {
+    if (!m_pending.bytes.empty()) {
         const Step step = feedPending(p, end, last);
         if (step == Step::Failed) return false;
         if (step == Step::Incomplete) {
             m_offset += std::int64_t(size);
             return true;
         }
-        region(data, m_offset);
+        m_position.region(data, m_offset);
     }
 
     const char* q = p;
@@ -281,70 +274,70 @@ bool Tokenizer::feed(const char* data, std::size_t size, bool last) {
             fail(TokenError::TokenTooLong, q);
             return false;
         }
-        m_pendingOffset = offsetOf(q);
-        m_pending.assign(q, end);
+        m_pending.offset = m_position.offsetOf(q);
+        m_pending.bytes.assign(q, end);
         keptPending();
     }
     m_offset += std::int64_t(size);
     if (!last) return true;
     m_ended = true;
-    if (!m_pending.empty() || !m_open.empty()) {
+    if (!m_pending.bytes.empty() || !m_scope.empty()) {
         fail(TokenError::Truncated, end);
         return false;
     }
-    if (!m_rootSeen) {
+    if (!m_prolog.rootSeen) {
         fail(TokenError::NoElements, end);
         return false;
     }
     return true;
 }
 
-// Completes the token m_pending holds with bytes from [p, end). An unfinished markup token is
+// Completes the token m_pending.bytes holds with bytes from [p, end). An unfinished markup token is
 // read again only once it has doubled since the last try and a '>' has come in since, so that
 // a long token costs a few passes over its bytes, however small the pieces; p is left after the
-// bytes taken, and whatever follows the token among them is read from m_pending.
+// bytes taken, and whatever follows the token among them is read from m_pending.bytes.
 Tokenizer::Step Tokenizer::feedPending(const char*& p, const char* end, bool last) {
     for (;;) {
         std::size_t take = std::size_t(end - p);
         if (take == 0) {
             // Nothing to add: the end, or an empty piece.
-        } else if (m_pending[0] == '<') {
+        } else if (m_pending.bytes[0] == '<') {
             const void* close = std::memchr(p, '>', take);
             const std::size_t toClose =
                 close ? std::size_t(static_cast<const char*>(close) - p) + 1 : take;
-            take = std::min(take, std::max(toClose, m_pending.size()));
-            if (close && toClose <= take) m_closeSinceTry = true;
-        } else if (m_pending[0] == '&') {
+            take = std::min(take, std::max(toClose, m_pending.bytes.size()));
+            if (close && toClose <= take) m_pending.closeSinceTry = true;
+        } else if (m_pending.bytes[0] == '&') {
             const void* semicolon = std::memchr(p, ';', take);
             if (semicolon) take = std::size_t(static_cast<const char*>(semicolon) - p) + 1;
         } else {
             // A UTF-8 sequence of character data: at most three more bytes.
             take = std::min<std::size_t>(take, 3);
         }
-        if (take) m_pending.append(p, take);
+        if (take) m_pending.bytes.append(p, take);
         p += take;
         const bool atEnd = last && p == end;
-        const bool worthTrying = atEnd || m_pending[0] != '<' ||
-                                 m_pending.size() > m_limits.tokenBytes ||
-                                 (m_closeSinceTry && m_pending.size() >= 2 * m_triedBytes);
+        const bool worthTrying = atEnd || m_pending.bytes[0] != '<' ||
+                                 m_pending.bytes.size() > m_limits.tokenBytes ||
+                                 (m_pending.closeSinceTry && m_pending.bytes.size() >= 2 * m_pending.triedBytes);
         if (!worthTrying) {
             if (p == end) return Step::Incomplete;
             continue;
         }
-        region(m_pending.data(), m_pendingOffset);
-        const char* q = m_pending.data();
-        const char* const pendingEnd = q + m_pending.size();
+        m_position.region(m_pending.bytes.data(), m_pending.offset);
+        const char* q = m_pending.bytes.data();
+        const char* const pendingEnd = q + m_pending.bytes.size();
         const Step step = parse(q, pendingEnd, atEnd);
         if (step == Step::Failed) return step;
         if (step == Step::Done) {
-            m_pending.clear();
+            m_pending.bytes.clear();
             return Step::Done;
         }
         // An unfinished token, or text read up to another partial sequence: that one is kept.
-        m_pendingOffset += q - m_pending.data();
-        m_pending.erase(0, std::size_t(q - m_pending.data()));
+        m_pending.offset += q - m_pending.bytes.data();
+        m_pending.bytes.erase(0, std::size_t(q - m_pending.bytes.data()));
         keptPending();
-        if (m_pending.size() > m_limits.tokenBytes) return fail(TokenError::TokenTooLong, pendingEnd);
+        if (m_pending.bytes.size() > m_limits.tokenBytes) return fail(TokenError::TokenTooLong, pendingEnd);
         if (p == end) {
             if (last) return fail(TokenError::Truncated, pendingEnd);
             return Step::Incomplete;
@@ -353,8 +346,8 @@ Tokenizer::Step Tokenizer::feedPending(const char*& p, const char* end, bool las
 }
 
 void Tokenizer::keptPending() {
-    m_triedBytes = m_pending.size();
-    m_closeSinceTry = false;
+    m_pending.triedBytes = m_pending.bytes.size();
+    m_pending.closeSinceTry = false;
 }
 
 Tokenizer::Step Tokenizer::parse(const char*& p, const char* end, bool last) {
@@ -376,35 +369,35 @@ bool Tokenizer::emitText(const char* begin, const char* end) {
 
 // Outside the root element only white space may stand, and it is no character data.
 Tokenizer::Step Tokenizer::parseSpaceOutsideRoot(const char*& p, const char* end) {
-    const auto afterCr = [&] { return p > m_regionBegin ? p[-1] == '\r' : m_afterCr; };
+    const auto afterCr = [&] { return p > m_position.regionBegin() ? p[-1] == '\r' : m_text.afterCr; };
     while (p < end) {
         const char c = *p;
         if (c == '<') break;
         if (!(classOf(c) & kSpace)) return fail(TokenError::Syntax, p);
-        lineEnd(p + 1, c == '\r' || !afterCr());
+        m_position.lineEnd(p + 1, c == '\r' || !afterCr());
         ++p;
     }
-    m_afterCr = afterCr();
+    m_text.afterCr = afterCr();
     return Step::Done;
 }
 
 // Character data, up to the next markup or the end of the piece. One function, its states in
 // locals the lambdas share, because this loop reads nearly every byte of a sheet.
 Tokenizer::Step Tokenizer::parseText(const char*& p, const char* end, bool last) {
-    m_atStart = false;
-    if (m_open.empty()) return parseSpaceOutsideRoot(p, end);
+    m_prolog.atStart = false;
+    if (m_scope.empty()) return parseSpaceOutsideRoot(p, end);
     // Whether the byte before p, perhaps the last of the previous piece, is a CR.
-    const auto afterCr = [&] { return p > m_regionBegin ? p[-1] == '\r' : m_afterCr; };
-    m_tokenLine = m_lines;
+    const auto afterCr = [&] { return p > m_position.regionBegin() ? p[-1] == '\r' : m_text.afterCr; };
+    m_position.tokenStarts();
     const char* const start = p;
     // Character data streams to the handler, yet a text run is a token too: it is read no
     // further than its limit, so that it fails alike whole and in pieces.
     const char* const whole = end;
-    if (std::size_t(end - p) > m_limits.tokenBytes - m_textBytes)
-        end = p + (m_limits.tokenBytes - m_textBytes);
+    if (std::size_t(end - p) > m_limits.tokenBytes - m_text.bytes)
+        end = p + (m_limits.tokenBytes - m_text.bytes);
     const auto stopped = [&](Step step) {
-        m_textBytes += std::size_t(p - start);
-        m_afterCr = afterCr();
+        m_text.bytes += std::size_t(p - start);
+        m_text.afterCr = afterCr();
         return step;
     };
     const auto brackets = [&](const char* run) {
@@ -415,7 +408,7 @@ Tokenizer::Step Tokenizer::parseText(const char*& p, const char* end, bool last)
             --q;
             ++n;
         }
-        if (n < 2 && q == run) n += m_brackets;
+        if (n < 2 && q == run) n += m_text.brackets;
         return n;
     };
     const char* run = p;
@@ -425,25 +418,25 @@ Tokenizer::Step Tokenizer::parseText(const char*& p, const char* end, bool last)
         const char c = *p;
         if (c == '<') {
             if (!emitText(run, p)) return Step::Failed;
-            m_brackets = 0;
+            m_text.brackets = 0;
             return stopped(Step::Done);
         }
         if (c == '\n') {
             if (afterCr()) {
                 // The LF of CR LF: the CR has written the line end.
                 run = ++p;
-                lineEnd(p, false);
+                m_position.lineEnd(p, false);
             } else {
-                lineEnd(++p, true);
+                m_position.lineEnd(++p, true);
             }
             continue;
         }
         if (c == '\r') {
             if (!emitText(run, p)) return Step::Failed;
-            lineEnd(++p, true);
+            m_position.lineEnd(++p, true);
             if (!emitText(kLineFeed, kLineFeed + 1)) return Step::Failed;
             run = p;
-            m_brackets = 0;
+            m_text.brackets = 0;
             continue;
         }
         if (c == '>') {
@@ -461,15 +454,15 @@ Tokenizer::Step Tokenizer::parseText(const char*& p, const char* end, bool last)
             if (step == Step::Incomplete) {
                 if (end != whole) return fail(TokenError::TokenTooLong, end);
                 if (last) return fail(TokenError::Truncated, p);
-                m_brackets = 0;
+                m_text.brackets = 0;
                 return stopped(step);
             }
             if (!emitText(decoded, decoded + size)) return Step::Failed;
             run = p;
-            m_brackets = 0;
+            m_text.brackets = 0;
             continue;
         }
-        if (std::uint8_t(c) < 0x80 || m_asciiOnly) return fail(TokenError::Character, p);
+        if (std::uint8_t(c) < 0x80 || m_prolog.asciiOnly) return fail(TokenError::Character, p);
         char32_t cp;
         const int length = decodeUtf8(p, end, cp);
         if (length == 0 || (length > 0 && !isCharAbove7F(cp))) return fail(TokenError::Character, p);
@@ -477,7 +470,7 @@ Tokenizer::Step Tokenizer::parseText(const char*& p, const char* end, bool last)
             if (end != whole) return fail(TokenError::TokenTooLong, end);
             if (last) return fail(TokenError::Character, p);
             if (!emitText(run, p)) return Step::Failed;
-            m_brackets = 0;
+            m_text.brackets = 0;
             return stopped(Step::Incomplete);
         }
         p += length;
@@ -485,7 +478,7 @@ Tokenizer::Step Tokenizer::parseText(const char*& p, const char* end, bool last)
     if (end != whole && *end != '<') return fail(TokenError::TokenTooLong, end);
     // The end of the piece, or of the text at its limit: it goes on in the next.
     if (!emitText(run, p)) return Step::Failed;
-    m_brackets = std::uint8_t(std::min(brackets(run), 2));
+    m_text.brackets = std::uint8_t(std::min(brackets(run), 2));
     return stopped(Step::Done);
 }
 
@@ -586,7 +579,7 @@ Tokenizer::Step Tokenizer::parseName(const char*& p, const char* end, std::uint3
                 afterColon = true;
             }
             ++q;
-        } else if (std::uint8_t(*q) >= 0x80 && !m_asciiOnly) {
+        } else if (std::uint8_t(*q) >= 0x80 && !m_prolog.asciiOnly) {
             char32_t cp;
             const int length = decodeUtf8(q, end, cp);
             if (length < 0) return Step::Incomplete;
@@ -614,18 +607,18 @@ Tokenizer::Step Tokenizer::skipSpace(const char*& p, const char* end, bool& any)
     while (p < end && (classOf(*p) & kSpace)) {
         const char c = *p++;
         any = true;
-        if (c == '\r' || c == '\n') lineEnd(p, c == '\r' || p[-2] != '\r');
+        if (c == '\r' || c == '\n') m_position.lineEnd(p, c == '\r' || p[-2] != '\r');
     }
     return p == end ? Step::Incomplete : Step::Done;
 }
 
 Tokenizer::Step Tokenizer::parseMarkup(const char*& p, const char* end, bool last) {
-    m_textBytes = 0;
-    m_brackets = 0;
-    m_afterCr = false;
+    m_text.bytes = 0;
+    m_text.brackets = 0;
+    m_text.afterCr = false;
     const char* const start = p;
-    const std::int64_t lines = m_lines, lineStart = m_lineStart;
-    m_tokenLine = m_lines;
+    const TokenPosition::Line line = m_position.line();
+    m_position.tokenStarts();
     // A token is read no further than its limit: past it, it fails alike whole and in pieces.
     const char* const whole = end;
     if (std::size_t(end - p) > m_limits.tokenBytes) end = p + m_limits.tokenBytes;
@@ -640,9 +633,9 @@ Tokenizer::Step Tokenizer::parseMarkup(const char*& p, const char* end, bool las
         if (startsWith(p, end, "<!--")) {
             step = parseComment(p, end);
         } else if (startsWith(p, end, "<![CDATA[")) {
-            step = m_open.empty() ? fail(TokenError::Syntax, p) : parseCdata(p, end);
+            step = m_scope.empty() ? fail(TokenError::Syntax, p) : parseCdata(p, end);
         } else if (startsWith(p, end, "<!DOCTYPE")) {
-            step = fail(m_rootSeen ? TokenError::Syntax : TokenError::Doctype, p);
+            step = fail(m_prolog.rootSeen ? TokenError::Syntax : TokenError::Doctype, p);
         } else if (couldStart(p, end, "<!--") || couldStart(p, end, "<![CDATA[") ||
                    couldStart(p, end, "<!DOCTYPE")) {
             step = Step::Incomplete;
@@ -662,25 +655,24 @@ Tokenizer::Step Tokenizer::parseMarkup(const char*& p, const char* end, bool las
                                                               : TokenKind::Declaration;
             return fail(TokenError::TokenTooLong, end);
         }
-        m_lines = lines;
-        m_lineStart = lineStart;
+        m_position.rewind(line);
         p = start;
         if (last) return fail(TokenError::Truncated, end);
         return step;
     }
-    m_atStart = false;
+    m_prolog.atStart = false;
     return step;
 }
 
 Tokenizer::Step Tokenizer::parseStartTag(const char*& p, const char* end) {
-    if (m_rootSeen && m_open.empty()) return fail(TokenError::Syntax, p);  // a second root
+    if (m_prolog.rootSeen && m_scope.empty()) return fail(TokenError::Syntax, p);  // a second root
     const char* q = p + 1;
     std::uint32_t colon;
     const char* name = q;
     if (Step step = parseName(q, end, &colon); step != Step::Done) return step;
     const std::string_view qualified(name, std::size_t(q - name));
-    m_raw.clear();
-    m_values.clear();
+    m_tag.raw.clear();
+    m_tag.values.clear();
     for (;;) {
         bool space;
         if (skipSpace(q, end, space) != Step::Done) return Step::Incomplete;
@@ -699,7 +691,7 @@ Tokenizer::Step Tokenizer::parseStartTag(const char*& p, const char* end) {
         std::uint32_t attributeColon;
         if (Step step = parseName(q, end, &attributeColon); step != Step::Done) return step;
         RawAttribute raw{std::string_view(attributeName, std::size_t(q - attributeName)),
-                         attributeColon, std::uint32_t(m_values.size()), 0};
+                         attributeColon, std::uint32_t(m_tag.values.size()), 0};
         if (skipSpace(q, end, space) != Step::Done) return Step::Incomplete;
         if (*q != '=') return fail(TokenError::Syntax, q);
         ++q;
@@ -708,20 +700,20 @@ Tokenizer::Step Tokenizer::parseStartTag(const char*& p, const char* end) {
         if (quote != '"' && quote != '\'') return fail(TokenError::Syntax, q);
         ++q;
         if (Step step = parseAttributeValue(q, end, quote); step != Step::Done) return step;
-        raw.valueSize = std::uint32_t(m_values.size() - raw.valueAt);
-        m_values.push_back('\0');
-        m_raw.push_back(raw);
-        if (m_raw.size() > m_limits.attributes) return fail(TokenError::TooManyAttributes, q);
+        raw.valueSize = std::uint32_t(m_tag.values.size() - raw.valueAt);
+        m_tag.values.push_back('\0');
+        m_tag.raw.push_back(raw);
+        if (m_tag.raw.size() > m_limits.attributes) return fail(TokenError::TooManyAttributes, q);
     }
 }
 
-// An attribute's value after its opening quote, through its closing one, into m_values:
+// An attribute's value after its opening quote, through its closing one, into m_tag.values:
 // normalised as XML 1.0, 3.3.3 says for an attribute no DTD declares.
 Tokenizer::Step Tokenizer::parseAttributeValue(const char*& q, const char* end, char quote) {
     for (;;) {
         const char* run = q;
         while (q < end && (classOf(*q) & kValuePlain)) ++q;
-        m_values.append(run, std::size_t(q - run));
+        m_tag.values.append(run, std::size_t(q - run));
         if (q == end) return Step::Incomplete;
         const char c = *q;
         if (c == quote) {
@@ -729,104 +721,47 @@ Tokenizer::Step Tokenizer::parseAttributeValue(const char*& q, const char* end, 
             return Step::Done;
         }
         if (c == '"' || c == '\'') {
-            m_values.push_back(c);
+            m_tag.values.push_back(c);
             ++q;
         } else if (c == '\t') {
-            m_values.push_back(' ');
+            m_tag.values.push_back(' ');
             ++q;
         } else if (c == '\n') {
             ++q;
-            if (q[-2] != '\r') m_values.push_back(' ');
-            lineEnd(q, q[-2] != '\r');
+            if (q[-2] != '\r') m_tag.values.push_back(' ');
+            m_position.lineEnd(q, q[-2] != '\r');
         } else if (c == '\r') {
-            m_values.push_back(' ');
+            m_tag.values.push_back(' ');
             ++q;
-            lineEnd(q, true);
+            m_position.lineEnd(q, true);
         } else if (c == '&') {
             char decoded[4];
             std::size_t size = 0;
             if (Step step = parseReference(q, end, decoded, size); step != Step::Done)
                 return step;
-            m_values.append(decoded, size);
-        } else if (c == '<' || std::uint8_t(c) < 0x80 || m_asciiOnly) {
+            m_tag.values.append(decoded, size);
+        } else if (c == '<' || std::uint8_t(c) < 0x80 || m_prolog.asciiOnly) {
             return fail(c == '<' ? TokenError::Syntax : TokenError::Character, q);
         } else {
             char32_t cp;
             const int length = decodeUtf8(q, end, cp);
             if (length < 0) return Step::Incomplete;
             if (length == 0 || !isCharAbove7F(cp)) return fail(TokenError::Character, q);
-            m_values.append(q, std::size_t(length));
+            m_tag.values.append(q, std::size_t(length));
             q += length;
         }
     }
 }
 
-std::int32_t Tokenizer::resolve(std::string_view prefix) const {
-    Memo* memo = nullptr;
-    if (prefix.size() <= sizeof(Memo::prefix)) {
-        memo = &m_memo[(prefix.size() + std::uint8_t(prefix.front()) + std::uint8_t(prefix.back())) %
-                       std::size(m_memo)];
-        if (memo->size == prefix.size() &&
-            std::memcmp(memo->prefix, prefix.data(), prefix.size()) == 0)
-            return memo->binding;
-    }
-    std::int32_t found = -1;
-    for (auto i = std::int32_t(m_bindings.size()); i-- > 0;) {
-        const Binding& b = m_bindings[std::size_t(i)];
-        if (keptView(b.prefixAt, b.prefixSize) == prefix) {
-            found = b.uriSize ? i : -1;
-            break;
-        }
-    }
-    if (memo) {
-        memo->size = std::uint8_t(prefix.size());
-        std::memcpy(memo->prefix, prefix.data(), prefix.size());
-        memo->binding = found;
-    }
-    return found;
-}
-
-void Tokenizer::bindingsChanged() {
-    for (Memo& memo : m_memo) memo.size = 0xFF;
-    m_default = -1;
-    for (auto i = std::int32_t(m_bindings.size()); i-- > 0;) {
-        const Binding& b = m_bindings[std::size_t(i)];
-        if (b.prefixSize == 0) {
-            m_default = b.uriSize ? i : -1;
-            break;
-        }
-    }
-}
-
-TokenName Tokenizer::nameOf(std::string_view qualified, std::uint32_t colon,
-                            std::int32_t binding) const {
-    TokenName name;
-    name.qualified = qualified;
-    if (colon) {
-        name.prefix = qualified.substr(0, colon);
-        name.local = qualified.substr(colon + 1);
-    } else {
-        name.local = qualified;
-    }
-    if (binding >= 0) {
-        const Binding& b = m_bindings[std::size_t(binding)];
-        name.uri = keptView(b.uriAt, b.uriSize);
-        name.ns = b.ns;
-    } else {
-        name.ns = m_noNamespace;
-    }
-    return name;
-}
-
 // The namespace declarations among the start tag's attributes, XML Namespaces 3 and 4, bound
 // from here on; `declares` tells whether there were any. Each is marked, so it is no attribute.
 Tokenizer::Step Tokenizer::declareNamespaces(bool& declares) {
-    for (RawAttribute& raw : m_raw) {
+    for (RawAttribute& raw : m_tag.raw) {
         const std::string_view q = raw.qualified;
         if (q[0] != 'x') continue;
         const bool isDefault = q == "xmlns";
         if (!isDefault && !(raw.colon == 5 && q.substr(0, 5) == "xmlns")) continue;
-        const std::string_view uri(m_values.data() + raw.valueAt, raw.valueSize);
+        const std::string_view uri(m_tag.values.data() + raw.valueAt, raw.valueSize);
         const std::string_view prefix = isDefault ? std::string_view() : q.substr(6);
         if (prefix == "xml") {
             if (uri != kXmlUri) return fail(TokenError::Namespace, q.data());
@@ -835,15 +770,7 @@ Tokenizer::Step Tokenizer::declareNamespaces(bool& declares) {
         }
         if (prefix == "xmlns" || uri == kXmlUri || uri == kXmlnsUri || (!isDefault && uri.empty()))
             return fail(TokenError::Namespace, q.data());
-        if (m_kept.size() - m_keptBase + prefix.size() + uri.size() > m_limits.keptBytes)
-            return fail(TokenError::ScopeTooLarge, q.data());
-        const auto prefixAt = std::uint32_t(m_kept.size());
-        m_kept.append(prefix);
-        const auto uriAt = std::uint32_t(m_kept.size());
-        m_kept.append(uri);
-        m_bindings.push_back(Binding{prefixAt, std::uint32_t(prefix.size()), uriAt,
-                                     std::uint32_t(uri.size()),
-                                     uri.empty() ? m_noNamespace : m_intern(uri)});
+        if (!m_scope.bind(prefix, uri)) return fail(TokenError::ScopeTooLarge, q.data());
         raw.colon = ~0u;
         declares = true;
     }
@@ -851,34 +778,34 @@ Tokenizer::Step Tokenizer::declareNamespaces(bool& declares) {
 }
 
 // The start tag's attributes but the declarations, each named in its namespace, into
-// m_attributes; `element` names the tag in an error.
+// m_tag.attributes; `element` names the tag in an error.
 Tokenizer::Step Tokenizer::nameAttributes(std::string_view element) {
-    m_attributes.clear();
+    m_tag.attributes.clear();
     bool prefixed = false;
-    for (const RawAttribute& raw : m_raw) {
+    for (const RawAttribute& raw : m_tag.raw) {
         if (raw.colon == ~0u) continue;
         std::int32_t attributeBinding = -1;
         if (raw.colon) {
-            attributeBinding = resolve(raw.qualified.substr(0, raw.colon));
+            attributeBinding = m_scope.resolve(raw.qualified.substr(0, raw.colon));
             if (attributeBinding < 0) return fail(TokenError::Namespace, raw.qualified.data());
             prefixed = true;
         }
         TokenAttribute attribute;
-        attribute.name = nameOf(raw.qualified, raw.colon, attributeBinding);
-        attribute.value = m_values.data() + raw.valueAt;
+        attribute.name = m_scope.nameOf(raw.qualified, raw.colon, attributeBinding);
+        attribute.value = m_tag.values.data() + raw.valueAt;
         attribute.size = raw.valueSize;
-        m_attributes.push_back(attribute);
+        m_tag.attributes.push_back(attribute);
     }
     // Two prefixes bound to one URI make two spellings of one attribute, XML Namespaces 6.3.
     if (prefixed &&
         anyEqual(
-            m_attributes.size(), m_order,
+            m_tag.attributes.size(), m_tag.order,
             [&](std::uint32_t i) {
-                return hashOf(m_attributes[i].name.uri, hashOf(m_attributes[i].name.local));
+                return hashOf(m_tag.attributes[i].name.uri, hashOf(m_tag.attributes[i].name.local));
             },
             [&](std::uint32_t i, std::uint32_t j) {
-                const TokenName& a = m_attributes[i].name;
-                const TokenName& b = m_attributes[j].name;
+                const TokenName& a = m_tag.attributes[i].name;
+                const TokenName& b = m_tag.attributes[j].name;
                 return !a.prefix.empty() && !b.prefix.empty() && a.local == b.local &&
                        a.uri == b.uri;
             }))
@@ -888,52 +815,42 @@ Tokenizer::Step Tokenizer::nameAttributes(std::string_view element) {
 
 Tokenizer::Step Tokenizer::startElement(std::string_view qualified, std::uint32_t colon,
                                         bool empty) {
-    const std::size_t count = m_raw.size();
-    if (m_open.size() >= std::size_t(m_limits.depth)) return fail(TokenError::TooDeep, qualified.data());
+    const std::size_t count = m_tag.raw.size();
+    if (m_scope.depth() >= std::size_t(m_limits.depth)) return fail(TokenError::TooDeep, qualified.data());
     if (anyEqual(
-            count, m_order, [&](std::uint32_t i) { return hashOf(m_raw[i].qualified); },
+            count, m_tag.order, [&](std::uint32_t i) { return hashOf(m_tag.raw[i].qualified); },
             [&](std::uint32_t i, std::uint32_t j) {
-                return m_raw[i].qualified == m_raw[j].qualified;
+                return m_tag.raw[i].qualified == m_tag.raw[j].qualified;
             }))
         return fail(TokenError::DuplicateAttribute, qualified.data());
 
-    const auto bindingsBefore = std::uint32_t(m_bindings.size());
-    const auto keptBefore = std::uint32_t(m_kept.size());
+    const NamespaceScope::Mark before = m_scope.mark();
     bool declares = false;
     if (Step step = declareNamespaces(declares); step != Step::Done) return step;
-    if (declares) bindingsChanged();
+    if (declares) m_scope.bindingsChanged();
     // A failure ends the parse, so nothing below undoes the bindings.
 
-    std::int32_t binding = m_default;
+    std::int32_t binding = m_scope.defaultBinding();
     if (colon) {
-        binding = resolve(qualified.substr(0, colon));
+        binding = m_scope.resolve(qualified.substr(0, colon));
         if (binding < 0) return fail(TokenError::Namespace, qualified.data());
     }
-    if (m_kept.size() - m_keptBase + qualified.size() > m_limits.keptBytes)
+    if (!m_scope.open(qualified, colon, binding, before))
         return fail(TokenError::ScopeTooLarge, qualified.data());
-    const auto nameAt = std::uint32_t(m_kept.size());
-    m_kept.append(qualified);
 
     if (Step step = nameAttributes(qualified); step != Step::Done) return step;
 
-    m_open.push_back(Open{nameAt, std::uint32_t(qualified.size()), colon, binding, bindingsBefore,
-                          keptBefore});
-    m_rootSeen = true;
-    const TokenName elementName = nameOf(qualified, colon, binding);
-    m_handler.startElement(elementName, m_attributes.data(), m_attributes.size());
+    m_prolog.rootSeen = true;
+    const TokenName elementName = m_scope.nameOf(qualified, colon, binding);
+    m_handler.startElement(elementName, m_tag.attributes.data(), m_tag.attributes.size());
     if (m_error != TokenError::None) return Step::Failed;
     if (empty) return endElement();
     return Step::Done;
 }
 
 Tokenizer::Step Tokenizer::endElement() {
-    const Open open = m_open.back();
-    m_handler.endElement(nameOf(keptView(open.nameAt, open.nameSize), open.colon, open.binding));
-    m_open.pop_back();
-    const bool declared = m_bindings.size() != open.bindingsBefore;
-    m_bindings.resize(open.bindingsBefore);
-    m_kept.resize(open.keptBefore);
-    if (declared) bindingsChanged();
+    m_handler.endElement(m_scope.innermostName());
+    m_scope.close();
     return m_error == TokenError::None ? Step::Done : Step::Failed;
 }
 
@@ -945,9 +862,8 @@ Tokenizer::Step Tokenizer::parseEndTag(const char*& p, const char* end) {
     bool space;
     if (skipSpace(q, end, space) != Step::Done) return Step::Incomplete;
     if (*q != '>') return fail(TokenError::Syntax, q);
-    if (m_open.empty()) return fail(TokenError::Syntax, p);
-    const Open& open = m_open.back();
-    if (keptView(open.nameAt, open.nameSize) != qualified) return fail(TokenError::TagMismatch, name);
+    if (m_scope.empty()) return fail(TokenError::Syntax, p);
+    if (m_scope.innermost() != qualified) return fail(TokenError::TagMismatch, name);
     p = q + 1;
     return endElement();
 }
@@ -980,10 +896,10 @@ Tokenizer::Step Tokenizer::passMarkupChar(const char*& q, const char* end) {
     const char c = *q;
     if (c == '\n' || c == '\r') {
         ++q;
-        lineEnd(q, c == '\r' || q[-2] != '\r');
+        m_position.lineEnd(q, c == '\r' || q[-2] != '\r');
         return Step::Done;
     }
-    if (std::uint8_t(c) < 0x80 || m_asciiOnly) return fail(TokenError::Character, q);
+    if (std::uint8_t(c) < 0x80 || m_prolog.asciiOnly) return fail(TokenError::Character, q);
     char32_t cp;
     const int length = decodeUtf8(q, end, cp);
     if (length < 0) return Step::Incomplete;
@@ -1009,7 +925,7 @@ Tokenizer::Step Tokenizer::parseCdata(const char*& p, const char* end) {
         if (const Step step = passMarkupChar(q, end); step != Step::Done) return step;
     }
     p = q + 3;
-    m_tokenLine = m_lines;
+    m_position.tokenStarts();
     // Line ends normalised, XML 1.0, 2.11.
     const char* run = content;
     for (const char* r = content; r < q; ++r) {
@@ -1032,7 +948,7 @@ Tokenizer::Step Tokenizer::parseProcessingInstruction(const char*& p, const char
     if (colon) return fail(TokenError::Namespace, target);
     const std::string_view name(target, std::size_t(q - target));
     if (equalsIgnoringAsciiCase(name, "xml")) {
-        if (name == "xml" && m_atStart) return parseXmlDeclaration(p, end);
+        if (name == "xml" && m_prolog.atStart) return parseXmlDeclaration(p, end);
         return fail(TokenError::Syntax, target);
     }
     bool space;
@@ -1108,7 +1024,7 @@ Tokenizer::Step Tokenizer::parseXmlDeclaration(const char*& p, const char* end) 
                 });
             if (!valid) return fail(TokenError::Syntax, value);
             if (equalsIgnoringAsciiCase(v, "US-ASCII"))
-                m_asciiOnly = true;
+                m_prolog.asciiOnly = true;
             else if (!equalsIgnoringAsciiCase(v, "UTF-8"))
                 return fail(TokenError::Encoding, value);
         } else if (v != "yes" && v != "no") {

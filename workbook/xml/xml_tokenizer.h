@@ -8,25 +8,15 @@
 #include <vector>
 
 #include "base/limits.h"
+#include "workbook/xml/namespace_scope.h"
+#include "workbook/xml/token_name.h"
+#include "workbook/xml/token_position.h"
 
 // A streaming tokenizer for the XML parts of a workbook: XML 1.0 with namespaces, in UTF-8,
 // without a document type. It is fed pieces of any size (a token may be split anywhere) and
 // keeps only the token being read and the names of the open elements, so its memory is bounded
 // by the limits below, never by the size of the part.
 namespace velista::xml {
-
-// What a namespace URI means to the reader: the tokenizer asks once, where a prefix is bound,
-// and hands the answer on with every name in that namespace.
-using NsTag = std::uint8_t;
-using NsInterner = NsTag (*)(std::string_view uri);
-
-struct TokenName {
-    std::string_view qualified;  // as written: "prefix:local" or "local"
-    std::string_view prefix;     // empty when there is none
-    std::string_view local;
-    std::string_view uri;  // empty: in no namespace
-    NsTag ns = 0;          // the interner's answer for `uri`
-};
 
 struct TokenAttribute {
     TokenName name;
@@ -98,9 +88,9 @@ public:
     // After TokenTooLong, the kind of the token.
     TokenKind tooLong() const { return m_tooLong; }
     // During a callback, the line of the token being reported; after a failure, of the fault.
-    std::int64_t line() const { return m_error == TokenError::None ? m_tokenLine : m_errorLine; }
+    std::int64_t line() const { return m_error == TokenError::None ? m_position.tokenLine() : m_position.errorLine(); }
     // After a failure, the byte of its line (from 1) where the fault is.
-    std::int64_t column() const { return m_errorColumn; }
+    std::int64_t column() const { return m_position.errorColumn(); }
 
 private:
     enum class Step : std::uint8_t { Done, Incomplete, Failed };
@@ -129,91 +119,57 @@ private:
 
     Step fail(TokenError error, const char* at);
     bool emitText(const char* begin, const char* end);
-    // A line end just before `after`; the LF of CR LF does not count again.
-    void lineEnd(const char* after, bool counts) {
-        m_lines += counts;
-        m_lineStart = offsetOf(after);
-    }
-    std::int64_t offsetOf(const char* at) const { return m_regionOffset + (at - m_regionBegin); }
-    void region(const char* begin, std::int64_t offset) {
-        m_regionBegin = begin;
-        m_regionOffset = offset;
-    }
-    std::int32_t resolve(std::string_view prefix) const;
-    TokenName nameOf(std::string_view qualified, std::uint32_t colon, std::int32_t binding) const;
-    std::string_view keptView(std::uint32_t at, std::uint32_t size) const {
-        return std::string_view(m_kept.data() + at, size);
-    }
-    void bindingsChanged();
 
     TokenHandler& m_handler;
-    NsInterner m_intern;
     TokenLimits m_limits;
     TokenError m_error = TokenError::None;
     bool m_ended = false;
     TokenKind m_tooLong = TokenKind::Text;
 
     // The start of an unfinished token, kept until the pieces after it complete it.
-    std::string m_pending;
-    std::int64_t m_pendingOffset = 0;
-    std::size_t m_triedBytes = 0;   // m_pending's size when it was last read and found unfinished
-    bool m_closeSinceTry = false;  // a '>' has been added to m_pending since then
+    struct Pending {
+        std::string bytes;
+        std::int64_t offset = 0;
+        std::size_t triedBytes = 0;  // bytes.size() when it was last read and found unfinished
+        bool closeSinceTry = false;  // a '>' has been added to bytes since then
+    };
+    Pending m_pending;
     std::int64_t m_offset = 0;  // of the piece being read, in the document
 
-    bool m_started = false;  // past the place of a byte order mark
-    bool m_atStart = true;   // nothing read yet but a byte order mark: a declaration may come
-    bool m_asciiOnly = false;
-    bool m_rootSeen = false;
-    bool m_afterCr = false;       // the text so far ends with CR: an LF next is its line end
-    std::uint8_t m_brackets = 0;  // ']' ending the text so far (up to 2), for "]]>"
-    std::size_t m_textBytes = 0;  // of the text run being read, for TokenLimits::tokenBytes
+    // What the document has shown so far.
+    struct Prolog {
+        bool started = false;  // past the place of a byte order mark
+        bool atStart = true;   // nothing read yet but a byte order mark: a declaration may come
+        bool asciiOnly = false;
+        bool rootSeen = false;
+    };
+    Prolog m_prolog;
 
-    std::string m_kept;  // names of the open elements and the bindings in scope
-    std::size_t m_keptBase = 0;  // what the xml prefix takes, not counted
-    struct Binding {
-        std::uint32_t prefixAt, prefixSize;  // in m_kept
-        std::uint32_t uriAt, uriSize;
-        NsTag ns;
+    // The text run being read, across pieces.
+    struct TextRun {
+        bool afterCr = false;       // it ends with CR: an LF next is its line end
+        std::uint8_t brackets = 0;  // ']' ending it (up to 2), for "]]>"
+        std::size_t bytes = 0;      // for TokenLimits::tokenBytes
     };
-    struct Open {
-        std::uint32_t nameAt, nameSize;  // the qualified name in m_kept
-        std::uint32_t colon;             // in the name; 0: no prefix
-        std::int32_t binding;            // of its namespace; -1: none
-        std::uint32_t bindingsBefore;    // m_bindings.size() before its declarations
-        std::uint32_t keptBefore;        // m_kept.size() before its declarations
-    };
-    std::vector<Open> m_open;
-    std::vector<Binding> m_bindings;  // [0]: the xml prefix, bound from the start
-    std::int32_t m_default = -1;      // the binding of the default namespace; -1: none
-    NsTag m_noNamespace = 0;
-    // Prefixes resolved since the bindings last changed: an OpenDocument part binds some 30
-    // of them, and each name would otherwise search them all.
-    struct Memo {
-        std::uint8_t size = 0xFF;  // none
-        char prefix[15];
-        std::int32_t binding;
-    };
-    mutable Memo m_memo[8];
+    TextRun m_text;
+
+    NamespaceScope m_scope;
 
     // One start tag's attributes while it is read.
     struct RawAttribute {
         std::string_view qualified;
         std::uint32_t colon;               // 0: no prefix
-        std::uint32_t valueAt, valueSize;  // in m_values
+        std::uint32_t valueAt, valueSize;  // in values
     };
-    std::vector<RawAttribute> m_raw;
-    std::string m_values;
-    std::vector<TokenAttribute> m_attributes;
-    std::vector<std::uint32_t> m_order;
+    struct StartTag {
+        std::vector<RawAttribute> raw;
+        std::string values;
+        std::vector<TokenAttribute> attributes;
+        std::vector<std::uint32_t> order;
+    };
+    StartTag m_tag;
 
-    // Positions, for line() and errors.
-    const char* m_regionBegin = nullptr;
-    std::int64_t m_regionOffset = 0;
-    std::int64_t m_lines = 1;
-    std::int64_t m_lineStart = 0;  // offset of the first byte after the last line end
-    std::int64_t m_tokenLine = 1;
-    std::int64_t m_errorLine = 0;
-    std::int64_t m_errorColumn = 0;
+    TokenPosition m_position;  // for line() and errors
 };
 
 }  // namespace velista::xml

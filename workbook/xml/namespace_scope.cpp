@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+#include "workbook/xml/namespace_scope.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace velista::xml {
+namespace {
+
+constexpr std::string_view kXmlUri = "http://www.w3.org/XML/1998/namespace";
+
+}  // namespace
+
+NamespaceScope::NamespaceScope(NsInterner intern, std::size_t keptBytes)
+    : m_intern(intern), m_keptBytes(keptBytes) {
+    m_noNamespace = m_intern({});
+    m_kept.append("xml");
+    m_kept.append(kXmlUri);
+    m_keptBase = m_kept.size();
+    m_bindings.push_back(Binding{0, 3, 3, std::uint32_t(kXmlUri.size()), m_intern(kXmlUri)});
+}
+
+bool NamespaceScope::bind(std::string_view prefix, std::string_view uri) {
+    if (m_kept.size() - m_keptBase + prefix.size() + uri.size() > m_keptBytes) return false;
+    const auto prefixAt = std::uint32_t(m_kept.size());
+    m_kept.append(prefix);
+    const auto uriAt = std::uint32_t(m_kept.size());
+    m_kept.append(uri);
+    m_bindings.push_back(Binding{prefixAt, std::uint32_t(prefix.size()), uriAt,
+                                 std::uint32_t(uri.size()),
+                                 uri.empty() ? m_noNamespace : m_intern(uri)});
+    return true;
+}
+
+std::int32_t NamespaceScope::resolve(std::string_view prefix) const {
+    Memo* memo = nullptr;
+    if (prefix.size() <= sizeof(Memo::prefix)) {
+        memo = &m_memo[(prefix.size() + std::uint8_t(prefix.front()) + std::uint8_t(prefix.back())) %
+                       std::size(m_memo)];
+        if (memo->size == prefix.size() &&
+            std::memcmp(memo->prefix, prefix.data(), prefix.size()) == 0)
+            return memo->binding;
+    }
+    std::int32_t found = -1;
+    for (auto i = std::int32_t(m_bindings.size()); i-- > 0;) {
+        const Binding& b = m_bindings[std::size_t(i)];
+        if (view(b.prefixAt, b.prefixSize) == prefix) {
+            found = b.uriSize ? i : -1;
+            break;
+        }
+    }
+    if (memo) {
+        memo->size = std::uint8_t(prefix.size());
+        std::memcpy(memo->prefix, prefix.data(), prefix.size());
+        memo->binding = found;
+    }
+    return found;
+}
+
+void NamespaceScope::bindingsChanged() {
+    for (Memo& memo : m_memo) memo.size = 0xFF;
+    m_default = -1;
+    for (auto i = std::int32_t(m_bindings.size()); i-- > 0;) {
+        const Binding& b = m_bindings[std::size_t(i)];
+        if (b.prefixSize == 0) {
+            m_default = b.uriSize ? i : -1;
+            break;
+        }
+    }
+}
+
+bool NamespaceScope::open(std::string_view qualified, std::uint32_t colon, std::int32_t binding,
+                          Mark before) {
+    if (m_kept.size() - m_keptBase + qualified.size() > m_keptBytes) return false;
+    const auto nameAt = std::uint32_t(m_kept.size());
+    m_kept.append(qualified);
+    m_open.push_back(Open{nameAt, std::uint32_t(qualified.size()), colon, binding, before});
+    return true;
+}
+
+TokenName NamespaceScope::innermostName() const {
+    const Open& open = m_open.back();
+    return nameOf(view(open.nameAt, open.nameSize), open.colon, open.binding);
+}
+
+void NamespaceScope::close() {
+    const Mark before = m_open.back().before;
+    m_open.pop_back();
+    const bool declared = m_bindings.size() != before.bindings;
+    m_bindings.resize(before.bindings);
+    m_kept.resize(before.kept);
+    if (declared) bindingsChanged();
+}
+
+TokenName NamespaceScope::nameOf(std::string_view qualified, std::uint32_t colon,
+                                 std::int32_t binding) const {
+    TokenName name;
+    name.qualified = qualified;
+    if (colon) {
+        name.prefix = qualified.substr(0, colon);
+        name.local = qualified.substr(colon + 1);
+    } else {
+        name.local = qualified;
+    }
+    if (binding >= 0) {
+        const Binding& b = m_bindings[std::size_t(binding)];
+        name.uri = view(b.uriAt, b.uriSize);
+        name.ns = b.ns;
+    } else {
+        name.ns = m_noNamespace;
+    }
+    return name;
+}
+
+}  // namespace velista::xml

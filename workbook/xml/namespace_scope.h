@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "workbook/xml/token_name.h"
+
+namespace velista::xml {
+
+// The open elements and the namespace bindings in scope, their names and URIs kept together in
+// one buffer whose size the tokenizer bounds.
+class NamespaceScope {
+public:
+    // What an element's start changes, so that its end can undo it.
+    struct Mark {
+        std::uint32_t bindings, kept;
+    };
+
+    NamespaceScope(NsInterner intern, std::size_t keptBytes);
+
+    bool empty() const { return m_open.empty(); }
+    std::size_t depth() const { return m_open.size(); }
+    Mark mark() const { return Mark{std::uint32_t(m_bindings.size()), std::uint32_t(m_kept.size())}; }
+
+    // Binds `prefix` (empty: the default namespace) from here on; false when the scope would
+    // grow past its bound.
+    bool bind(std::string_view prefix, std::string_view uri);
+    // After bind(): the names read next resolve against the new bindings.
+    void bindingsChanged();
+    // The binding of a prefix; -1 when it is unbound.
+    std::int32_t resolve(std::string_view prefix) const;
+    std::int32_t defaultBinding() const { return m_default; }
+
+    // Opens an element in `binding`, its declarations made since `before`; false when its name
+    // would grow the scope past its bound.
+    bool open(std::string_view qualified, std::uint32_t colon, std::int32_t binding, Mark before);
+    std::string_view innermost() const { return view(m_open.back().nameAt, m_open.back().nameSize); }
+    TokenName innermostName() const;
+    // Closes the innermost element and drops its bindings.
+    void close();
+
+    TokenName nameOf(std::string_view qualified, std::uint32_t colon, std::int32_t binding) const;
+
+private:
+    std::string_view view(std::uint32_t at, std::uint32_t size) const {
+        return std::string_view(m_kept.data() + at, size);
+    }
+
+    NsInterner m_intern;
+    std::size_t m_keptBytes;
+    std::string m_kept;  // names of the open elements and the bindings in scope
+    std::size_t m_keptBase = 0;  // what the xml prefix takes, not counted
+    struct Binding {
+        std::uint32_t prefixAt, prefixSize;  // in m_kept
+        std::uint32_t uriAt, uriSize;
+        NsTag ns;
+    };
+    struct Open {
+        std::uint32_t nameAt, nameSize;  // the qualified name in m_kept
+        std::uint32_t colon;             // in the name; 0: no prefix
+        std::int32_t binding;            // of its namespace; -1: none
+        Mark before;                     // the scope before its declarations
+    };
+    std::vector<Open> m_open;
+    std::vector<Binding> m_bindings;  // [0]: the xml prefix, bound from the start
+    std::int32_t m_default = -1;      // the binding of the default namespace; -1: none
+    NsTag m_noNamespace = 0;
+    // Prefixes resolved since the bindings last changed: an OpenDocument part binds some 30
+    // of them, and each name would otherwise search them all.
+    struct Memo {
+        std::uint8_t size = 0xFF;  // none
+        char prefix[15];
+        std::int32_t binding;
+    };
+    mutable Memo m_memo[8];
+};
+
+}  // namespace velista::xml
