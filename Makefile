@@ -69,7 +69,7 @@ bench-data:
 
 # Benchmarks: the packages they and bench/peers.sh need, a build with VELISTA_BENCH=ON, the
 # workbooks, then every benchmark binary (results in $(BUILD_DIR)/bench/results/).
-BENCH_PACKAGES := libbenchmark-dev hyperfine time unzip python3-xlwt python3-xlsxwriter \
+BENCH_PACKAGES := libbenchmark-dev libpugixml-dev hyperfine time unzip python3-xlwt python3-xlsxwriter \
 	python3-xlrd python3-openpyxl gnumeric libreoffice-calc-nogui nodejs
 
 .PHONY: bench

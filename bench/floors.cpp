@@ -6,6 +6,8 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <pugixml.hpp>
+
 #include <QFile>
 #include <cstring>
 #include <memory>
@@ -378,6 +380,62 @@ bool InflateParts(const QByteArray& file, const std::vector<std::string>& parts,
         }
     }
     return true;
+}
+
+bool ScannedXmlParts(const QByteArray& file, std::vector<std::string>& parts, std::string& error) {
+    std::vector<std::string> names;
+    if (!NeededZipParts(file, names, error)) return false;
+    std::erase_if(names, [](const std::string& n) {
+        return !n.starts_with("xl/worksheets/") && n != "content.xml";
+    });
+    auto archive = openArchive(file, error);
+    if (!archive) return false;
+    parts.clear();
+    for (const std::string& name : names) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        std::unique_ptr<zip_file_t, ZipFileCloser> part(zip_fopen(archive.get(), name.c_str(), 0));
+        if (zip_stat(archive.get(), name.c_str(), 0, &stat) != 0 || !part) {
+            error = "cannot open " + name;
+            return false;
+        }
+        std::string& bytes = parts.emplace_back(std::size_t(stat.size), '\0');
+        if (zip_fread(part.get(), bytes.data(), stat.size) != zip_int64_t(stat.size)) {
+            error = "cannot inflate " + name;
+            return false;
+        }
+    }
+    if (parts.empty()) error = "no worksheet or content part";
+    return !parts.empty();
+}
+
+std::int64_t CountMarkup(const std::string& bytes) {
+    std::int64_t count = 0;
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p))))) {
+        ++count;
+        ++p;
+    }
+    return count;
+}
+
+bool TokenizeEmpty(const std::string& bytes, std::int64_t& elements) {
+    CountingHandler counter(elements);
+    xml::Tokenizer tokenizer(counter, &noTag);
+    for (std::size_t at = 0;;) {
+        const std::size_t size = std::min(kChunk, bytes.size() - at);
+        const bool last = at + size == bytes.size();
+        if (!tokenizer.feed(bytes.data() + at, size, last)) return false;
+        if (last) return true;
+        at += size;
+    }
+}
+
+bool PugixmlMinimal(std::string& bytes) {
+    pugi::xml_document document;
+    return bool(document.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_minimal,
+                                             pugi::encoding_utf8));
 }
 
 }  // namespace velista::bench

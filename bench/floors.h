@@ -57,4 +57,16 @@ bool InflateParts(const QByteArray& file, const std::vector<std::string>& parts,
                   Inflater inflater, InflateBuffers& buffers, ZipPassTotals& totals,
                   std::string& error);
 
+// The parts the tokenizer's targets are about, each inflated whole: the worksheets of a .xlsx,
+// the content of a .ods.
+bool ScannedXmlParts(const QByteArray& file, std::vector<std::string>& parts, std::string& error);
+
+// Three passes over one part's bytes: a memchr scan counting '<' (what finding the markup costs
+// at the least), the readers' tokenizer with empty handlers, fed 64 KiB pieces as the readers
+// feed a large part (counting elements), and pugixml's parse_minimal in place (it overwrites
+// `bytes`).
+std::int64_t CountMarkup(const std::string& bytes);
+bool TokenizeEmpty(const std::string& bytes, std::int64_t& elements);
+bool PugixmlMinimal(std::string& bytes);
+
 }  // namespace velista::bench

@@ -68,6 +68,37 @@ void inflate(benchmark::State& state, QString path, InflateWay way) {
     if (pass != XmlPass::None) state.counters["elements"] = double(totals.elements);
 }
 
+enum class XmlScan { Memchr, Tokenizer, Pugixml };
+
+// The worksheets of a .xlsx or the content of a .ods, inflated beforehand, read by one of the
+// scans; bytes_per_second is the throughput the tokenizer's targets are set in.
+void xmlScan(benchmark::State& state, QString path, XmlScan scan) {
+    std::vector<std::string> parts;
+    std::string error;
+    if (!ScannedXmlParts(ReadFileBytes(path), parts, error)) return state.SkipWithError(error.c_str());
+    std::vector<std::string> copies = parts;
+    std::int64_t bytes = 0, found = 0;
+    for (auto _ : state) {
+        if (scan == XmlScan::Pugixml) {
+            state.PauseTiming();
+            copies = parts;  // parsed in place
+            state.ResumeTiming();
+        }
+        found = 0;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            bytes += std::int64_t(parts[i].size());
+            const bool ok = scan == XmlScan::Memchr      ? (found += CountMarkup(parts[i]), true)
+                            : scan == XmlScan::Tokenizer ? TokenizeEmpty(parts[i], found)
+                                                         : PugixmlMinimal(copies[i]);
+            if (!ok) return state.SkipWithError("a part does not parse");
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetBytesProcessed(bytes);
+    state.counters["part_MiB"] = double(bytes) / double(state.iterations()) / (1 << 20);
+    if (scan != XmlScan::Pugixml) state.counters[scan == XmlScan::Memchr ? "markup" : "elements"] = double(found);
+}
+
 // The reading layer alone: open the file and parse both sheets inside the loader's columns.
 void readSheets(benchmark::State& state, QString path, int rows) {
     const CellWindow window{2, 6, 32767};
@@ -172,6 +203,11 @@ void registerAll() {
         add("ReadSheets", readSheets, rows);
         add("LoadWorkbook", loadWorkbook, rows);
         if (std::string(size.name) == "max") {
+            if (!kIsXls) {
+                add("Floor/XmlMemchr", xmlScan, XmlScan::Memchr);
+                add("XmlTokenizer", xmlScan, XmlScan::Tokenizer);
+                add("Reference/XmlPugixmlMinimal", xmlScan, XmlScan::Pugixml);
+            }
             benchmark::RegisterBenchmark(("SideBySide/" + name).c_str(), sideBySide, path, rows)
                 ->Unit(benchmark::kMillisecond)
                 ->MeasureProcessCPUTime()
