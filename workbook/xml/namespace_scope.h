@@ -79,4 +79,48 @@ private:
     mutable Memo m_memo[8];
 };
 
+// Inline: the tokenizer calls these for every element.
+inline bool NamespaceScope::open(std::string_view qualified, std::uint32_t colon, std::int32_t binding,
+                          Mark before) {
+    if (m_kept.size() - m_keptBase + qualified.size() > m_keptBytes) return false;
+    const auto nameAt = std::uint32_t(m_kept.size());
+    m_kept.append(qualified);
+    m_open.push_back(Open{nameAt, std::uint32_t(qualified.size()), colon, binding, before});
+    return true;
+}
+
+inline TokenName NamespaceScope::innermostName() const {
+    const Open& open = m_open.back();
+    return nameOf(view(open.nameAt, open.nameSize), open.colon, open.binding);
+}
+
+inline void NamespaceScope::close() {
+    const Mark before = m_open.back().before;
+    m_open.pop_back();
+    const bool declared = m_bindings.size() != before.bindings;
+    m_bindings.resize(before.bindings);
+    m_kept.resize(before.kept);
+    if (declared) bindingsChanged();
+}
+
+inline TokenName NamespaceScope::nameOf(std::string_view qualified, std::uint32_t colon,
+                                 std::int32_t binding) const {
+    TokenName name;
+    name.qualified = qualified;
+    if (colon) {
+        name.prefix = qualified.substr(0, colon);
+        name.local = qualified.substr(colon + 1);
+    } else {
+        name.local = qualified;
+    }
+    if (binding >= 0) {
+        const Binding& b = m_bindings[std::size_t(binding)];
+        name.uri = view(b.uriAt, b.uriSize);
+        name.ns = b.ns;
+    } else {
+        name.ns = m_noNamespace;
+    }
+    return name;
+}
+
 }  // namespace velista::xml

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "workbook/xml/xml_tokenizer.h"
 
+#include "workbook/xml/wide_scan.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -110,6 +112,25 @@ bool isNameStartAbove7F(char32_t c) {
 bool isNameCharAbove7F(char32_t c) {
     return isNameStartAbove7F(c) || c == 0xB7 || (c >= 0x300 && c <= 0x36F) ||
            (c >= 0x203F && c <= 0x2040);
+}
+
+// Past the plain bytes of character data or of an attribute value at p (of class `plain`):
+// found many at a time, with the UTF-8 that needs no decoding; stops where the loop has a byte
+// to look at.
+template <const char* (*Scan)(const char*, const char*)>
+const char* skipPlain(const char* p, const char* end, std::uint8_t plain, bool asciiOnly) {
+    for (;;) {
+        p = Scan(p, end);
+        if (p == end) return p;
+        if (classOf(*p) & plain) {
+            ++p;
+            continue;
+        }
+        if (asciiOnly || std::uint8_t(*p) < 0x80) return p;
+        const char* const after = scan::utf8(p, end);
+        if (after == p) return p;
+        p = after;
+    }
 }
 
 std::size_t encodeUtf8(char32_t cp, char* out) {
@@ -413,7 +434,7 @@ Tokenizer::Step Tokenizer::parseText(const char*& p, const char* end, bool last)
     };
     const char* run = p;
     while (p < end) {
-        while (p < end && (classOf(*p) & kTextPlain)) ++p;
+        p = skipPlain<scan::text>(p, end, kTextPlain, m_prolog.asciiOnly);
         if (p == end) break;
         const char c = *p;
         if (c == '<') {
@@ -545,17 +566,21 @@ Tokenizer::Step Tokenizer::parseName(const char*& p, const char* end, std::uint3
     const char* q = p;
     if (q < end && (classOf(*q) & kNameStart)) {
         ++q;
-        while (q < end && (classOf(*q) & kNameChar)) ++q;
+        // Most names are short: a byte or two before the wide scan is worth its setup.
+        if (q < end && (classOf(*q) & kNameChar)) q = scan::name(q + 1, end);
         if (q == end) return Step::Incomplete;
         if (std::uint8_t(*q) < 0x80) {
             if (colon) {
                 const auto size = std::uint32_t(q - p);
-                const void* found = std::memchr(p, ':', size);
+                // Names are short: a loop costs less here than a call of memchr.
+                std::uint32_t at = 0;
+                while (at < size && p[at] != ':') ++at;
                 *colon = 0;
-                if (found) {
-                    const auto at = std::uint32_t(static_cast<const char*>(found) - p);
+                if (at < size) {
+                    std::uint32_t second = at + 1;
+                    while (second < size && p[second] != ':') ++second;
                     if (at == 0 || at + 1 == size || !(classOf(p[at + 1]) & kNameStart) ||
-                        std::memchr(p + at + 1, ':', size - at - 1))
+                        second < size)
                         return fail(TokenError::Namespace, p + at);
                     *colon = at;
                 }
@@ -602,7 +627,7 @@ Tokenizer::Step Tokenizer::parseName(const char*& p, const char* end, std::uint3
     return Step::Done;
 }
 
-Tokenizer::Step Tokenizer::skipSpace(const char*& p, const char* end, bool& any) {
+inline Tokenizer::Step Tokenizer::skipSpace(const char*& p, const char* end, bool& any) {
     any = false;
     while (p < end && (classOf(*p) & kSpace)) {
         const char c = *p++;
@@ -712,7 +737,7 @@ Tokenizer::Step Tokenizer::parseStartTag(const char*& p, const char* end) {
 Tokenizer::Step Tokenizer::parseAttributeValue(const char*& q, const char* end, char quote) {
     for (;;) {
         const char* run = q;
-        while (q < end && (classOf(*q) & kValuePlain)) ++q;
+        q = skipPlain<scan::value>(q, end, kValuePlain, m_prolog.asciiOnly);
         m_tag.values.append(run, std::size_t(q - run));
         if (q == end) return Step::Incomplete;
         const char c = *q;
