@@ -193,6 +193,40 @@ TEST(XmlTokenizer, EdgeCasesReadAsExpatReadsThem) {
     }
 }
 
+// Text runs, attribute values and names are scanned 16 bytes at a time: whatever stops a scan,
+// at any place in a block or across two, and in an ASCII-only document, reads as expat reads it.
+TEST(XmlTokenizer, WideScansStopWhereAByteNeedsALook) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } stops[] = {
+        {"markup", "<b/>"},         {"reference", "&amp;"},      {"gt", ">"},
+        {"CDATA end", "]]>"},       {"tab", "\t"},               {"CR LF", "\r\n"},
+        {"CR", "\r"},               {"LF", "\n"},                {"control", "\x01"},
+        {"two bytes", "\xC3\xA9"},  {"three bytes", "\xE2\x84\x96"},
+        {"four bytes", "\xF0\x9F\x98\x80"},                    {"U+FFFE", "\xEF\xBF\xBE"},
+        {"surrogate", "\xED\xA0\x80"},                         {"overlong", "\xC0\xAF"},
+        {"lone continuation", "\x80"},                          {"cut sequence", "\xE2\x84"},
+        {"quote", "\""},            {"apostrophe", "'"},         {"colon", ":"},
+        {"name past ASCII", "\xC3\xA9"},
+    };
+    for (const auto& stop : stops) {
+        for (std::size_t at = 0; at < 40; ++at) {
+            const std::string before(at, 'x'), after(40 - at, 'y');
+            const std::string run = before + stop.bytes + after;
+            for (const std::string& document : {
+                     "<r>" + run + "</r>",
+                     "<r a=\"" + run + "\" b='" + run + "'/>",
+                     "<r><" + run + "/></r>",
+                     "<r " + run + "=\"1\"/>",
+                     "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><r a='" + run + "'>" + run +
+                         "</r>",
+                 })
+                expectLikeExpat(document, std::string(stop.name) + " at " + std::to_string(at));
+        }
+    }
+}
+
 TEST(XmlTokenizer, ReportsNamesValuesAndTextsAsWritten) {
     const test::XmlOutcome outcome = test::ReadWithTokenizer(
         "<r xmlns=\"urn:d\" xmlns:a=\"urn:a\"><a:x a:k=\"1\r\n2\" k='&#10;'>t&amp;\r\nu</a:x>"

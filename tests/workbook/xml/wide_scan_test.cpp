@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+#include "workbook/xml/wide_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velista::xml {
+namespace {
+
+// Where SSE2 is there, its scans stop where the byte loops do, for every byte at every place
+// in a block, the tail included; the byte loops are what a build without it runs.
+TEST(WideScan, StopsWhereTheByteLoopStops) {
+    const struct {
+        const char* name;
+        const char* (*wide)(const char*, const char*);
+        const char* (*bytewise)(const char*, const char*);
+        char plain;
+    } scans[] = {
+        {"text", scan::text, scan::scalar::text, 'x'},
+        {"value", scan::value, scan::scalar::value, 'x'},
+        {"name", scan::name, scan::scalar::name, 'x'},
+    };
+    for (const auto& s : scans) {
+        for (int byte = 0; byte < 256; ++byte) {
+            for (std::size_t at = 0; at < 40; ++at) {
+                std::string bytes(40, s.plain);
+                bytes[at] = char(byte);
+                const char* begin = bytes.data();
+                for (std::size_t size : {bytes.size(), at + 1, at / 2}) {
+                    ASSERT_EQ(s.wide(begin, begin + size) - begin,
+                              s.bytewise(begin, begin + size) - begin)
+                        << s.name << ": byte " << byte << " at " << at << " of " << size;
+                }
+            }
+        }
+    }
+}
+
+TEST(WideScan, ByteLoopsStopAtWhatTheirLoopsLookAt) {
+    const std::string plainText = " !\"#$%'()*+,-./09:;=?@AZ[\\]^_`az{|}~\x7F";
+    EXPECT_EQ(scan::scalar::text(plainText.data(), plainText.data() + plainText.size()),
+              plainText.data() + plainText.size());
+    for (const char c : std::string("<&>\t\r\n\x01\x80\xFF"))
+        EXPECT_TRUE(scan::scalar::textStops(c)) << int(c);
+    for (const char c : std::string("<&\"'\t\r\n\x80"))
+        EXPECT_TRUE(scan::scalar::valueStops(c)) << int(c);
+    EXPECT_FALSE(scan::scalar::valueStops('>'));
+    const std::string nameBytes = "azAZ09_:-.";
+    EXPECT_EQ(scan::scalar::name(nameBytes.data(), nameBytes.data() + nameBytes.size()),
+              nameBytes.data() + nameBytes.size());
+    for (const char c : std::string(" =/>\t@[`{\x7F\x80\xC3"))
+        EXPECT_TRUE(scan::scalar::nameStops(c)) << int(c);
+}
+
+// What the UTF-8 fast path passes must be one well-formed sequence after another, each an XML
+// character: checked against a decoder over every two- and three-byte sequence.
+TEST(WideScan, Utf8PassesOnlyCharactersXmlAllows) {
+    const auto isContinuation = [](int b) { return (b & 0xC0) == 0x80; };
+    for (int b0 = 0x80; b0 < 0x100; ++b0) {
+        for (int b1 = 0; b1 < 0x100; ++b1) {
+            const char two[] = {char(b0), char(b1)};
+            const bool twoValid = b0 >= 0xC2 && b0 <= 0xDF && isContinuation(b1);
+            ASSERT_EQ(scan::utf8(two, two + 2) == two + 2, twoValid) << b0 << " " << b1;
+            if (b0 < 0xE0 || b0 > 0xEF || !isContinuation(b1)) continue;
+            for (int b2 = 0; b2 < 0x100; ++b2) {
+                const char three[] = {char(b0), char(b1), char(b2)};
+                const char32_t cp = char32_t((b0 & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F));
+                const bool passed = scan::utf8(three, three + 3) == three + 3;
+                const bool valid = isContinuation(b2) && cp >= 0x800 &&
+                                   !(cp >= 0xD800 && cp < 0xE000) && cp != 0xFFFE && cp != 0xFFFF;
+                // The fast path may leave a valid sequence to the decoder, never pass a bad one.
+                if (passed) {
+                    ASSERT_TRUE(valid) << b0 << " " << b1 << " " << b2;
+                }
+                ASSERT_EQ(scan::utf8(three, three + 2), three) << "cut: " << b0 << " " << b1;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velista::xml
