@@ -43,7 +43,14 @@ public:
     // Closes the innermost element and drops its bindings.
     void close();
 
-    TokenName nameOf(std::string_view qualified, std::uint32_t colon, std::int32_t binding) const;
+    TokenName nameOf(std::string_view qualified, std::uint32_t colon, std::int32_t binding) const {
+        TokenName name;
+        this->name(name, qualified, colon, binding);
+        return name;
+    }
+    // The same into `name`, whose fields are each set.
+    void name(TokenName& name, std::string_view qualified, std::uint32_t colon,
+              std::int32_t binding) const;
 
 private:
     std::string_view view(std::uint32_t at, std::uint32_t size) const {
@@ -103,24 +110,19 @@ inline void NamespaceScope::close() {
     if (declared) bindingsChanged();
 }
 
-inline TokenName NamespaceScope::nameOf(std::string_view qualified, std::uint32_t colon,
-                                 std::int32_t binding) const {
-    TokenName name;
+inline void NamespaceScope::name(TokenName& name, std::string_view qualified,
+                                 std::uint32_t colon, std::int32_t binding) const {
     name.qualified = qualified;
-    if (colon) {
-        name.prefix = qualified.substr(0, colon);
-        name.local = qualified.substr(colon + 1);
-    } else {
-        name.local = qualified;
-    }
+    name.prefix = colon ? qualified.substr(0, colon) : std::string_view();
+    name.local = colon ? qualified.substr(colon + 1) : qualified;
     if (binding >= 0) {
         const Binding& b = m_bindings[std::size_t(binding)];
         name.uri = view(b.uriAt, b.uriSize);
         name.ns = b.ns;
     } else {
+        name.uri = {};
         name.ns = m_noNamespace;
     }
-    return name;
 }
 
 }  // namespace velista::xml

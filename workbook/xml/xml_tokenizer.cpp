@@ -715,8 +715,11 @@ Tokenizer::Step Tokenizer::parseStartTag(const char*& p, const char* end) {
         const char* attributeName = q;
         std::uint32_t attributeColon;
         if (Step step = parseName(q, end, &attributeColon); step != Step::Done) return step;
-        RawAttribute raw{std::string_view(attributeName, std::size_t(q - attributeName)),
-                         attributeColon, std::uint32_t(m_tag.values.size()), 0};
+        // Filled in place: a copy of the whole from the stack stalls on the stores just made.
+        RawAttribute& raw = m_tag.raw.emplace_back();
+        raw.qualified = std::string_view(attributeName, std::size_t(q - attributeName));
+        raw.colon = attributeColon;
+        raw.valueAt = std::uint32_t(m_tag.values.size());
         if (skipSpace(q, end, space) != Step::Done) return Step::Incomplete;
         if (*q != '=') return fail(TokenError::Syntax, q);
         ++q;
@@ -727,7 +730,6 @@ Tokenizer::Step Tokenizer::parseStartTag(const char*& p, const char* end) {
         if (Step step = parseAttributeValue(q, end, quote); step != Step::Done) return step;
         raw.valueSize = std::uint32_t(m_tag.values.size() - raw.valueAt);
         m_tag.values.push_back('\0');
-        m_tag.raw.push_back(raw);
         if (m_tag.raw.size() > m_limits.attributes) return fail(TokenError::TooManyAttributes, q);
     }
 }
@@ -815,11 +817,10 @@ Tokenizer::Step Tokenizer::nameAttributes(std::string_view element) {
             if (attributeBinding < 0) return fail(TokenError::Namespace, raw.qualified.data());
             prefixed = true;
         }
-        TokenAttribute attribute;
-        attribute.name = m_scope.nameOf(raw.qualified, raw.colon, attributeBinding);
+        TokenAttribute& attribute = m_tag.attributes.emplace_back();
+        m_scope.name(attribute.name, raw.qualified, raw.colon, attributeBinding);
         attribute.value = m_tag.values.data() + raw.valueAt;
         attribute.size = raw.valueSize;
-        m_tag.attributes.push_back(attribute);
     }
     // Two prefixes bound to one URI make two spellings of one attribute, XML Namespaces 6.3.
     if (prefixed &&
