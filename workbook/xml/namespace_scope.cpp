@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "workbook/xml/namespace_scope.h"
 
+#include "sources/workbook/xml/wide_scan.h"
+
 #include <cstring>
 #include <iterator>
 
@@ -35,10 +37,11 @@ bool NamespaceScope::bind(std::string_view prefix, std::string_view uri) {
 std::int32_t NamespaceScope::resolve(std::string_view prefix) const {
     Memo* memo = nullptr;
     if (prefix.size() <= sizeof(Memo::prefix)) {
-        memo = &m_memo[(prefix.size() + std::uint8_t(prefix.front()) + std::uint8_t(prefix.back())) %
+        memo = &m_memo[(prefix.size() + std::uint8_t(prefix.front()) +
+                        7 * std::size_t(std::uint8_t(prefix.back()))) %
                        std::size(m_memo)];
         if (memo->size == prefix.size() &&
-            std::memcmp(memo->prefix, prefix.data(), prefix.size()) == 0)
+            scan::same(std::string_view(memo->prefix, memo->size), prefix))
             return memo->binding;
     }
     std::int32_t found = -1;

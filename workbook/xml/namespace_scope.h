@@ -77,13 +77,15 @@ private:
     std::int32_t m_default = -1;      // the binding of the default namespace; -1: none
     NsTag m_noNamespace = 0;
     // Prefixes resolved since the bindings last changed: an OpenDocument part binds some 30
-    // of them, and each name would otherwise search them all.
+    // of them, and each name would otherwise search them all. The slot's hash keeps the nine
+    // prefixes of a spreadsheet's content apart (table, office, calcext, text, style, fo,
+    // number, loext, draw).
     struct Memo {
         std::uint8_t size = 0xFF;  // none
         char prefix[15];
         std::int32_t binding;
     };
-    mutable Memo m_memo[8];
+    mutable Memo m_memo[16];
 };
 
 // Inline: the tokenizer calls these for every element.

@@ -832,7 +832,7 @@ Tokenizer::Step Tokenizer::nameAttributes(std::string_view element) {
             [&](std::uint32_t i, std::uint32_t j) {
                 const TokenName& a = m_tag.attributes[i].name;
                 const TokenName& b = m_tag.attributes[j].name;
-                return !a.prefix.empty() && !b.prefix.empty() && a.local == b.local &&
+                return !a.prefix.empty() && !b.prefix.empty() && scan::same(a.local, b.local) &&
                        a.uri == b.uri;
             }))
         return fail(TokenError::DuplicateAttribute, element.data());
@@ -846,7 +846,7 @@ Tokenizer::Step Tokenizer::startElement(std::string_view qualified, std::uint32_
     if (anyEqual(
             count, m_tag.order, [&](std::uint32_t i) { return hashOf(m_tag.raw[i].qualified); },
             [&](std::uint32_t i, std::uint32_t j) {
-                return m_tag.raw[i].qualified == m_tag.raw[j].qualified;
+                return scan::same(m_tag.raw[i].qualified, m_tag.raw[j].qualified);
             }))
         return fail(TokenError::DuplicateAttribute, qualified.data());
 
@@ -889,7 +889,7 @@ Tokenizer::Step Tokenizer::parseEndTag(const char*& p, const char* end) {
     if (skipSpace(q, end, space) != Step::Done) return Step::Incomplete;
     if (*q != '>') return fail(TokenError::Syntax, q);
     if (m_scope.empty()) return fail(TokenError::Syntax, p);
-    if (m_scope.innermost() != qualified) return fail(TokenError::TagMismatch, name);
+    if (!scan::same(m_scope.innermost(), qualified)) return fail(TokenError::TagMismatch, name);
     p = q + 1;
     return endElement();
 }
