@@ -75,7 +75,8 @@ enum class XmlScan { Memchr, Tokenizer, Pugixml };
 void xmlScan(benchmark::State& state, QString path, XmlScan scan) {
     std::vector<std::string> parts;
     std::string error;
-    if (!ScannedXmlParts(ReadFileBytes(path), parts, error)) return state.SkipWithError(error.c_str());
+    if (!ScannedXmlParts(ReadFileBytes(path), parts, error))
+        return state.SkipWithError(error.c_str());
     std::vector<std::string> copies = parts;
     std::int64_t bytes = 0, found = 0;
     for (auto _ : state) {
@@ -96,7 +97,8 @@ void xmlScan(benchmark::State& state, QString path, XmlScan scan) {
     }
     state.SetBytesProcessed(bytes);
     state.counters["part_MiB"] = double(bytes) / double(state.iterations()) / (1 << 20);
-    if (scan != XmlScan::Pugixml) state.counters[scan == XmlScan::Memchr ? "markup" : "elements"] = double(found);
+    if (scan != XmlScan::Pugixml)
+        state.counters[scan == XmlScan::Memchr ? "markup" : "elements"] = double(found);
 }
 
 // The reading layer alone: open the file and parse both sheets inside the loader's columns.

@@ -24,7 +24,9 @@ public:
 
     bool empty() const { return m_open.empty(); }
     std::size_t depth() const { return m_open.size(); }
-    Mark mark() const { return Mark{std::uint32_t(m_bindings.size()), std::uint32_t(m_kept.size())}; }
+    Mark mark() const {
+        return Mark{std::uint32_t(m_bindings.size()), std::uint32_t(m_kept.size())};
+    }
 
     // Binds `prefix` (empty: the default namespace) from here on; false when the scope would
     // grow past its bound.
@@ -38,7 +40,9 @@ public:
     // Opens an element in `binding`, its declarations made since `before`; false when its name
     // would grow the scope past its bound.
     bool open(std::string_view qualified, std::uint32_t colon, std::int32_t binding, Mark before);
-    std::string_view innermost() const { return view(m_open.back().nameAt, m_open.back().nameSize); }
+    std::string_view innermost() const {
+        return view(m_open.back().nameAt, m_open.back().nameSize);
+    }
     TokenName innermostName() const;
     // Closes the innermost element and drops its bindings.
     void close();
@@ -59,7 +63,7 @@ private:
 
     NsInterner m_intern;
     std::size_t m_keptBytes;
-    std::string m_kept;  // names of the open elements and the bindings in scope
+    std::string m_kept;          // names of the open elements and the bindings in scope
     std::size_t m_keptBase = 0;  // what the xml prefix takes, not counted
     struct Binding {
         std::uint32_t prefixAt, prefixSize;  // in m_kept
@@ -89,8 +93,8 @@ private:
 };
 
 // Inline: the tokenizer calls these for every element.
-inline bool NamespaceScope::open(std::string_view qualified, std::uint32_t colon, std::int32_t binding,
-                          Mark before) {
+inline bool NamespaceScope::open(std::string_view qualified, std::uint32_t colon,
+                                 std::int32_t binding, Mark before) {
     if (m_kept.size() - m_keptBase + qualified.size() > m_keptBytes) return false;
     const auto nameAt = std::uint32_t(m_kept.size());
     m_kept.append(qualified);
@@ -112,8 +116,8 @@ inline void NamespaceScope::close() {
     if (declared) bindingsChanged();
 }
 
-inline void NamespaceScope::name(TokenName& name, std::string_view qualified,
-                                 std::uint32_t colon, std::int32_t binding) const {
+inline void NamespaceScope::name(TokenName& name, std::string_view qualified, std::uint32_t colon,
+                                 std::int32_t binding) const {
     name.qualified = qualified;
     name.prefix = colon ? qualified.substr(0, colon) : std::string_view();
     name.local = colon ? qualified.substr(colon + 1) : qualified;

@@ -80,8 +80,8 @@ inline __m128i valueStops(__m128i v) {
 }
 inline __m128i nameStops(__m128i v) {
     const __m128i letter = within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
-    const __m128i other = _mm_or_si128(_mm_or_si128(within(v, '0', ':'), within(v, '-', '.')),
-                                       equal(v, '_'));
+    const __m128i other =
+        _mm_or_si128(_mm_or_si128(within(v, '0', ':'), within(v, '-', '.')), equal(v, '_'));
     // All ones where a byte is a name character; the mask of the others is inverted below.
     return _mm_or_si128(letter, other);
 }

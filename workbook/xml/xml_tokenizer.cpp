@@ -256,7 +256,8 @@ bool Tokenizer::feed(const char* data, std::size_t size, bool last) {
             return true;
         }
         m_prolog.started = true;
-        if (m_pending.bytes.size() >= 2 && (m_pending.bytes.starts_with("\xFE\xFF") || m_pending.bytes.starts_with("\xFF\xFE"))) {
+        if (m_pending.bytes.size() >= 2 &&
+            (m_pending.bytes.starts_with("\xFE\xFF") || m_pending.bytes.starts_with("\xFF\xFE"))) {
             fail(TokenError::Encoding, nullptr);  // UTF-16
             return false;
         }
@@ -338,9 +339,9 @@ Tokenizer::Step Tokenizer::feedPending(const char*& p, const char* end, bool las
         if (take) m_pending.bytes.append(p, take);
         p += take;
         const bool atEnd = last && p == end;
-        const bool worthTrying = atEnd || m_pending.bytes[0] != '<' ||
-                                 m_pending.bytes.size() > m_limits.tokenBytes ||
-                                 (m_pending.closeSinceTry && m_pending.bytes.size() >= 2 * m_pending.triedBytes);
+        const bool worthTrying =
+            atEnd || m_pending.bytes[0] != '<' || m_pending.bytes.size() > m_limits.tokenBytes ||
+            (m_pending.closeSinceTry && m_pending.bytes.size() >= 2 * m_pending.triedBytes);
         if (!worthTrying) {
             if (p == end) return Step::Incomplete;
             continue;
@@ -358,7 +359,8 @@ Tokenizer::Step Tokenizer::feedPending(const char*& p, const char* end, bool las
         m_pending.offset += q - m_pending.bytes.data();
         m_pending.bytes.erase(0, std::size_t(q - m_pending.bytes.data()));
         keptPending();
-        if (m_pending.bytes.size() > m_limits.tokenBytes) return fail(TokenError::TokenTooLong, pendingEnd);
+        if (m_pending.bytes.size() > m_limits.tokenBytes)
+            return fail(TokenError::TokenTooLong, pendingEnd);
         if (p == end) {
             if (last) return fail(TokenError::Truncated, pendingEnd);
             return Step::Incomplete;
@@ -390,7 +392,9 @@ bool Tokenizer::emitText(const char* begin, const char* end) {
 
 // Outside the root element only white space may stand, and it is no character data.
 Tokenizer::Step Tokenizer::parseSpaceOutsideRoot(const char*& p, const char* end) {
-    const auto afterCr = [&] { return p > m_position.regionBegin() ? p[-1] == '\r' : m_text.afterCr; };
+    const auto afterCr = [&] {
+        return p > m_position.regionBegin() ? p[-1] == '\r' : m_text.afterCr;
+    };
     while (p < end) {
         const char c = *p;
         if (c == '<') break;
@@ -408,7 +412,9 @@ Tokenizer::Step Tokenizer::parseText(const char*& p, const char* end, bool last)
     m_prolog.atStart = false;
     if (m_scope.empty()) return parseSpaceOutsideRoot(p, end);
     // Whether the byte before p, perhaps the last of the previous piece, is a CR.
-    const auto afterCr = [&] { return p > m_position.regionBegin() ? p[-1] == '\r' : m_text.afterCr; };
+    const auto afterCr = [&] {
+        return p > m_position.regionBegin() ? p[-1] == '\r' : m_text.afterCr;
+    };
     m_position.tokenStarts();
     const char* const start = p;
     // Character data streams to the handler, yet a text run is a token too: it is read no
@@ -823,18 +829,18 @@ Tokenizer::Step Tokenizer::nameAttributes(std::string_view element) {
         attribute.size = raw.valueSize;
     }
     // Two prefixes bound to one URI make two spellings of one attribute, XML Namespaces 6.3.
-    if (prefixed &&
-        anyEqual(
-            m_tag.attributes.size(), m_tag.order,
-            [&](std::uint32_t i) {
-                return hashOf(m_tag.attributes[i].name.uri, hashOf(m_tag.attributes[i].name.local));
-            },
-            [&](std::uint32_t i, std::uint32_t j) {
-                const TokenName& a = m_tag.attributes[i].name;
-                const TokenName& b = m_tag.attributes[j].name;
-                return !a.prefix.empty() && !b.prefix.empty() && scan::same(a.local, b.local) &&
-                       a.uri == b.uri;
-            }))
+    if (prefixed && anyEqual(
+                        m_tag.attributes.size(), m_tag.order,
+                        [&](std::uint32_t i) {
+                            return hashOf(m_tag.attributes[i].name.uri,
+                                          hashOf(m_tag.attributes[i].name.local));
+                        },
+                        [&](std::uint32_t i, std::uint32_t j) {
+                            const TokenName& a = m_tag.attributes[i].name;
+                            const TokenName& b = m_tag.attributes[j].name;
+                            return !a.prefix.empty() && !b.prefix.empty() &&
+                                   scan::same(a.local, b.local) && a.uri == b.uri;
+                        }))
         return fail(TokenError::DuplicateAttribute, element.data());
     return Step::Done;
 }
@@ -842,7 +848,8 @@ Tokenizer::Step Tokenizer::nameAttributes(std::string_view element) {
 Tokenizer::Step Tokenizer::startElement(std::string_view qualified, std::uint32_t colon,
                                         bool empty) {
     const std::size_t count = m_tag.raw.size();
-    if (m_scope.depth() >= std::size_t(m_limits.depth)) return fail(TokenError::TooDeep, qualified.data());
+    if (m_scope.depth() >= std::size_t(m_limits.depth))
+        return fail(TokenError::TooDeep, qualified.data());
     if (anyEqual(
             count, m_tag.order, [&](std::uint32_t i) { return hashOf(m_tag.raw[i].qualified); },
             [&](std::uint32_t i, std::uint32_t j) {

@@ -88,7 +88,9 @@ public:
     // After TokenTooLong, the kind of the token.
     TokenKind tooLong() const { return m_tooLong; }
     // During a callback, the line of the token being reported; after a failure, of the fault.
-    std::int64_t line() const { return m_error == TokenError::None ? m_position.tokenLine() : m_position.errorLine(); }
+    std::int64_t line() const {
+        return m_error == TokenError::None ? m_position.tokenLine() : m_position.errorLine();
+    }
     // After a failure, the byte of its line (from 1) where the fault is.
     std::int64_t column() const { return m_position.errorColumn(); }
 
