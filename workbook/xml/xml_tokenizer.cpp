@@ -889,6 +889,15 @@ Tokenizer::Step Tokenizer::endElement() {
 
 Tokenizer::Step Tokenizer::parseEndTag(const char*& p, const char* end) {
     const char* q = p + 2;
+    // Nearly every end tag closes the innermost element: its name is compared, not scanned.
+    if (!m_scope.empty()) {
+        const std::string_view open = m_scope.innermost();
+        if (std::size_t(end - q) > open.size() && q[open.size()] == '>' &&
+            scan::same(std::string_view(q, open.size()), open)) {
+            p = q + open.size() + 1;
+            return endElement();
+        }
+    }
     const char* name = q;
     if (Step step = parseName(q, end, nullptr); step != Step::Done) return step;
     const std::string_view qualified(name, std::size_t(q - name));
