@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "workbook/xml/namespace_scope.h"
 
-#include "sources/workbook/xml/wide_scan.h"
-
 #include <cstring>
 #include <iterator>
 
@@ -34,16 +32,7 @@ bool NamespaceScope::bind(std::string_view prefix, std::string_view uri) {
     return true;
 }
 
-std::int32_t NamespaceScope::resolve(std::string_view prefix) const {
-    Memo* memo = nullptr;
-    if (prefix.size() <= sizeof(Memo::prefix)) {
-        memo = &m_memo[(prefix.size() + std::uint8_t(prefix.front()) +
-                        7 * std::size_t(std::uint8_t(prefix.back()))) %
-                       std::size(m_memo)];
-        if (memo->size == prefix.size() &&
-            scan::same(std::string_view(memo->prefix, memo->size), prefix))
-            return memo->binding;
-    }
+std::int32_t NamespaceScope::search(std::string_view prefix, Memo* memo) const {
     std::int32_t found = -1;
     for (auto i = std::int32_t(m_bindings.size()); i-- > 0;) {
         const Binding& b = m_bindings[std::size_t(i)];

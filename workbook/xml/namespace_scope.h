@@ -3,11 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "workbook/xml/token_name.h"
+#include "workbook/xml/wide_scan.h"
 
 namespace velista::xml {
 
@@ -57,6 +59,9 @@ public:
               std::int32_t binding) const;
 
 private:
+    struct Memo;
+    // The bindings searched for `prefix`, the answer kept in `memo` when there is one.
+    std::int32_t search(std::string_view prefix, Memo* memo) const;
     std::string_view view(std::uint32_t at, std::uint32_t size) const {
         return std::string_view(m_kept.data() + at, size);
     }
@@ -93,6 +98,16 @@ private:
 };
 
 // Inline: the tokenizer calls these for every element.
+inline std::int32_t NamespaceScope::resolve(std::string_view prefix) const {
+    if (prefix.size() > sizeof(Memo::prefix)) return search(prefix, nullptr);
+    Memo& memo = m_memo[(prefix.size() + std::uint8_t(prefix.front()) +
+                         7 * std::size_t(std::uint8_t(prefix.back()))) %
+                        std::size(m_memo)];
+    if (memo.size == prefix.size() && scan::same(std::string_view(memo.prefix, memo.size), prefix))
+        return memo.binding;
+    return search(prefix, &memo);
+}
+
 inline bool NamespaceScope::open(std::string_view qualified, std::uint32_t colon,
                                  std::int32_t binding, Mark before) {
     if (m_kept.size() - m_keptBase + qualified.size() > m_keptBytes) return false;
