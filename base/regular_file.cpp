@@ -55,7 +55,7 @@ Result<QByteArray> readOnce(const QString& path, const QByteArray& native, std::
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return openError(errno, path);
     FileDescriptor file(fd);
-    struct stat info {};
+    struct stat info{};
     if (::fstat(fd, &info) != 0) return openError(errno, path);
     if (!S_ISREG(info.st_mode)) return MakeReadError(ReadErrorCode::NotRegularFile, path);
     if (info.st_size > maxBytes) {
@@ -85,7 +85,7 @@ Result<QByteArray> readOnce(const QString& path, const QByteArray& native, std::
         done += n;
     }
     bytes.truncate(done);
-    struct stat after {};
+    struct stat after{};
     steady = done == info.st_size && ::fstat(fd, &after) == 0 &&
              FileVersion::of(after) == version && CurrentFileVersion(native) == version;
     return bytes;
@@ -106,7 +106,7 @@ bool FileVersion::operator==(const FileVersion& other) const {
 }
 
 std::optional<FileVersion> CurrentFileVersion(const QByteArray& native) {
-    struct stat info {};
+    struct stat info{};
     if (::stat(native.constData(), &info) != 0) return std::nullopt;
     return FileVersion::of(info);
 }

@@ -114,8 +114,15 @@ void sideBySide(benchmark::State& state) {
     if (!gLoadError.empty()) return state.SkipWithError(gLoadError.c_str());
     const QByteArray named = clients(int(state.range(0)), false);
     const QByteArray numbered = clients(int(state.range(0)), true);
-    RunSideBySide(state, {{"batch", [&] { batch(named); return true; }},
-                          {"floor", [&] { floor(numbered); return true; }}});
+    RunSideBySide(state, {{"batch",
+                           [&] {
+                               batch(named);
+                               return true;
+                           }},
+                          {"floor", [&] {
+                               floor(numbered);
+                               return true;
+                           }}});
     state.counters["clients"] = double(state.range(0));
 }
 
@@ -145,11 +152,17 @@ int main(int argc, char** argv) {
     // One run of 100,000 clients takes minutes: once each, and the ratio from turns of 1,000.
     const int count = bench::clientCount();
     benchmark::RegisterBenchmark("Batch/max", bench::batchCheck)
-        ->Arg(count)->Iterations(1)->Unit(benchmark::kSecond);
+        ->Arg(count)
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("Floor/SelectBanksRows/max", bench::floorCheck)
-        ->Arg(count)->Iterations(1)->Unit(benchmark::kSecond);
+        ->Arg(count)
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("SideBySide/Batch/max", bench::sideBySide)
-        ->Arg(1000)->Iterations(5)->Unit(benchmark::kSecond);
+        ->Arg(1000)
+        ->Iterations(5)
+        ->Unit(benchmark::kSecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -52,8 +52,8 @@ void ReportRows(benchmark::State& state, int rows);
 // Runs the named parts one after another in every iteration and reports each one's mean CPU
 // time, every thread's, as a reader may inflate on a thread of its own (NAME_ms), and its wall
 // time (NAME_wall_ms) as counters: a ratio of parts measured side by side holds while the
-// machine's load drifts, as separate benchmarks run seconds apart do not. A part returns false to stop
-// the benchmark with an error.
+// machine's load drifts, as separate benchmarks run seconds apart do not. A part returns false to
+// stop the benchmark with an error.
 using TimedPart = std::pair<std::string, std::function<bool()>>;
 void RunSideBySide(benchmark::State& state, const std::vector<TimedPart>& parts);
 

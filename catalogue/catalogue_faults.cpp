@@ -43,8 +43,7 @@ CatalogueFaults walk(const Catalogue& catalogue, const QLocale& locale, bool sto
         }
         if (bank.regionList != CheckFault::None) {
             faults.failing.push_back({bank.regionList, i, BankRow(i), kRegionIdsColumn,
-                                      bank.element,
-                                      listElement(record.RegionIds, bank.element)});
+                                      bank.element, listElement(record.RegionIds, bank.element)});
             if (stopAtFirst) return faults;
         }
     }

@@ -24,8 +24,8 @@ constexpr int BankRow(int bankIndex) {
 
 // What is wrong with one bank's conditions, as the check reads them.
 struct BankFaults {
-    bool minAgeNotANumber = false;  // the bank never matches
-    bool maxAgeNotANumber = false;  // the bank never matches
+    bool minAgeNotANumber = false;             // the bank never matches
+    bool maxAgeNotANumber = false;             // the bank never matches
     CheckFault regionList = CheckFault::None;  // not None: every check fails
     int element = 0;  // 1-based position of the region list's first element at fault
 };
@@ -33,9 +33,9 @@ struct BankFaults {
 // A cell that makes every check fail; for TooManyBanks, the first bank past the limit.
 struct CellFault {
     CheckFault fault = CheckFault::None;
-    int bank = 0;  // index in Banks
-    int row = 0;   // row of the banks sheet
-    QChar column;  // kRegionIdsColumn; null for TooManyBanks
+    int bank = 0;     // index in Banks
+    int row = 0;      // row of the banks sheet
+    QChar column;     // kRegionIdsColumn; null for TooManyBanks
     int element = 0;  // 1-based position in the region list; 0 for TooManyBanks
     QString text;     // that element's text; empty for TooManyBanks
 

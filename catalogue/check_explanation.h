@@ -17,14 +17,16 @@ struct BankVerdict {
     // No element of the region list names the client's region; of a list at fault, only the
     // elements before its first element at fault are read.
     bool regionMissing = false;
-    bool needsNdfl = false;          // the bank needs the certificate and the client has none
+    bool needsNdfl = false;  // the bank needs the certificate and the client has none
 
-    bool passes() const { return !ageLimitNotNumber && !ageOutside && !regionMissing && !needsNdfl; }
+    bool passes() const {
+        return !ageLimitNotNumber && !ageOutside && !regionMissing && !needsNdfl;
+    }
 };
 
 // Why the check gives what it gives: every bank's verdict, and what makes the whole check fail.
 struct CheckExplanation {
-    std::vector<BankVerdict> banks;   // bank i at i - 1: every bank of the catalogue
+    std::vector<BankVerdict> banks;    // bank i at i - 1: every bank of the catalogue
     std::optional<CellFault> failure;  // the first cell that fails every check (FirstCheckFault)
 
     // Whether SelectBanks lists bank i: it passes its tests and the check does not fail.

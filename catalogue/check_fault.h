@@ -12,7 +12,8 @@ namespace velista {
 // the size of that sheet, that makes every check fail while it is there.
 enum class CheckFault {
     None,
-    EmptyElement,     // an element of a region list holds nothing (a doubled, leading or trailing comma)
+    EmptyElement,     // an element of a region list holds nothing (a doubled, leading or trailing
+                      // comma)
     NotANumber,       // an element of a region list is not a number
     NoSuchRegion,     // an element, rounded, is no index that Regions holds
     TooManyElements,  // a region list of 32,768 elements or more

@@ -89,7 +89,9 @@ public:
     std::uint64_t stamp() const { return m_stamp; }
 
     // Equal elements; the stamps are not compared.
-    friend bool operator==(const IndexTable& a, const IndexTable& b) { return a.m_items == b.m_items; }
+    friend bool operator==(const IndexTable& a, const IndexTable& b) {
+        return a.m_items == b.m_items;
+    }
 
 private:
     void changed() { m_stamp = detail::NextTableStamp(); }

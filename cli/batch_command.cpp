@@ -77,7 +77,8 @@ QByteArray csvField(const QString& text) {
 class BankTexts {
 public:
     BankTexts(const Catalogue& catalogue, bool json)
-        : m_catalogue(catalogue), m_json(json),
+        : m_catalogue(catalogue),
+          m_json(json),
           m_texts(std::size_t(std::max(catalogue.Banks.upperBound(), 0)) + 1) {}
 
     // CSV: the name on one line, its quotes doubled, for a quoted field of names.
@@ -172,17 +173,17 @@ std::optional<Refusal> readClient(const BatchRecord& record, const RegionNames& 
     }
     const std::optional<int> age = ParseAge(fieldOf(record, kAge));
     if (!age || isCut(record, kAge)) {
-        return Refusal{"badAge", QCoreApplication::translate(
-                                     "CommandLine",
-                                     "the age is not a whole number from 1 to 150: %1")
-                                     .arg(quotedField(record, kAge))};
+        return Refusal{
+            "badAge", QCoreApplication::translate("CommandLine",
+                                                  "the age is not a whole number from 1 to 150: %1")
+                          .arg(quotedField(record, kAge))};
     }
     if (isCut(record, kRegion)) {
-        return Refusal{"badRegion", QCoreApplication::translate(
-                                        "CommandLine",
-                                        "the region is longer than %1 characters: %2")
-                                        .arg(kMaxBatchFieldChars)
-                                        .arg(quotedField(record, kRegion))};
+        return Refusal{"badRegion",
+                       QCoreApplication::translate("CommandLine",
+                                                   "the region is longer than %1 characters: %2")
+                           .arg(kMaxBatchFieldChars)
+                           .arg(quotedField(record, kRegion))};
     }
     if (fieldOf(record, kRegion).contains(kUnreadable)) {
         return Refusal{"badRegion",

@@ -179,8 +179,9 @@ std::optional<QByteArray> ReadBatchInput(const QString& path, QString& error) {
     if (path == u"-") {
         if (StandardInputClosed()) {
             error = QCoreApplication::translate(
-                "CommandLine", "no input: standard input is closed; give the clients on it or "
-                               "name their file");
+                "CommandLine",
+                "no input: standard input is closed; give the clients on it or "
+                "name their file");
             return std::nullopt;
         }
     } else if (QFileInfo(path).isDir()) {
@@ -194,7 +195,7 @@ std::optional<QByteArray> ReadBatchInput(const QString& path, QString& error) {
     const InputCloser closer{fd};
     QByteArray bytes;
     // A regular file's size is known: its bytes get their room once.
-    struct stat info {};
+    struct stat info{};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
         bytes.reserve(std::min<qsizetype>(qsizetype(info.st_size), kMaxBatchBytes) + 1);
     constexpr qsizetype kChunk = qsizetype(1) << 16;
@@ -218,10 +219,10 @@ std::optional<QByteArray> ReadBatchInput(const QString& path, QString& error) {
             }
         }
         if (bytes.size() > kMaxBatchBytes) {
-            error = QCoreApplication::translate("CommandLine",
-                                                "%1 holds more than %2 MiB: split it")
-                        .arg(path)
-                        .arg(kMaxBatchBytes >> 20);
+            error =
+                QCoreApplication::translate("CommandLine", "%1 holds more than %2 MiB: split it")
+                    .arg(path)
+                    .arg(kMaxBatchBytes >> 20);
             return std::nullopt;
         }
     }

@@ -20,8 +20,8 @@ QString candidateList(const RegionLookup& lookup, const IndexTable<QString>& reg
 }  // namespace
 
 QString FailingCellReason(CheckFault fault) {
-    QString text = messages::FaultReason(fault) + QStringLiteral(": ") +
-                   messages::EveryCheckFails() + u'.';
+    QString text =
+        messages::FaultReason(fault) + QStringLiteral(": ") + messages::EveryCheckFails() + u'.';
     text[0] = text[0].toUpper();
     return text;
 }
@@ -49,11 +49,11 @@ QString RegionLookupText(const RegionLookup& lookup, QStringView field,
             return QCoreApplication::translate("CommandLine", "no region given");
         case RegionLookup::Kind::NoSuchNumber:
             if (regions.upperBound() < 1)
-                return QCoreApplication::translate(
-                           "CommandLine", "region %1: the regions sheet holds no region")
+                return QCoreApplication::translate("CommandLine",
+                                                   "region %1: the regions sheet holds no region")
                     .arg(lookup.number);
-            return QCoreApplication::translate(
-                       "CommandLine", "region %1 is no row of the regions sheet (1 to %2)")
+            return QCoreApplication::translate("CommandLine",
+                                               "region %1 is no row of the regions sheet (1 to %2)")
                 .arg(lookup.number)
                 .arg(regions.upperBound());
         case RegionLookup::Kind::Unknown:

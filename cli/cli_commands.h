@@ -14,7 +14,7 @@ namespace velista::cli {
 // freeing it (EndProcess): the system takes the memory back at once, where freeing a loaded
 // workbook's texts one by one takes longer than the exit itself.
 struct CommandData {
-    Catalogue catalogue;                  // load, check
+    Catalogue catalogue;                 // load, check
     std::unique_ptr<Workbook> workbook;  // cells
 };
 

@@ -29,9 +29,11 @@ QByteArray failureJson(const CheckExplanation& explanation) {
     // Too many banks is the sheet's fault, no cell's.
     const bool noCell = cell.fault == CheckFault::TooManyBanks;
     return "{\"sheet\":\"banks\",\"row\":" +
-           (noCell ? QByteArray("null") : QByteArray::number(cell.row)) + ",\"column\":" +
-           (noCell ? QByteArray("null") : JsonString(QString(cell.column))) + ",\"code\":\"" +
-           QByteArray(CheckFaultCode(cell.fault).data(), qsizetype(CheckFaultCode(cell.fault).size())) +
+           (noCell ? QByteArray("null") : QByteArray::number(cell.row)) +
+           ",\"column\":" + (noCell ? QByteArray("null") : JsonString(QString(cell.column))) +
+           ",\"code\":\"" +
+           QByteArray(CheckFaultCode(cell.fault).data(),
+                      qsizetype(CheckFaultCode(cell.fault).size())) +
            "\",\"reason\":" + JsonString(FailingCellReason(cell.fault)) + '}';
 }
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -109,11 +109,11 @@ private:
             if (end - p >= 8) {
                 const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
                 // Compared as signed: units from 0x8000 up are negative and fail both ranges.
-                const __m128i ascii = _mm_andnot_si128(
-                    _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('"')),
-                                 _mm_cmpeq_epi16(units, _mm_set1_epi16('\\'))),
-                    _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(0x1F)),
-                                  _mm_cmplt_epi16(units, _mm_set1_epi16(0x80))));
+                const __m128i ascii =
+                    _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('"')),
+                                                  _mm_cmpeq_epi16(units, _mm_set1_epi16('\\'))),
+                                     _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(0x1F)),
+                                                   _mm_cmplt_epi16(units, _mm_set1_epi16(0x80))));
                 if (_mm_movemask_epi8(ascii) == 0xFFFF) {
                     _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
                                      _mm_packus_epi16(units, units));
@@ -128,8 +128,8 @@ private:
                     // 110xxxxx 10xxxxxx per unit, the lead byte first in memory.
                     const __m128i lead =
                         _mm_or_si128(_mm_srli_epi16(units, 6), _mm_set1_epi16(0xC0));
-                    const __m128i trail = _mm_or_si128(
-                        _mm_and_si128(units, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+                    const __m128i trail = _mm_or_si128(_mm_and_si128(units, _mm_set1_epi16(0x3F)),
+                                                       _mm_set1_epi16(0x80));
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
                                      _mm_or_si128(lead, _mm_slli_epi16(trail, 8)));
                     out += 16;
@@ -248,8 +248,9 @@ void WriteLoadJson(std::FILE* out, const Catalogue& catalogue, const LoadReport&
             json.raw(first ? "{" : ",{");
             first = false;
             if (problem.fault != CheckFault::None)
-                json.member("code", QString::fromLatin1(CheckFaultCode(problem.fault).data(),
-                                                        qsizetype(CheckFaultCode(problem.fault).size())));
+                json.member("code",
+                            QString::fromLatin1(CheckFaultCode(problem.fault).data(),
+                                                qsizetype(CheckFaultCode(problem.fault).size())));
             json.member("column", problem.column);
             json.member("reason", problem.reason);
             json.member("row", qint64(problem.row));

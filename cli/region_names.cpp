@@ -65,8 +65,7 @@ RegionLookup RegionNames::find(QStringView field) const {
     }
     // Unknown: the names that hold the field, so a part of a name or a typo's neighbour shows.
     lookup.kind = RegionLookup::Kind::Unknown;
-    for (std::size_t k = 0; k < m_folded.size() && lookup.candidates.size() < kMaxCandidates;
-         ++k) {
+    for (std::size_t k = 0; k < m_folded.size() && lookup.candidates.size() < kMaxCandidates; ++k) {
         if (m_folded[k].contains(key)) lookup.candidates.push_back(int(k) + 1);
     }
     return lookup;

@@ -30,9 +30,7 @@ std::vector<WorkbookProblem> WorkbookProblems(const CatalogueFaults& faults) {
     }
     for (const CellFault& cell : faults.failing) {
         problems.push_back({cell.row, cell.column.isNull() ? QString() : QString(cell.column),
-                            cell.text,
-                            FailingCellReason(cell.fault),
-                            cell.fault});
+                            cell.text, FailingCellReason(cell.fault), cell.fault});
     }
     // Row by row, and within a row C, D, E; too many banks comes first, as the check meets it.
     std::stable_sort(problems.begin(), problems.end(),

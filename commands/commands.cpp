@@ -104,9 +104,8 @@ QString quoted(const QString& text) {
 QString failingCellLine(const CellFault& cell) {
     if (cell.fault == CheckFault::TooManyBanks)
         return QStringLiteral("лист banks: %1").arg(messages::FaultReason(cell.fault));
-    QString place = QStringLiteral("лист banks, строка %1, столбец %2")
-                        .arg(cell.row)
-                        .arg(QString(cell.column));
+    QString place =
+        QStringLiteral("лист banks, строка %1, столбец %2").arg(cell.row).arg(QString(cell.column));
     if (cell.fault == CheckFault::TooManyElements)
         return place + QStringLiteral(": ") + messages::FaultReason(cell.fault);
     return place + QStringLiteral(": ") + quoted(cell.text) + QStringLiteral(" — ") +
@@ -128,7 +127,8 @@ QStringList listed(const Items& items, Line&& line) {
     QStringList lines;
     const qsizetype shown = std::min<qsizetype>(qsizetype(items.size()), kMaxListedFaults);
     for (qsizetype k = 0; k < shown; ++k) lines << line(items[std::size_t(k)]);
-    if (qsizetype(items.size()) > shown) lines << messages::AndMore(qsizetype(items.size()) - shown);
+    if (qsizetype(items.size()) > shown)
+        lines << messages::AndMore(qsizetype(items.size()) - shown);
     return lines;
 }
 

@@ -25,11 +25,13 @@ inline QString LoadFailedCode() {
 // The check after a load whose banks hold a cell that fails every check: that cell, as the
 // load's warning names it, and what to do.
 inline QString CheckStoppedByCell(const QString& cellLine) {
-    return QStringLiteral("Проверка не выполняется: в книге ошибка, из-за которой не проходит "
-                          "ни одна проверка:\r\n") +
+    return QStringLiteral(
+               "Проверка не выполняется: в книге ошибка, из-за которой не проходит "
+               "ни одна проверка:\r\n") +
            cellLine +
-           QStringLiteral("\r\nИсправьте книгу и загрузите данные снова кнопкой "
-                          "\"Загрузить данные\".");
+           QStringLiteral(
+               "\r\nИсправьте книгу и загрузите данные снова кнопкой "
+               "\"Загрузить данные\".");
 }
 
 // Also the one text of every other failure of the check.
@@ -136,7 +138,8 @@ inline QString CheckFailsReason(const QString& place) {
 inline QString CheckFailsForEveryClient(const QString& place, CheckFault fault) {
     QString reason = FaultReason(fault) + QStringLiteral(": ") + EveryCheckFails() + u'.';
     reason[0] = reason[0].toUpper();
-    return QStringLiteral("проверка не выполняется ни для одного клиента: %1: %2").arg(place, reason);
+    return QStringLiteral("проверка не выполняется ни для одного клиента: %1: %2")
+        .arg(place, reason);
 }
 inline QString ExplanationSummary(int age, const QString& region, bool hasNdfl, int accepted,
                                   int banks) {

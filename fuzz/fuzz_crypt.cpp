@@ -15,7 +15,8 @@ using namespace velista;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    const std::size_t infoSize = std::min<std::size_t>(size - 2, data[0] | std::size_t(data[1]) << 8);
+    const std::size_t infoSize =
+        std::min<std::size_t>(size - 2, data[0] | std::size_t(data[1]) << 8);
     const QByteArray info = fuzz::bytesOf(data + 2, infoSize);
     const char* package = reinterpret_cast<const char*>(data + 2 + infoSize);
     const QString name = QStringLiteral("fuzz.xlsx");
@@ -25,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::checkError(decrypted.error());
         return 0;
     }
-    Result<std::unique_ptr<Workbook>> opened = OpenZipWorkbook(std::move(decrypted).value(), name, {});
+    Result<std::unique_ptr<Workbook>> opened =
+        OpenZipWorkbook(std::move(decrypted).value(), name, {});
     if (!opened) {
         fuzz::checkError(opened.error());
         return 0;

@@ -3,8 +3,8 @@
 
 #include <QFile>
 #include <algorithm>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <optional>
 
@@ -167,7 +167,8 @@ Result<std::unique_ptr<Workbook>> OpenSettledWorkbook(const QString& path,
 
 Result<std::unique_ptr<Workbook>> OpenWorkbookBytes(QByteArray bytes, const QString& fileName,
                                                     CellWindow window) {
-    return OrOutOfMemory(fileName, [&] { return openByContent(std::move(bytes), fileName, window); });
+    return OrOutOfMemory(fileName,
+                         [&] { return openByContent(std::move(bytes), fileName, window); });
 }
 
 }  // namespace velista

@@ -38,7 +38,8 @@ ExplanationModel::ExplanationModel(const Catalogue& catalogue, const CheckClient
     : QAbstractTableModel(parent),
       m_catalogue(catalogue),
       m_client(client),
-      m_explanation(ExplainCheck(catalogue, client.age, client.regionNumber, client.hasNdfl, locale)) {}
+      m_explanation(
+          ExplainCheck(catalogue, client.age, client.regionNumber, client.hasNdfl, locale)) {}
 
 int ExplanationModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_explanation.banks.size());
@@ -107,7 +108,8 @@ QStringList ExplanationModel::reasons(int row) const {
                                                  quoted(bank.RegionIds.toString()));
     }
     if (verdict.needsNdfl) reasons << messages::NeedsNdflReason();
-    if (m_explanation.failure) reasons << messages::CheckFailsReason(cellPlace(*m_explanation.failure));
+    if (m_explanation.failure)
+        reasons << messages::CheckFailsReason(cellPlace(*m_explanation.failure));
     return reasons;
 }
 
@@ -143,8 +145,7 @@ ExplanationWindow::ExplanationWindow(const Catalogue& catalogue, const CheckClie
     const QString* region = catalogue.Regions.elementAt(client.regionNumber);
     m_summary = new QLabel(
         messages::ExplanationSummary(client.age, OnOneLine(region ? *region : QString()),
-                                     client.hasNdfl, m_model->acceptedCount(),
-                                     m_model->rowCount()),
+                                     client.hasNdfl, m_model->acceptedCount(), m_model->rowCount()),
         this);
     m_summary->setObjectName(QStringLiteral("summary"));
     m_summary->setTextFormat(Qt::PlainText);
@@ -167,7 +168,8 @@ ExplanationWindow::ExplanationWindow(const Catalogue& catalogue, const CheckClie
     m_shown->setFilterKeyColumn(ExplanationModel::NameColumn);
     m_shown->setFilterRole(Qt::UserRole);
     m_shown->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    connect(m_filter, &QLineEdit::textChanged, m_shown, &QSortFilterProxyModel::setFilterFixedString);
+    connect(m_filter, &QLineEdit::textChanged, m_shown,
+            &QSortFilterProxyModel::setFilterFixedString);
 
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("banks"));
@@ -188,8 +190,8 @@ ExplanationWindow::ExplanationWindow(const Catalogue& catalogue, const CheckClie
                            fontMetrics().horizontalAdvance(messages::BankRefuses()) + 24);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    QPushButton* copyAll = buttons->addButton(QStringLiteral("Копировать всё"),
-                                              QDialogButtonBox::ActionRole);
+    QPushButton* copyAll =
+        buttons->addButton(QStringLiteral("Копировать всё"), QDialogButtonBox::ActionRole);
     copyAll->setObjectName(QStringLiteral("copyAll"));
     copyAll->setAutoDefault(false);
     buttons->button(QDialogButtonBox::Close)->setAutoDefault(false);
@@ -229,7 +231,8 @@ QString ExplanationWindow::textOf(const QList<int>& rows) const {
 QString ExplanationWindow::textOfAllShown() const {
     QList<int> rows;
     rows.reserve(m_shown->rowCount());
-    for (int r = 0; r < m_shown->rowCount(); ++r) rows << m_shown->mapToSource(m_shown->index(r, 0)).row();
+    for (int r = 0; r < m_shown->rowCount(); ++r)
+        rows << m_shown->mapToSource(m_shown->index(r, 0)).row();
     return textOf(rows);
 }
 

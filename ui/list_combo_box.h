@@ -16,9 +16,9 @@ namespace velista {
 class ListComboBox : public QComboBox {
 public:
     enum class TypedMatch {
-        None,          // typed text never selects
-        Trimmed,       // the text without the blanks around it equals an item
-        AnyCase,       // the text equals an item, ignoring case
+        None,     // typed text never selects
+        Trimmed,  // the text without the blanks around it equals an item
+        AnyCase,  // the text equals an item, ignoring case
     };
 
     explicit ListComboBox(const QString& initialText, QWidget* parent = nullptr);

@@ -78,10 +78,9 @@ MessageList::MessageList(const ListMessage& message, QWidget* parent)
         widest = std::max(widest, metrics.horizontalAdvance(block.text()));
     const int margins = 2 * frameWidth() + 2 * int(document()->documentMargin());
     const int rows = std::clamp<int>(int(message.lines.size()), 2, kMostRowsShown);
-    m_wanted = QSize(std::max(kLeastListWidth,
-                              widest + margins + verticalScrollBar()->sizeHint().width()),
-                     rows * metrics.lineSpacing() + margins +
-                         horizontalScrollBar()->sizeHint().height());
+    m_wanted =
+        QSize(std::max(kLeastListWidth, widest + margins + verticalScrollBar()->sizeHint().width()),
+              rows * metrics.lineSpacing() + margins + horizontalScrollBar()->sizeHint().height());
 }
 
 QSize MessageList::minimumSizeHint() const {
@@ -120,8 +119,7 @@ void MessageList::contextMenuEvent(QContextMenuEvent* event) {
     copy->setShortcut(QKeySequence::Copy);
     connect(copy, &QAction::triggered, this, &MessageList::copyToClipboard);
     menu.addSeparator();
-    QAction* all =
-        menu.addAction(QCoreApplication::translate("QWidgetTextControl", "Select All"));
+    QAction* all = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "Select All"));
     all->setShortcut(QKeySequence::SelectAll);
     connect(all, &QAction::triggered, this, &QPlainTextEdit::selectAll);
     menu.exec(event->globalPos());
@@ -145,7 +143,8 @@ ListMessageBox::ListMessageBox(const ListMessage& message, QWidget* parent) : QD
     const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("icon"));
-    icon->setPixmap(style()->standardIcon(iconKind, nullptr, this)
+    icon->setPixmap(style()
+                        ->standardIcon(iconKind, nullptr, this)
                         .pixmap(QSize(iconSize, iconSize), devicePixelRatio()));
     icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
@@ -161,8 +160,7 @@ ListMessageBox::ListMessageBox(const ListMessage& message, QWidget* parent) : QD
     m_ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     if (message.explain) {
-        m_whyNot = buttons->addButton(messages::WhyNotOthers(),
-                                      QDialogButtonBox::ActionRole);
+        m_whyNot = buttons->addButton(messages::WhyNotOthers(), QDialogButtonBox::ActionRole);
         m_whyNot->setObjectName(QStringLiteral("whyNot"));
         m_whyNot->setAutoDefault(false);
         connect(m_whyNot, &QPushButton::clicked, this, [this] {
@@ -198,8 +196,8 @@ ListMessageBox::ListMessageBox(const ListMessage& message, QWidget* parent) : QD
 
     // A name wider than most of the screen scrolls sideways rather than widen the box further.
     QSize preferred = sizeHint();
-    preferred.setWidth(std::min(preferred.width(), std::max(minimumSizeHint().width(),
-                                                            area.width() * 2 / 3)));
+    preferred.setWidth(
+        std::min(preferred.width(), std::max(minimumSizeHint().width(), area.width() * 2 / 3)));
     resize(preferred.boundedTo(most));
     m_ok->setFocus();
 }

@@ -68,7 +68,8 @@ std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, MessageIcon icon,
 void ShowMessageBox(QWidget* parent, const ListMessage& message) {
     bool explain = false;
     if (message.lines.isEmpty()) {
-        const std::unique_ptr<QMessageBox> box = CreateMessageBox(parent, message.icon, message.text);
+        const std::unique_ptr<QMessageBox> box =
+            CreateMessageBox(parent, message.icon, message.text);
         QPushButton* whyNot = message.explain ? AddWhyNotButton(*box) : nullptr;
         box->exec();
         explain = whyNot && box->clickedButton() == whyNot;
@@ -108,8 +109,8 @@ WaitPointer::~WaitPointer() {
     QApplication::restoreOverrideCursor();
 }
 
-MainWindow::MainWindow(Catalogue& catalogue, MessagePresenter presenter,
-                       QuestionPresenter asker, QWidget* parent)
+MainWindow::MainWindow(Catalogue& catalogue, MessagePresenter presenter, QuestionPresenter asker,
+                       QWidget* parent)
     : QWidget(parent),
       m_catalogue(catalogue),
       m_presenter(std::move(presenter)),
@@ -218,7 +219,8 @@ bool MainWindow::checkAgainstWorkbook() {
         case WorkbookSinceLoad::Unchanged:
             return true;
         case WorkbookSinceLoad::Unreachable:
-            showMessage(MessageIcon::Warning, messages::WorkbookUnreachable(m_catalogue.DatabasePath));
+            showMessage(MessageIcon::Warning,
+                        messages::WorkbookUnreachable(m_catalogue.DatabasePath));
             return true;
         case WorkbookSinceLoad::Changed:
             break;

@@ -14,7 +14,10 @@ namespace velista {
 struct CellWindow {
     CellWindow() = default;
     CellWindow(int first, int last, int lastRowKept = limits::kMaxRows, QStringList sheetsRead = {})
-        : firstColumn(first), lastColumn(last), lastRow(lastRowKept), sheets(std::move(sheetsRead)) {}
+        : firstColumn(first),
+          lastColumn(last),
+          lastRow(lastRowKept),
+          sheets(std::move(sheetsRead)) {}
 
     int firstColumn = 1;
     int lastColumn = limits::kMaxColumns;

@@ -31,9 +31,9 @@ ReadError ZipError(int code, const QString& fileName, const QString& part = {});
 // inflates is counted against limits::kMaxInflatedPartBytes for the part and
 // limits::kMaxInflatedTotalBytes for the archive, whatever the entries declare; how well a part
 // compresses is no bound of its own, since well-compressed real sheets are common and streaming
-// keeps what they cost to what the readers keep of them. A stored or deflated part must also inflate
-// to exactly the size its entry declares, with the CRC-32 it declares: DamagedContainer if not,
-// as soon as it runs past that size.
+// keeps what they cost to what the readers keep of them. A stored or deflated part must also
+// inflate to exactly the size its entry declares, with the CRC-32 it declares: DamagedContainer if
+// not, as soon as it runs past that size.
 class ZipArchive {
 public:
     // DamagedContainer for anything libzip refuses, for two entries of one name and for a

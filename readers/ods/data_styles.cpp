@@ -153,7 +153,8 @@ void DataStyles::startElement(const xml::Name& name, const xml::Attributes& attr
             const char* dataStyle = attributes.value(kStyleNs, "data-style-name");
             const char* parent = attributes.value(kStyleNs, "parent-style-name");
             if (styleName && (dataStyle || parent))
-                m_cellStyles[styleName] = CellStyle{dataStyle ? dataStyle : "", parent ? parent : ""};
+                m_cellStyles[styleName] =
+                    CellStyle{dataStyle ? dataStyle : "", parent ? parent : ""};
         } else if (name.local == "map" && m_current) {
             const char* condition = attributes.value(kStyleNs, "condition");
             const char* apply = attributes.value(kStyleNs, "apply-style-name");
@@ -260,9 +261,9 @@ DataStyles::PartCode DataStyles::partCode(const DataStyle& style, const Part& pa
     if (element == "number") {
         if (!a.count("decimal-places") && style.kind == "number-style" && style.parts.size() == 1)
             return {PartCode::Whole, QStringLiteral("General")};
-        return {PartCode::Append, integerDigits(intAttribute(a, "min-integer-digits", 1),
-                                                isTrue(a, "grouping")) +
-                                      decimals(a) + scaling(a)};
+        return {PartCode::Append,
+                integerDigits(intAttribute(a, "min-integer-digits", 1), isTrue(a, "grouping")) +
+                    decimals(a) + scaling(a)};
     }
     if (element == "scientific-number") return {PartCode::Append, scientificCode(a)};
     if (element == "fraction") return {PartCode::Append, fractionCode(a)};
@@ -313,10 +314,10 @@ QString DataStyles::formatCode(const std::string& name, int depth) const {
         const auto calendar = p.attributes.find("calendar");
         return calendar != p.attributes.end() && calendar->second == "gengou";
     });
-    QString code = numeralTag(style.transliteration,
-                              style.transliterationLanguage.empty() ? style.language
-                                                                    : style.transliterationLanguage,
-                              eras);
+    QString code = numeralTag(
+        style.transliteration,
+        style.transliterationLanguage.empty() ? style.language : style.transliterationLanguage,
+        eras);
     bool leadingUnit = true;
     for (const Part& part : style.parts) {
         PartCode piece = partCode(style, part, leadingUnit);
@@ -395,7 +396,8 @@ const DataStyles::CellFormat& DataStyles::cellFormat(const std::string& styleNam
             // The names of months and days in the style's own language, where it names one
             // that the locale data knows.
             std::optional<QLocale> names;
-            if (!style.language.empty() && (style.kind == "date-style" || style.kind == "time-style")) {
+            if (!style.language.empty() &&
+                (style.kind == "date-style" || style.kind == "time-style")) {
                 const std::string tag =
                     style.country.empty() ? style.language : style.language + '_' + style.country;
                 QLocale locale(QString::fromStdString(tag));

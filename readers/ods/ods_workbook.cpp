@@ -487,10 +487,10 @@ private:
     // unmarked, its value is 0 and the text one of the errors spreadsheet programs show.
     bool errorResult(QString& text) {
         if (!m_cell.formula || (!m_cell.errorResult && m_value != "0")) return false;
-        static const QStringList kErrors = {
-            QStringLiteral("#NULL!"), QStringLiteral("#DIV/0!"), QStringLiteral("#VALUE!"),
-            QStringLiteral("#REF!"),  QStringLiteral("#NAME?"),  QStringLiteral("#NUM!"),
-            QStringLiteral("#N/A")};
+        static const QStringList kErrors = {QStringLiteral("#NULL!"),  QStringLiteral("#DIV/0!"),
+                                            QStringLiteral("#VALUE!"), QStringLiteral("#REF!"),
+                                            QStringLiteral("#NAME?"),  QStringLiteral("#NUM!"),
+                                            QStringLiteral("#N/A")};
         QString stored = storedText();
         if (!m_cell.errorResult && !kErrors.contains(stored) && !stored.startsWith(u"Err:"))
             return false;
@@ -580,7 +580,7 @@ private:
     static constexpr std::int64_t kRoomAfterCells = 16'384;
     static constexpr std::int64_t kRoomFactor = 16;
     std::int64_t m_roomLeft;  // cells the part's declared size leaves room for
-    xml::TextCache m_shown;  // paragraph texts by their bytes
+    xml::TextCache m_shown;   // paragraph texts by their bytes
     // Rendered values; the formats stay where DataStyles keeps them, the context is set once
     // the null date is read, before the first table.
     numfmt::NumberTextCache m_numberTexts;

@@ -310,10 +310,9 @@ struct FilePass {
     }
     // Every encrypted range after the record, through `cipher`.
     Decryption decryptWith(Rc4Blocks& cipher) const {
-        forEachEncryptedRange(stream, size, after,
-                              [&](qsizetype at, qsizetype count, qsizetype) {
-                                  cipher.decryptAt(stream, at, count);
-                              });
+        forEachEncryptedRange(stream, size, after, [&](qsizetype at, qsizetype count, qsizetype) {
+            cipher.decryptAt(stream, at, count);
+        });
         return outcome(Decryption::Outcome::Decrypted);
     }
 };
@@ -329,16 +328,18 @@ Decryption decryptXor(const FilePass& pass, qsizetype xorAt) {
         return outcome(Decryption::Outcome::WrongPassword);
     const std::array<std::uint8_t, 16> array = xorArray();
     char* stream = pass.stream;
-    forEachEncryptedRange(
-        stream, pass.size, pass.after, [&](qsizetype offset, qsizetype count, qsizetype recordSize) {
-            // The array index runs on from the record's end offset, [MS-XLS] 2.2.10.
-            std::size_t index = std::size_t(offset + recordSize) % 16;
-            for (qsizetype i = 0; i < count; ++i) {
-                const std::uint8_t v = std::uint8_t(stream[offset + i]) ^ array[index];
-                stream[offset + i] = char(std::uint8_t(v >> 5 | v << 3));
-                index = (index + 1) % 16;
-            }
-        });
+    forEachEncryptedRange(stream, pass.size, pass.after,
+                          [&](qsizetype offset, qsizetype count, qsizetype recordSize) {
+                              // The array index runs on from the record's end offset,
+                              // [MS-XLS] 2.2.10.
+                              std::size_t index = std::size_t(offset + recordSize) % 16;
+                              for (qsizetype i = 0; i < count; ++i) {
+                                  const std::uint8_t v =
+                                      std::uint8_t(stream[offset + i]) ^ array[index];
+                                  stream[offset + i] = char(std::uint8_t(v >> 5 | v << 3));
+                                  index = (index + 1) % 16;
+                              }
+                          });
     return outcome(Decryption::Outcome::Decrypted);
 }
 
@@ -363,8 +364,8 @@ Decryption decryptCryptoApi(const FilePass& pass) {
     const std::uint32_t hash = u32At(header + 12);
     std::uint32_t keyBits = u32At(header + 16);
     if (keyBits == 0) keyBits = 40;
-    if ((algorithm != 0 && algorithm != 0x6801) || (hash != 0 && hash != 0x8004) ||
-        keyBits < 40 || keyBits > 128 || keyBits % 8 != 0) {
+    if ((algorithm != 0 && algorithm != 0x6801) || (hash != 0 && hash != 0x8004) || keyBits < 40 ||
+        keyBits > 128 || keyBits % 8 != 0) {
         return pass.unknown(QStringLiteral("RC4 CryptoAPI: алгоритм 0x%1, хеш 0x%2, ключ %3 бит")
                                 .arg(algorithm, 4, 16, QLatin1Char('0'))
                                 .arg(hash, 4, 16, QLatin1Char('0'))
@@ -386,7 +387,11 @@ Decryption decryptCryptoApi(const FilePass& pass) {
 
 Decryption DecryptStream(char* stream, qsizetype size, qsizetype filePassOffset, bool biff8) {
     const qsizetype length = u16At(stream + filePassOffset + 2);
-    const FilePass pass{stream, size, filePassOffset, length, stream + filePassOffset + 4,
+    const FilePass pass{stream,
+                        size,
+                        filePassOffset,
+                        length,
+                        stream + filePassOffset + 4,
                         filePassOffset + 4 + length};
     // FILEPASS, [MS-XLS] 2.4.117: BIFF5 holds XORObfuscation alone, BIFF8 a type before it.
     if (!biff8) return decryptXor(pass, 0);

@@ -205,8 +205,8 @@ private:
     cfb::StreamBytes m_stream;
     bool m_namedWorkbook;
     Biff m_biff = Biff::V8;
-    int m_oldBiff = 0;        // 2, 3 or 4 before BIFF5
-    bool m_oldSheet = false;  // BIFF2 to BIFF4: the whole stream one worksheet
+    int m_oldBiff = 0;                   // 2, 3 or 4 before BIFF5
+    bool m_oldSheet = false;             // BIFF2 to BIFF4: the whole stream one worksheet
     std::optional<CodePage> m_codePage;  // BIFF5 only: BIFF8 strings are Unicode
     numfmt::RenderContext m_context;
     std::vector<SheetEntry> m_sheets;
@@ -388,9 +388,9 @@ Status XlsWorkbook::readOldBof(const Record& record, int version) {
     if (version == 4 && kind == 0x0100) return Ok();
     if (version == 2 || kind == 0x0010 || kind == 0x0040) {
         m_oldSheet = true;
-        m_sheets.push_back({version == 2 ? QFileInfo(fileName()).completeBaseName()
-                                         : QStringLiteral("Sheet1"),
-                            0, false});
+        m_sheets.push_back(
+            {version == 2 ? QFileInfo(fileName()).completeBaseName() : QStringLiteral("Sheet1"), 0,
+             false});
         return Ok();
     }
     static const char* const kNames[] = {"Excel 2.x (BIFF2)", "Excel 3.0 (BIFF3)",
@@ -469,9 +469,9 @@ Status XlsWorkbook::formatRecord(const Record& record, Globals& globals) {
 
 // BOUNDSHEET, [MS-XLS] 2.4.28: worksheets (type 0) and Excel 4 macro sheets (type 1), whose
 // cells are stored as a worksheet's, are sheets as spreadsheet programs list them; chart sheets
-// (type 2) are listed too, with no cells; modules are not sheets. A record shorter than its fields is read as far as
-// it goes, as spreadsheet programs read it: its name cut where the record ends, a missing type
-// a worksheet's; one without the sheet's position names no sheet that could be found.
+// (type 2) are listed too, with no cells; modules are not sheets. A record shorter than its fields
+// is read as far as it goes, as spreadsheet programs read it: its name cut where the record ends, a
+// missing type a worksheet's; one without the sheet's position names no sheet that could be found.
 Status XlsWorkbook::boundSheetRecord(const Record& record, Globals& globals) {
     if (record.size < 4) return Ok();
     const std::uint32_t offset = u32At(record.data);
@@ -590,7 +590,8 @@ const numfmt::NumberFormat& XlsWorkbook::parseFormatOfXf(std::uint16_t xf) {
 class RowAssembler {
 public:
     RowAssembler(const CellWindow& window, RowSink& sink)
-        : m_first(window.firstColumn), m_texts(std::size_t(window.lastColumn - window.firstColumn + 1)),
+        : m_first(window.firstColumn),
+          m_texts(std::size_t(window.lastColumn - window.firstColumn + 1)),
           m_sink(sink) {}
 
     [[nodiscard]] bool put(int row, int column, QString text) {
@@ -725,8 +726,7 @@ Status XlsWorkbook::walkSheet(int index, Cells& cells) {
             continue;
         }
         if (depth != 1) continue;
-        if (Status s = m_oldBiff ? oldRecord(record, walk) : cellRecord(record, walk); !s)
-            return s;
+        if (Status s = m_oldBiff ? oldRecord(record, walk) : cellRecord(record, walk); !s) return s;
     }
     return Ok();
 }
@@ -772,7 +772,8 @@ struct CellHead {
     int column;
     std::uint16_t xf;
 
-    explicit CellHead(const char* d) : row(u16At(d) + 1), column(u16At(d + 2) + 1), xf(u16At(d + 4)) {}
+    explicit CellHead(const char* d)
+        : row(u16At(d) + 1), column(u16At(d + 2) + 1), xf(u16At(d + 4)) {}
 };
 
 template <typename Cells>
@@ -817,7 +818,8 @@ Status XlsWorkbook::mulRkRecord(const Record& record, SheetWalk<Cells>& walk) {
         const int column = first + i;
         if (!win.containsColumn(column)) continue;
         const char* pair = d + 4 + 6 * i;
-        if (Status s = walk.put(*this, row, column, numberText(u16At(pair), rkValue(u32At(pair + 2))));
+        if (Status s =
+                walk.put(*this, row, column, numberText(u16At(pair), rkValue(u32At(pair + 2))));
             !s)
             return s;
     }
@@ -883,7 +885,8 @@ Status XlsWorkbook::formulaRecord(const Record& record, SheetWalk<Cells>& walk) 
 template <typename Cells>
 Status XlsWorkbook::formulaResult(int row, int column, std::uint16_t xf, const char* value,
                                   SheetWalk<Cells>& walk) {
-    if (u16At(value + 6) != 0xFFFF) return walk.put(*this, row, column, numberText(xf, f64At(value)));
+    if (u16At(value + 6) != 0xFFFF)
+        return walk.put(*this, row, column, numberText(xf, f64At(value)));
     switch (std::uint8_t(value[0])) {
         case 0:  // a string, in the STRING record that follows
             walk.stringPending = true;
@@ -910,10 +913,9 @@ Status XlsWorkbook::oldRecord(const Record& record, SheetWalk<Cells>& walk) {
             // A byte string; BIFF4 puts two unused bytes before it. A cut one is General.
             const int skip = record.type == old::kFormat4 ? 2 : 0;
             const int count = record.size > skip ? std::uint8_t(d[skip]) : -1;
-            m_formatCodes[walk.formatCount++] =
-                count >= 0 && record.size >= skip + 1 + count
-                    ? m_codePage->decode(d + skip + 1, count)
-                    : QString();
+            m_formatCodes[walk.formatCount++] = count >= 0 && record.size >= skip + 1 + count
+                                                    ? m_codePage->decode(d + skip + 1, count)
+                                                    : QString();
             return Ok();
         }
         case old::kXf2:
@@ -957,8 +959,8 @@ Status XlsWorkbook::biff2CellRecord(const Record& record, SheetWalk<Cells>& walk
     static constexpr struct {
         std::uint16_t type;
         int size;
-    } kSizes[] = {{old::kBlank2, 7},   {old::kInteger2, 9}, {old::kNumber2, 15},
-                  {old::kLabel2, 8},   {old::kBoolErr2, 9}, {old::kFormula2, 17}};
+    } kSizes[] = {{old::kBlank2, 7}, {old::kInteger2, 9}, {old::kNumber2, 15},
+                  {old::kLabel2, 8}, {old::kBoolErr2, 9}, {old::kFormula2, 17}};
     if (record.type == old::kString2) {
         if (!walk.stringPending) return Ok();
         walk.stringPending = false;

@@ -126,8 +126,8 @@ protected:
         SheetCells cells(window());
         std::vector<xlsx::PendingString> pending;
         xlsx::WorksheetContext context{m_strings, m_formats,
-                                       numfmt::RenderContext{QLocale(), m_date1904},
-                                       m_names[index], m_selectiveStrings ? &pending : nullptr};
+                                       numfmt::RenderContext{QLocale(), m_date1904}, m_names[index],
+                                       m_selectiveStrings ? &pending : nullptr};
         if (Status s = xlsx::ParseWorksheet(*m_zip, *part, context, cells); !s) return s.error();
         if (Status s = putPending(pending, context, *part, cells); !s) return s.error();
         cells.finish();

@@ -114,9 +114,9 @@ TEST(SelectBanks, ElementsRoundHalfToEvenBeforeTheRegionTest) {
 
 // Whole numbers up to 65,535 are kept in 16 bits, others as they were read: both match alike.
 TEST(SelectBanks, ElementsEitherSideOfSixteenBits) {
-    Catalogue catalogue = catalogueOf(1, {bank("small", "18", "65", "65535,1"),
-                                          bank("wide", "18", "65", "65536,1"),
-                                          bank("mixed", "18", "65", "65535,65536")});
+    Catalogue catalogue =
+        catalogueOf(1, {bank("small", "18", "65", "65535,1"), bank("wide", "18", "65", "65536,1"),
+                        bank("mixed", "18", "65", "65535,65536")});
     catalogue.Regions.resize(65536);
     EXPECT_EQ(SelectBanks(catalogue, 30, 65535, false, QLocale::c()), (Banks{1, 3}));
     EXPECT_EQ(SelectBanks(catalogue, 30, 65536, false, QLocale::c()), (Banks{2, 3}));

@@ -168,9 +168,9 @@ TEST(LoadCommand, RealLoaderOnMissingFileReportsFileAndNumber) {
     EXPECT_NE(outcome.error.number, 0);
     EXPECT_EQ(view.calls, (QStringList{"default", "warning"}));
     ASSERT_EQ(view.messages.size(), 1);
-    EXPECT_TRUE(view.messages[0].startsWith(
-        QString::fromUtf8("Ошибка загрузки данных.\r\n"
-                          "диагностика:")));
+    EXPECT_TRUE(
+        view.messages[0].startsWith(QString::fromUtf8("Ошибка загрузки данных.\r\n"
+                                                      "диагностика:")));
     EXPECT_TRUE(view.messages[0].contains(u"/nonexistent/datalists.xls"));
     EXPECT_TRUE(view.messages[0].endsWith(QString::fromUtf8("\r\nкод ошибки:") +
                                           QString::number(outcome.error.number)));
@@ -341,8 +341,9 @@ QString stoppedBy(const char* cellLine) {
                "Проверка не выполняется: в книге ошибка, из-за которой не проходит ни одна "
                "проверка:\r\n") +
            QString::fromUtf8(cellLine) +
-           QString::fromUtf8("\r\nИсправьте книгу и загрузите данные снова кнопкой \"Загрузить "
-                             "данные\".");
+           QString::fromUtf8(
+               "\r\nИсправьте книгу и загрузите данные снова кнопкой \"Загрузить "
+               "данные\".");
 }
 
 TEST(CheckCommand, NoMatchAndFailures) {

@@ -64,7 +64,8 @@ QByteArray XlsxWithSheets(RawEntry regions, RawEntry banks, std::optional<RawEnt
                                   StoredRawEntry("_rels/.rels", rels),
                                   StoredRawEntry("xl/workbook.xml", workbook),
                                   StoredRawEntry("xl/_rels/workbook.xml.rels", workbookRels),
-                                  std::move(regions), std::move(banks)};
+                                  std::move(regions),
+                                  std::move(banks)};
     if (strings) {
         strings->name = "xl/sharedStrings.xml";
         entries.push_back(std::move(*strings));
@@ -116,7 +117,7 @@ QByteArray externalEntityDoctype(const char* root) {
 
 QByteArray xlsxOfSheet(const QByteArray& cells, const QByteArray& prolog = {}) {
     return XlsxWithSheets(StoredRawEntry({}, SheetXml(cells, prolog)),
-                                StoredRawEntry({}, SheetXml({})));
+                          StoredRawEntry({}, SheetXml({})));
 }
 
 QByteArray odsOfRows(const QByteArray& rows, const QByteArray& prolog = {}) {
@@ -168,9 +169,9 @@ QByteArray odsLongToken(const QByteArray& head, const QByteArray& tail) {
     const qsizetype at = xml.indexOf('@');
     // The rows go into both tables; the long token only into the first.
     const qsizetype second = xml.indexOf('@', at + 1);
-    return OdsWithContent(DeflatedRepeat({}, xml.left(at) + head, "x", kLongToken,
-                                         tail + xml.mid(at + 1, second - at - 1) +
-                                             xml.mid(second + 1)));
+    return OdsWithContent(
+        DeflatedRepeat({}, xml.left(at) + head, "x", kLongToken,
+                       tail + xml.mid(at + 1, second - at - 1) + xml.mid(second + 1)));
 }
 
 const QByteArray kXlsxRow = "<row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>1</t></is></c></row>";
@@ -216,7 +217,9 @@ const std::vector<HostileFile>& HostileFiles() {
          ReadErrorCode::DamagedContainer},
         // The cell the loader reads first, with an attribute it never asks for.
         {"long-attribute.xlsx",
-         [] { return xlsxLongToken("<row r=\"1\"><c r=\"B1\" t=\"inlineStr\" x=\"", "\"/></row>"); },
+         [] {
+             return xlsxLongToken("<row r=\"1\"><c r=\"B1\" t=\"inlineStr\" x=\"", "\"/></row>");
+         },
          ReadErrorCode::XmlTokenTooLong},
         // Column A, which the loader never reads.
         {"long-text.xlsx",
@@ -242,16 +245,19 @@ const std::vector<HostileFile>& HostileFiles() {
          [] {
              const QByteArray content = OdsContentXml("<table:table-row/>");
              const qsizetype split = content.indexOf("<table:table-row/>");
-             return OdsWithContent(
-                 DeflatedRepeat({}, content.left(split), kBombFill, kBombFills, content.mid(split)));
+             return OdsWithContent(DeflatedRepeat({}, content.left(split), kBombFill, kBombFills,
+                                                  content.mid(split)));
          },
          ReadErrorCode::PartTooLarge},
         {"entity-bomb.ods",
-         [] { return odsOfRows(odsRegionRow("&l9;"), entityBombDoctype("office:document-content")); },
+         [] {
+             return odsOfRows(odsRegionRow("&l9;"), entityBombDoctype("office:document-content"));
+         },
          ReadErrorCode::UnsafeXml},
         {"external-entity.ods",
          [] {
-             return odsOfRows(odsRegionRow("&x;"), externalEntityDoctype("office:document-content"));
+             return odsOfRows(odsRegionRow("&x;"),
+                              externalEntityDoctype("office:document-content"));
          },
          ReadErrorCode::UnsafeXml},
         {"truncated.ods", [] { return builtWorkbook(true).chopped(200); },
@@ -270,8 +276,7 @@ const std::vector<HostileFile>& HostileFiles() {
                                  "</text:p></table:table-cell></table:table-row>");
          },
          ReadErrorCode::XmlTokenTooLong},
-        {"long-comment.ods",
-         [] { return odsLongToken(odsRegionRow("1") + "<!--", "-->"); },
+        {"long-comment.ods", [] { return odsLongToken(odsRegionRow("1") + "<!--", "-->"); },
          ReadErrorCode::XmlTokenTooLong},
         {"long-cdata.ods",
          [] {
@@ -320,13 +325,14 @@ std::vector<HostileFile> LongestLoadableTexts() {
         const QByteArray xml = OdsContentXml("@");
         const qsizetype at = xml.indexOf('@');
         const qsizetype second = xml.indexOf('@', at + 1);
-        return OdsWithContent(DeflatedRepeat({}, xml.left(at) + head, reference, count,
-                                             tail + xml.mid(at + 1, second - at - 1) +
-                                                 xml.mid(second + 1)));
+        return OdsWithContent(
+            DeflatedRepeat({}, xml.left(at) + head, reference, count,
+                           tail + xml.mid(at + 1, second - at - 1) + xml.mid(second + 1)));
     };
     const QByteArray cellXlsx = "<row r=\"1\"><c r=\"B1\" t=\"inlineStr\"";
-    const QByteArray cellOds = "<table:table-row><table:table-cell/><table:table-cell "
-                               "office:value-type=\"string\"";
+    const QByteArray cellOds =
+        "<table:table-row><table:table-cell/><table:table-cell "
+        "office:value-type=\"string\"";
     return {
         {"longest-text.xlsx", [=] { return xlsx(cellXlsx + "><is><t>", "</t></is></c></row>"); },
          ReadErrorCode(0)},
@@ -337,12 +343,14 @@ std::vector<HostileFile> LongestLoadableTexts() {
          },
          ReadErrorCode(0)},
         {"longest-text.ods",
-         [=] { return ods(cellOds + "><text:p>", "</text:p></table:table-cell></table:table-row>"); },
+         [=] {
+             return ods(cellOds + "><text:p>", "</text:p></table:table-cell></table:table-row>");
+         },
          ReadErrorCode(0)},
         {"longest-attribute.ods",
          [=] {
              return ods(cellOds + " x=\"", "\"><text:p>" + reference.repeated(4) +
-                                              "</text:p></table:table-cell></table:table-row>");
+                                               "</text:p></table:table-cell></table:table-row>");
          },
          ReadErrorCode(0)},
     };

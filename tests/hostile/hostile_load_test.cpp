@@ -155,15 +155,17 @@ TEST(HostileLoad, WellCompressedPartsLoad) {
 
     const QByteArray notes = "<si><t>примечание к заявке, которое списки не читают</t></si>";
     const std::uint64_t noteCount = (std::uint64_t(10) << 20) / std::uint64_t(notes.size());
-    const QByteArray sst = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
-                           "main\"><si><t>Москва</t></si>";
+    const QByteArray sst =
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+        "main\"><si><t>Москва</t></si>";
     const auto sharedRef = [](int row, std::uint64_t index) {
         return "<row r=\"" + QByteArray::number(row) + "\"><c r=\"B" + QByteArray::number(row) +
                "\" t=\"s\"><v>" + QByteArray::number(qulonglong(index)) + "</v></c></row>";
     };
     const auto withStrings = [&](const QByteArray& cells) {
         return test::XlsxWithSheets(
-            test::StoredRawEntry({}, test::SheetXml(cells)), test::StoredRawEntry({}, test::SheetXml({})),
+            test::StoredRawEntry({}, test::SheetXml(cells)),
+            test::StoredRawEntry({}, test::SheetXml({})),
             test::DeflatedRepeat({}, sst, notes, noteCount, "<si><t>Тверь</t></si></sst>"));
     };
     struct Case {
@@ -181,7 +183,8 @@ TEST(HostileLoad, WellCompressedPartsLoad) {
          test::OdsWithContent(
              test::DeflatedRepeat({}, odsXml.left(odsAt), blanks, 64, odsXml.mid(odsAt))),
          {QString::fromUtf8("Москва")}},
-        {"unused-strings.xlsx", withStrings(sharedRef(1, 0) + sharedRef(2, noteCount + 1)),
+        {"unused-strings.xlsx",
+         withStrings(sharedRef(1, 0) + sharedRef(2, noteCount + 1)),
          {QString::fromUtf8("Москва"), QString::fromUtf8("Тверь")}},
     };
     for (const Case& c : cases) {
@@ -199,8 +202,8 @@ TEST(HostileLoad, WellCompressedPartsLoad) {
     }
 
     // A string the table does not hold is the damage it was when the table was kept whole.
-    const QString path = write(dir, QStringLiteral("missing-string.xlsx"),
-                               withStrings(sharedRef(1, noteCount + 2)));
+    const QString path =
+        write(dir, QStringLiteral("missing-string.xlsx"), withStrings(sharedRef(1, noteCount + 2)));
     const Outcome outcome = loadRefused(path);
     EXPECT_EQ(outcome.number, int(ReadErrorCode::DamagedXml));
     EXPECT_TRUE(outcome.text.endsWith(QStringLiteral("лист «regions», часть xl/worksheets/"

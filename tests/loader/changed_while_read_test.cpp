@@ -9,9 +9,9 @@
 
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
-#include <chrono>
 #include <thread>
 
 #include "base/read_error.h"
@@ -92,8 +92,8 @@ void keepSaving(const std::string& path, const QByteArray (&versions)[2], Save h
     for (int i = 0; !stop; ++i, ++saves) {
         const QByteArray& bytes = versions[i % 2];
         if (how != Save::Replaced) {
-            const int fd = ::open(path.c_str(),
-                                  O_WRONLY | O_CLOEXEC | (how == Save::InPlace ? O_TRUNC : 0));
+            const int fd =
+                ::open(path.c_str(), O_WRONLY | O_CLOEXEC | (how == Save::InPlace ? O_TRUNC : 0));
             if (fd < 0) continue;
             const qsizetype piece = bytes.size() / 4 + 1;
             for (qsizetype at = 0; at < bytes.size(); at += piece) {
@@ -120,8 +120,8 @@ struct Saver {
     std::atomic<int> saves{0};
     std::thread writer;
     Saver(const QString& path, const QByteArray (&versions)[2], Save how) {
-        writer = std::thread(keepSaving, QFile::encodeName(path).toStdString(),
-                             std::cref(versions), how, std::cref(stop), std::ref(saves));
+        writer = std::thread(keepSaving, QFile::encodeName(path).toStdString(), std::cref(versions),
+                             how, std::cref(stop), std::ref(saves));
         while (saves < 2) std::this_thread::yield();
     }
     ~Saver() {
@@ -132,7 +132,8 @@ struct Saver {
 
 QStringList regionsLoaded(const Catalogue& catalogue) {
     QStringList regions;
-    for (int r = 1; r <= catalogue.Regions.upperBound(); ++r) regions << *catalogue.Regions.elementAt(r);
+    for (int r = 1; r <= catalogue.Regions.upperBound(); ++r)
+        regions << *catalogue.Regions.elementAt(r);
     return regions;
 }
 
@@ -162,7 +163,8 @@ void expectWholeVersions(const QString& path, const QStringList (&expected)[2], 
                          const char* what) {
     int outcomes[3] = {0, 0, 0};  // version 1, version 2, being saved
     for (int i = 0; i < kLoads && !::testing::Test::HasFailure(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(i % 7 * 3));  // at any point of a save
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(i % 7 * 3));  // at any point of a save
         ShortWait wait;
         const int which = loadOneOf(path, expected, wait);
         if (which >= 0) ++outcomes[which];
@@ -174,8 +176,8 @@ void expectWholeVersions(const QString& path, const QStringList (&expected)[2], 
 TEST(ChangedWhileRead, EachLoadGivesOneVersionOrSaysItIsBeingSaved) {
     for (const char* format : {"xls", "xlsx", "ods"}) {
         for (const Save how : {Save::Replaced, Save::InPlace}) {
-            const std::string what =
-                std::string(format) + (how == Save::InPlace ? ", rewritten in place" : ", replaced");
+            const std::string what = std::string(format) +
+                                     (how == Save::InPlace ? ", rewritten in place" : ", replaced");
             SCOPED_TRACE(what);
             const QTemporaryDir dir;
             ASSERT_TRUE(dir.isValid());
@@ -206,7 +208,8 @@ TEST(ChangedWhileRead, SameSizeRewriteInPlaceGivesWholeVersions) {
         builder.sheet("banks");
         return builder.xls();
     };
-    const QByteArray versions[2] = {versionOf(QStringLiteral("A.")), versionOf(QStringLiteral("B."))};
+    const QByteArray versions[2] = {versionOf(QStringLiteral("A.")),
+                                    versionOf(QStringLiteral("B."))};
     ASSERT_EQ(versions[0].size(), versions[1].size());
     ASSERT_NE(versions[0], versions[1]);
     QStringList expected[2];
@@ -232,7 +235,8 @@ TEST(ChangedWhileRead, SameSizeRewriteInPlaceGivesWholeVersions) {
             // A moment after the load has looked at the file, while it reads it: 0 to 40 µs.
             const auto start =
                 std::chrono::steady_clock::now() + std::chrono::microseconds(i % 5 * 10);
-            while (std::chrono::steady_clock::now() < start) {}
+            while (std::chrono::steady_clock::now() < start) {
+            }
             const QByteArray& bytes = versions[i % 2];
             const qsizetype piece = bytes.size() / 8 + 1;
             for (qsizetype at = 0; at < bytes.size(); at += piece) {
@@ -332,11 +336,13 @@ TEST(ChangedWhileRead, AFileThatNeverSettlesIsBeingSaved) {
     std::thread writer([&] {
         const QByteArray bytes = version("xlsx", 2);
         while (!stop) {
-            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            const int fd =
+                ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
             if (fd < 0) continue;
             writeAll(fd, bytes.constData(), std::size_t(bytes.size() / 2));
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            writeAll(fd, bytes.constData() + bytes.size() / 2, std::size_t(bytes.size() - bytes.size() / 2));
+            writeAll(fd, bytes.constData() + bytes.size() / 2,
+                     std::size_t(bytes.size() - bytes.size() / 2));
             ::close(fd);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

@@ -24,7 +24,7 @@ constexpr std::uint16_t kDimensionsRecord = 0x0200;
 struct Cell {
     int row;
     int column;
-    QString text;    // a shared string when not empty
+    QString text;  // a shared string when not empty
     double number = 0;
 };
 
@@ -101,24 +101,56 @@ TEST(XlsRows, CellsOutOfRowOrderLoadAsTheSheetHoldsThem) {
         std::vector<Cell> cells;
     } cases[] = {
         {"in order",
-         {{2, 2, "Альфа"}, {2, 3, {}, 18}, {2, 4, {}, 65}, {2, 5, "1,2"}, {2, 6, "+"},
-          {3, 2, "Бета"}, {3, 3, {}, 21}, {3, 4, {}, 70}, {3, 5, "2"},
-          {4, 2, "Гамма"}, {4, 5, "1"}}},
+         {{2, 2, "Альфа"},
+          {2, 3, {}, 18},
+          {2, 4, {}, 65},
+          {2, 5, "1,2"},
+          {2, 6, "+"},
+          {3, 2, "Бета"},
+          {3, 3, {}, 21},
+          {3, 4, {}, 70},
+          {3, 5, "2"},
+          {4, 2, "Гамма"},
+          {4, 5, "1"}}},
         // Columns of a row in any order stay in order.
         {"columns reversed",
-         {{2, 6, "+"}, {2, 5, "1,2"}, {2, 4, {}, 65}, {2, 3, {}, 18}, {2, 2, "Альфа"},
-          {3, 5, "2"}, {3, 4, {}, 70}, {3, 3, {}, 21}, {3, 2, "Бета"},
-          {4, 5, "1"}, {4, 2, "Гамма"}}},
+         {{2, 6, "+"},
+          {2, 5, "1,2"},
+          {2, 4, {}, 65},
+          {2, 3, {}, 18},
+          {2, 2, "Альфа"},
+          {3, 5, "2"},
+          {3, 4, {}, 70},
+          {3, 3, {}, 21},
+          {3, 2, "Бета"},
+          {4, 5, "1"},
+          {4, 2, "Гамма"}}},
         // Bank 2's name comes after bank 3's row: read as it is, bank 2 would end the list.
         {"a name after a later row",
-         {{2, 2, "Альфа"}, {2, 3, {}, 18}, {2, 4, {}, 65}, {2, 5, "1,2"}, {2, 6, "+"},
-          {3, 3, {}, 21}, {3, 4, {}, 70}, {3, 5, "2"},
-          {4, 2, "Гамма"}, {4, 5, "1"}, {3, 2, "Бета"}}},
+         {{2, 2, "Альфа"},
+          {2, 3, {}, 18},
+          {2, 4, {}, 65},
+          {2, 5, "1,2"},
+          {2, 6, "+"},
+          {3, 3, {}, 21},
+          {3, 4, {}, 70},
+          {3, 5, "2"},
+          {4, 2, "Гамма"},
+          {4, 5, "1"},
+          {3, 2, "Бета"}}},
         // Rows from the last to the first.
         {"rows reversed",
-         {{4, 2, "Гамма"}, {4, 5, "1"},
-          {3, 2, "Бета"}, {3, 3, {}, 21}, {3, 4, {}, 70}, {3, 5, "2"},
-          {2, 2, "Альфа"}, {2, 3, {}, 18}, {2, 4, {}, 65}, {2, 5, "1,2"}, {2, 6, "+"}}},
+         {{4, 2, "Гамма"},
+          {4, 5, "1"},
+          {3, 2, "Бета"},
+          {3, 3, {}, 21},
+          {3, 4, {}, 70},
+          {3, 5, "2"},
+          {2, 2, "Альфа"},
+          {2, 3, {}, 18},
+          {2, 4, {}, 65},
+          {2, 5, "1,2"},
+          {2, 6, "+"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,17 +166,19 @@ TEST(XlsRows, CellsOutOfRowOrderLoadAsTheSheetHoldsThem) {
         }
     }
     // Out of order, the regions too: the later cell of row 1 wins, as in any reading.
-    const Loaded regions = load(workbook(
-        {{2, 2, QStringLiteral("Юг")}, {1, 2, QStringLiteral("Север")}, {3, 2, QStringLiteral("x")},
-         {3, 2, QStringLiteral("Запад")}},
-        {{2, 2, QStringLiteral("Альфа")}}));
+    const Loaded regions = load(workbook({{2, 2, QStringLiteral("Юг")},
+                                          {1, 2, QStringLiteral("Север")},
+                                          {3, 2, QStringLiteral("x")},
+                                          {3, 2, QStringLiteral("Запад")}},
+                                         {{2, 2, QStringLiteral("Альфа")}}));
     ASSERT_TRUE(regions.ok);
     EXPECT_EQ(regions.regions, (QStringList{QStringLiteral("Север"), QStringLiteral("Юг"),
                                             QStringLiteral("Запад")}));
 }
 
 TEST(XlsRows, DamageBelowTheStopRowStillFailsTheLoad) {
-    const std::vector<Cell> banks = {{2, 2, QStringLiteral("Альфа")}, {4, 2, QStringLiteral("Бета")}};
+    const std::vector<Cell> banks = {{2, 2, QStringLiteral("Альфа")},
+                                     {4, 2, QStringLiteral("Бета")}};
     const Loaded sound = load(workbook(kRegions, banks));
     ASSERT_TRUE(sound.ok);
     EXPECT_EQ(sound.banks, QStringList{QStringLiteral("Альфа||||")});
@@ -160,7 +194,8 @@ TEST(XlsRows, DamageBelowTheStopRowStillFailsTheLoad) {
 // The sheet's declared size only makes room: too small, too large, absent or cut short, the
 // rows are the same.
 TEST(XlsRows, DeclaredSheetSizeNeverChangesTheRows) {
-    const std::vector<Cell> banks = {{2, 2, QStringLiteral("Альфа")}, {3, 2, QStringLiteral("Бета")}};
+    const std::vector<Cell> banks = {{2, 2, QStringLiteral("Альфа")},
+                                     {3, 2, QStringLiteral("Бета")}};
     const QByteArray columns = U16(1) + U16(6) + U16(0);
     const struct {
         const char* name;

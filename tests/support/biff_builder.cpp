@@ -56,8 +56,8 @@ QByteArray BiffBof(int version, int kind) {
 
 QByteArray OldBiffBof(int version, int kind) {
     const std::uint16_t type = version == 2 ? 0x0009 : version == 3 ? 0x0209 : 0x0409;
-    return BiffRecord(type, U16(version == 2 ? 2 : 0) + U16(kind) +
-                                (version == 2 ? QByteArray() : U16(0)));
+    return BiffRecord(
+        type, U16(version == 2 ? 2 : 0) + U16(kind) + (version == 2 ? QByteArray() : U16(0)));
 }
 
 QByteArray OldFormat(int version, const QByteArray& code) {

@@ -88,7 +88,8 @@ QByteArray standard(const QByteArray& package, const QString& password) {
     }
     const QByteArray key = (sha1(inner) + sha1(outer)).left(16);
     const QByteArray csp = utf16(QStringLiteral("Microsoft Enhanced RSA and AES Cryptographic "
-                                                "Provider")) + U16(0);
+                                                "Provider")) +
+                           U16(0);
     const QByteArray header = U32(0x24) + U32(0) + U32(0x660E) + U32(0x8004) + U32(128) +
                               U32(0x18) + U32(0) + U32(0) + csp;
     const QByteArray info = U16(3) + U16(2) + U32(0x24) + U32(std::uint32_t(header.size())) +
@@ -111,7 +112,9 @@ QByteArray agile(const QByteArray& package, const QString& password, bool sha512
     const auto keyFor = [&](const char* block) {
         return padded(hash(h + QByteArray::fromHex(block)), 32, '\x36');
     };
-    const auto blocksOf = [](const QByteArray& data) { return padded(data, (data.size() + 15) / 16 * 16); };
+    const auto blocksOf = [](const QByteArray& data) {
+        return padded(data, (data.size() + 15) / 16 * 16);
+    };
     const QByteArray input = QByteArray::fromHex("cafebabedeadbeef0123456789abcdef");
     const QByteArray encryptedInput = aesCbc(keyFor("fea7d2763b4b9e79"), passwordSalt, input);
     const QByteArray encryptedValue =
@@ -127,14 +130,15 @@ QByteArray agile(const QByteArray& package, const QString& password, bool sha512
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
         "<encryption xmlns=\"http://schemas.microsoft.com/office/2006/encryption\" "
         "xmlns:p=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\">"
-        "<keyData " + attributes(keySalt) + "/>"
+        "<keyData " +
+        attributes(keySalt) +
+        "/>"
         "<dataIntegrity encryptedHmacKey=\"\" encryptedHmacValue=\"\"/><keyEncryptors>"
         "<keyEncryptor uri=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\">"
-        "<p:encryptedKey spinCount=\"100000\" " + attributes(passwordSalt) +
-        " encryptedVerifierHashInput=\"" + encryptedInput.toBase64() +
-        "\" encryptedVerifierHashValue=\"" + encryptedValue.toBase64() +
-        "\" encryptedKeyValue=\"" + encryptedKey.toBase64() +
-        "\"/></keyEncryptor></keyEncryptors></encryption>";
+        "<p:encryptedKey spinCount=\"100000\" " +
+        attributes(passwordSalt) + " encryptedVerifierHashInput=\"" + encryptedInput.toBase64() +
+        "\" encryptedVerifierHashValue=\"" + encryptedValue.toBase64() + "\" encryptedKeyValue=\"" +
+        encryptedKey.toBase64() + "\"/></keyEncryptor></keyEncryptors></encryption>";
     QByteArray data = u64(std::uint64_t(package.size()));
     for (qsizetype at = 0, segment = 0; at < package.size(); at += 4096, ++segment) {
         const QByteArray iv = hash(keySalt + U32(std::uint32_t(segment))).left(16);

@@ -18,7 +18,7 @@ namespace velista::test {
 
 struct XmlOutcome {
     bool accepted = false;
-    std::string events;  // as far as the reader got
+    std::string events;                             // as far as the reader got
     xml::TokenError error = xml::TokenError::None;  // the tokenizer's
     int expatError = 0;
 };
@@ -271,8 +271,7 @@ inline std::string CompareXmlOutcomes(std::string_view document, const XmlOutcom
     using xml::TokenError;
     if (ours.accepted && expat.accepted) {
         if (ours.events == expat.events) return {};
-        return "the same verdict, other events:\nours:\n" + ours.events + "expat:\n" +
-               expat.events;
+        return "the same verdict, other events:\nours:\n" + ours.events + "expat:\n" + expat.events;
     }
     if (!ours.accepted && !expat.accepted) return {};
     if (!ours.accepted) {

@@ -34,11 +34,16 @@ Catalogue MakeCatalogue() {
     for (int i = 0; i < regions.size(); ++i)
         *catalogue.Regions.writableElementAt(i + 1) = regions[i];
     const std::vector<BankRecord> banks{
-        {QStringLiteral("Альфа"), QStringLiteral("18"), QStringLiteral("60"), QStringLiteral("1,2"), false},
-        {QStringLiteral("Бета"), QStringLiteral("21"), QStringLiteral("65"), QStringLiteral("2"), true},
-        {QStringLiteral("Гамма"), QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("3"), false},
-        {QStringLiteral("Дельта"), QStringLiteral("от 18"), QStringLiteral("65"), QStringLiteral("2"), false},
-        {QStringLiteral("альфа-плюс"), QStringLiteral("18"), QStringLiteral("60"), QStringLiteral("2"), false},
+        {QStringLiteral("Альфа"), QStringLiteral("18"), QStringLiteral("60"), QStringLiteral("1,2"),
+         false},
+        {QStringLiteral("Бета"), QStringLiteral("21"), QStringLiteral("65"), QStringLiteral("2"),
+         true},
+        {QStringLiteral("Гамма"), QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("3"),
+         false},
+        {QStringLiteral("Дельта"), QStringLiteral("от 18"), QStringLiteral("65"),
+         QStringLiteral("2"), false},
+        {QStringLiteral("альфа-плюс"), QStringLiteral("18"), QStringLiteral("60"),
+         QStringLiteral("2"), false},
     };
     catalogue.Banks.resize(int(banks.size()));
     for (std::size_t i = 0; i < banks.size(); ++i)
@@ -93,18 +98,20 @@ void ExplanationWindowTest::everyBankWithEveryReason() {
     QCOMPARE(model.rowCount(), 5);
     QStringList lines;
     for (int r = 0; r < model.rowCount(); ++r) lines << model.line(r);
-    QCOMPARE(lines, QStringList({
-                        "Банк 1 «Альфа»: подходит",
-                        "Банк 2 «Бета»: не подходит: нужна справка 2-НДФЛ",
-                        "Банк 3 «Гамма»: не подходит: возраст 25 вне границ от 30 до 40; "
-                        "региона 2 нет в его списке «3»",
-                        "Банк 4 «Дельта»: не подходит: граница возраста не число (от «от 18» до «65»)",
-                        "Банк 5 «альфа-плюс»: подходит",
-                    }));
+    QCOMPARE(lines,
+             QStringList({
+                 "Банк 1 «Альфа»: подходит",
+                 "Банк 2 «Бета»: не подходит: нужна справка 2-НДФЛ",
+                 "Банк 3 «Гамма»: не подходит: возраст 25 вне границ от 30 до 40; "
+                 "региона 2 нет в его списке «3»",
+                 "Банк 4 «Дельта»: не подходит: граница возраста не число (от «от 18» до «65»)",
+                 "Банк 5 «альфа-плюс»: подходит",
+             }));
     QCOMPARE(model.acceptedCount(), 2);
     QVERIFY(model.failureText().isEmpty());
     // The columns say the same.
-    QCOMPARE(model.index(1, ExplanationModel::AnswerColumn).data().toString(), QString("не подходит"));
+    QCOMPARE(model.index(1, ExplanationModel::AnswerColumn).data().toString(),
+             QString("не подходит"));
     QCOMPARE(model.index(1, ExplanationModel::ReasonsColumn).data().toString(),
              QString("нужна справка 2-НДФЛ"));
     QCOMPARE(model.index(0, ExplanationModel::ReasonsColumn).data().toString(), QString());
@@ -197,8 +204,8 @@ void ExplanationWindowTest::escapeCloses() {
 
 void ExplanationWindowTest::boxesOfferTheButtonBesideADefaultOk() {
     int explained = 0;
-    ListMessage list{MessageIcon::Information, "Список:\r\n\r\nА\r\n", "Список:", {"А"},
-                     [&] { ++explained; }};
+    ListMessage list{
+        MessageIcon::Information, "Список:\r\n\r\nА\r\n", "Список:", {"А"}, [&] { ++explained; }};
     {
         ListMessageBox box(list, nullptr);
         QVERIFY(box.whyNotButton());
@@ -264,8 +271,12 @@ void ExplanationWindowTest::windowOpensFromTheResultAndTheNoBanksBox() {
         int region;
         QStringList answers;
     } cases[] = {
-        {25, 2, {"подходит", "не подходит", "не подходит", "не подходит", "подходит"}},  // banks listed
-        {17, 2, {"не подходит", "не подходит", "не подходит", "не подходит", "не подходит"}},  // none
+        {25,
+         2,
+         {"подходит", "не подходит", "не подходит", "не подходит", "подходит"}},  // banks listed
+        {17,
+         2,
+         {"не подходит", "не подходит", "не подходит", "не подходит", "не подходит"}},  // none
     };
     for (const auto& c : cases) {
         shown.clear();
@@ -291,8 +302,8 @@ void ExplanationWindowTest::windowOpensFromTheResultAndTheNoBanksBox() {
         shown[0].explain();
         QVERIFY(ran);
         QCOMPARE(answers, c.answers);
-        QVERIFY2(summary.startsWith(QStringLiteral("Возраст %1, регион «Юг», справки 2-НДФЛ нет.")
-                                        .arg(c.age)),
+        QVERIFY2(summary.startsWith(
+                     QStringLiteral("Возраст %1, регион «Юг», справки 2-НДФЛ нет.").arg(c.age)),
                  qPrintable(summary));
     }
     // A refusal has nothing to explain.

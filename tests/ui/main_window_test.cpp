@@ -33,8 +33,8 @@ struct Fixture {
     std::unique_ptr<MainWindow> window;
 
     Fixture() {
-        window = std::make_unique<MainWindow>(
-            catalogue, [this](QWidget*, const ListMessage& message) {
+        window =
+            std::make_unique<MainWindow>(catalogue, [this](QWidget*, const ListMessage& message) {
                 shown.push_back({message.icon, message.text});
             });
     }
@@ -345,8 +345,8 @@ void MainWindowTest::typedTextSelectsNothing() {
     const struct {
         const char* typed;
         int index;
-    } cases[] = {{"30", 29}, {" 150 ", 149}, {"1", 0}, {"030", -1}, {"151", -1}, {"0", -1},
-                 {"3 0", -1}, {"thirty", -1}, {"", -1}};
+    } cases[] = {{"30", 29}, {" 150 ", 149}, {"1", 0},       {"030", -1}, {"151", -1},
+                 {"0", -1},  {"3 0", -1},    {"thirty", -1}, {"", -1}};
     for (const auto& c : cases) {
         age->setCurrentIndex(-1);
         age->setFocus();

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -7,8 +9,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -87,7 +87,8 @@ struct Fixture {
 
     Fixture() {
         window = std::make_unique<MainWindow>(
-            catalogue, [this](QWidget*, const ListMessage& message) {
+            catalogue,
+            [this](QWidget*, const ListMessage& message) {
                 shown.push_back({message.icon, message.text, message.heading, message.lines});
                 if (onMessage) onMessage();
             },
@@ -292,7 +293,8 @@ void WindowFlowTest::loadWarnsOfCellsThatFailEveryCheck() {
     QStringList expected;
     expected << QStringLiteral(
                     "лист banks, строка 2, столбец E: «» — пустой номер региона (лишняя запятая)")
-             << QStringLiteral("лист banks, строка 3, столбец E: «Москва» — номер региона не число");
+             << QStringLiteral(
+                    "лист banks, строка 3, столбец E: «Москва» — номер региона не число");
     for (int row = 4; row <= 21; ++row) {
         expected << QStringLiteral(
                         "лист banks, строка %1, столбец E: «%1» — региона с таким номером нет "
@@ -439,9 +441,9 @@ void WindowFlowTest::failedLoadKeepsListsAndResetsBanks() {
     QTest::mouseClick(f.cmdLoad, Qt::LeftButton);
     const Shown failure = f.take();
     QCOMPARE(int(failure.icon), int(MessageIcon::Warning));
-    static const QRegularExpression shape(QStringLiteral(
-        "^Ошибка загрузки данных\\.\r\nдиагностика:[^\r\n]*"
-        "\r\nкод ошибки:-?[0-9]+$"));
+    static const QRegularExpression shape(
+        QStringLiteral("^Ошибка загрузки данных\\.\r\nдиагностика:[^\r\n]*"
+                       "\r\nкод ошибки:-?[0-9]+$"));
     QVERIFY2(shape.match(failure.text).hasMatch(), qPrintable(failure.text));
     QVERIFY(failure.text.contains(QStringLiteral("missing.xlsx")));
     QVERIFY(banksKeptWhileShown);  // reset only once the message was closed
@@ -583,7 +585,7 @@ bool WriteChangedWorkbook(const QString& path) {
 
 // Moves the file's modification time a second on, nothing else: the same size and bytes.
 bool TouchOnly(const QString& path) {
-    struct stat info {};
+    struct stat info{};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0) return false;
     timespec times[2] = {info.st_atim, info.st_mtim};
     times[1].tv_sec += 1;
@@ -702,7 +704,8 @@ void WindowFlowTest::loadWaitsOutAColleaguesSave() {
     bool waitPointerWhileSaved = false;
     QTimer::singleShot(100, [&] {
         const QCursor* cursor = QApplication::overrideCursor();
-        waitPointerWhileSaved = cursor && cursor->shape() == Qt::WaitCursor && f.window->loadRunning();
+        waitPointerWhileSaved =
+            cursor && cursor->shape() == Qt::WaitCursor && f.window->loadRunning();
     });
     QTest::mouseClick(f.cmdLoad, Qt::LeftButton);
     QVERIFY(waitPointerWhileSaved);

@@ -178,13 +178,13 @@ private:
 };
 
 TEST(Workbook, RowsHandedOverInOrderOncePerRowWithTextInTheWindow) {
-    const QByteArray xlsx = test::MinimalXlsx(QByteArray(
-        "<row r=\"1\"><c r=\"C1\" t=\"inlineStr\"><is><t>c1</t></is></c>"
-        "<c r=\"A1\" t=\"inlineStr\"><is><t>outside</t></is></c></row>"
-        "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>outside only</t></is></c></row>"
-        "<row r=\"4\"><c r=\"B4\" t=\"inlineStr\"><is><t>b4</t></is></c>"
-        "<c r=\"D4\"><v>7</v></c></row>"
-        "<row r=\"5\"><c r=\"B5\" t=\"inlineStr\"><is><t>b5</t></is></c></row>"));
+    const QByteArray xlsx = test::MinimalXlsx(
+        QByteArray("<row r=\"1\"><c r=\"C1\" t=\"inlineStr\"><is><t>c1</t></is></c>"
+                   "<c r=\"A1\" t=\"inlineStr\"><is><t>outside</t></is></c></row>"
+                   "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>outside only</t></is></c></row>"
+                   "<row r=\"4\"><c r=\"B4\" t=\"inlineStr\"><is><t>b4</t></is></c>"
+                   "<c r=\"D4\"><v>7</v></c></row>"
+                   "<row r=\"5\"><c r=\"B5\" t=\"inlineStr\"><is><t>b5</t></is></c></row>"));
     for (const int stopAfter : {-1, 2}) {
         SCOPED_TRACE(stopAfter);
         auto opened = OpenWorkbookBytes(xlsx, QStringLiteral("r.xlsx"), CellWindow{2, 4, 100});

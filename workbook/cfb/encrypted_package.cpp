@@ -92,7 +92,8 @@ public:
     }
 
 private:
-    static void run(const void* self, std::size_t size, std::uint8_t* dst, const std::uint8_t* src) {
+    static void run(const void* self, std::size_t size, std::uint8_t* dst,
+                    const std::uint8_t* src) {
         const Aes& aes = *static_cast<const Aes*>(self);
         switch (aes.m_size) {
             case 16:
@@ -137,8 +138,7 @@ public:
         // unasked.
         if (!standardKind && !(major == 4 && minor == 4))
             return MakeReadError(ReadErrorCode::PasswordProtected, m_file);
-        if (m_size < 8)
-            return damaged(QStringLiteral("поток EncryptedPackage короче 8 байт"));
+        if (m_size < 8) return damaged(QStringLiteral("поток EncryptedPackage короче 8 байт"));
         const std::uint64_t declared = u64At(m_package);
         if (declared > std::uint64_t(m_size - 8) || declared > std::uint64_t(limits::kMaxFileBytes))
             return damaged(QStringLiteral("поток EncryptedPackage короче размера, который он "
@@ -171,13 +171,13 @@ private:
         if (!(flags & 0x04) || !(flags & 0x20)) {
             return MakeReadError(ReadErrorCode::PasswordProtected, m_file);
         }
-        if ((algorithm != 0 && algorithm != 0x660E && algorithm != 0x660F &&
-             algorithm != 0x6610) ||
+        if ((algorithm != 0 && algorithm != 0x660E && algorithm != 0x660F && algorithm != 0x6610) ||
             (hash != 0 && hash != 0x8004))
             return MakeReadError(ReadErrorCode::PasswordProtected, m_file);
         if (keyBits == 0) keyBits = 128;
         if (!Aes::validKey(keyBits / 8) || keyBits % 8 != 0)
-            return damaged(QStringLiteral("в EncryptionInfo неверная длина ключа (%1 бит)").arg(keyBits));
+            return damaged(
+                QStringLiteral("в EncryptionInfo неверная длина ключа (%1 бит)").arg(keyBits));
         const char* verifier = header + headerSize;
         const qsizetype left = size - 12 - qsizetype(headerSize);
         if (left < 4 + 16 + 16 + 4 + 32 || u32At(verifier) != 16)
@@ -210,10 +210,9 @@ private:
             return MakeReadError(ReadErrorCode::PasswordProtected, m_file);
 
         const qsizetype encrypted = m_size - 8;
-        const qsizetype needed = (declared + qsizetype(kAesBlock) - 1) / qsizetype(kAesBlock) *
-                                 qsizetype(kAesBlock);
-        if (encrypted < needed)
-            return damaged(QStringLiteral("поток EncryptedPackage оборван"));
+        const qsizetype needed =
+            (declared + qsizetype(kAesBlock) - 1) / qsizetype(kAesBlock) * qsizetype(kAesBlock);
+        if (encrypted < needed) return damaged(QStringLiteral("поток EncryptedPackage оборван"));
         QByteArray out(needed, Qt::Uninitialized);
         std::memcpy(out.data(), m_package + 8, std::size_t(needed));
         aes.ecb(reinterpret_cast<std::uint8_t*>(out.data()), std::size_t(needed));
@@ -306,7 +305,8 @@ private:
                      QString::fromStdString(p.cipherChaining));
         if (!Aes::validKey(std::size_t(p.keyBits) / 8) || p.keyBits % 8 != 0 ||
             p.blockSize != int(kAesBlock))
-            return QStringLiteral("%1: неверная длина ключа или блока").arg(QString::fromLatin1(where));
+            return QStringLiteral("%1: неверная длина ключа или блока")
+                .arg(QString::fromLatin1(where));
         if (!hashNamed(p.hashAlgorithm))
             return QStringLiteral("%1: неизвестный хеш «%2»")
                 .arg(QString::fromLatin1(where), QString::fromStdString(p.hashAlgorithm));
@@ -324,8 +324,7 @@ private:
             !s)
             return damaged(QStringLiteral("описание шифрования в EncryptionInfo не читается: %1")
                                .arg(s.error().description));
-        if (!descriptor.hasPassword)
-            return MakeReadError(ReadErrorCode::PasswordProtected, m_file);
+        if (!descriptor.hasPassword) return MakeReadError(ReadErrorCode::PasswordProtected, m_file);
         for (const auto& [params, where] :
              {std::pair{&descriptor.keyData, "keyData"}, {&descriptor.password, "encryptedKey"}}) {
             if (const QString bad = badParams(*params, where); !bad.isEmpty()) return damaged(bad);
@@ -352,11 +351,11 @@ private:
             return data;
         };
         const std::optional<Bytes> input =
-            decrypted(descriptor.verifierInput, keyFor({0xfe, 0xa7, 0xd2, 0x76, 0x3b, 0x4b, 0x9e, 0x79}),
-                      salt.size());
+            decrypted(descriptor.verifierInput,
+                      keyFor({0xfe, 0xa7, 0xd2, 0x76, 0x3b, 0x4b, 0x9e, 0x79}), salt.size());
         const std::optional<Bytes> value =
-            decrypted(descriptor.verifierValue, keyFor({0xd7, 0xaa, 0x0f, 0x6d, 0x30, 0x61, 0x34, 0x4e}),
-                      hash.digest_size);
+            decrypted(descriptor.verifierValue,
+                      keyFor({0xd7, 0xaa, 0x0f, 0x6d, 0x30, 0x61, 0x34, 0x4e}), hash.digest_size);
         const std::optional<Bytes> secret =
             decrypted(descriptor.keyValue, keyFor({0x14, 0x6e, 0x0b, 0xe7, 0xab, 0xac, 0xd0, 0xd6}),
                       std::size_t(descriptor.keyData.keyBits) / 8);
@@ -371,8 +370,8 @@ private:
         const nettle_hash& dataHash = *hashNamed(descriptor.keyData.hashAlgorithm);
         const Bytes dataSalt = base64(descriptor.keyData.saltValue);
         const qsizetype encrypted = m_size - 8;
-        const qsizetype needed = (declared + qsizetype(kAesBlock) - 1) / qsizetype(kAesBlock) *
-                                 qsizetype(kAesBlock);
+        const qsizetype needed =
+            (declared + qsizetype(kAesBlock) - 1) / qsizetype(kAesBlock) * qsizetype(kAesBlock);
         if (encrypted < needed) return damaged(QStringLiteral("поток EncryptedPackage оборван"));
         QByteArray out(needed, Qt::Uninitialized);
         std::memcpy(out.data(), m_package + 8, std::size_t(needed));

@@ -353,7 +353,8 @@ qsizetype SectionParser::readFractionBar(qsizetype i) {
         int value = 0;
         int digits = 0;
         while (i < n && m_code[i].isDigit() && m_code[i].unicode() < 128) {
-            if (++digits <= kMaxDenominatorDigits) value = value * 10 + (m_code[i].unicode() - u'0');
+            if (++digits <= kMaxDenominatorDigits)
+                value = value * 10 + (m_code[i].unicode() - u'0');
             ++i;
         }
         if (digits > kMaxDenominatorDigits) return kMalformed;

@@ -506,8 +506,12 @@ DateFields dateFields(const Section& s, double value, const RenderContext& ctx) 
         secondsOfDay += 86400;
         --days;
     }
-    DateFields f{civilDate(days, ctx), secondsOfDay / 3600, secondsOfDay / 60 % 60,
-                 secondsOfDay % 60,    fraction,           secondsOfDay >= 12 * 3600};
+    DateFields f{civilDate(days, ctx),
+                 secondsOfDay / 3600,
+                 secondsOfDay / 60 % 60,
+                 secondsOfDay % 60,
+                 fraction,
+                 secondsOfDay >= 12 * 3600};
     // Elapsed fields take the whole duration above them; the fields below stay as they are.
     const std::int64_t totalSeconds = wholeSeconds;
     for (const Token& t : s.tokens) {
@@ -620,7 +624,8 @@ void renderDate(QString& out, const Section& s, double value, const RenderContex
                 break;
             case TokenKind::SecondFraction:
                 out += ctx.locale.decimalPoint();
-                out += QString::number(f.fraction).rightJustified(s.secondDigits, u'0').left(t.count);
+                out +=
+                    QString::number(f.fraction).rightJustified(s.secondDigits, u'0').left(t.count);
                 break;
             case TokenKind::AmPm:
                 out += f.pm ? u"PM" : u"AM";
@@ -660,16 +665,16 @@ struct NumeralStyle {
 };
 
 const NumeralStyle* numeralStyle(NumeralKind kind) {
-    static constexpr NumeralStyle kJapanese{u"〇一二三四五六七八九", u"十百千", u"万億兆京", false,
-                                            false, u"・"};
-    static constexpr NumeralStyle kJapaneseFormal{u"零壱弐参四伍六七八九", u"拾百阡", u"萬億兆京",
-                                                  false, false, u"・"};
-    static constexpr NumeralStyle kChinese{u"〇一二三四五六七八九", u"十百千", u"万亿兆京", true,
-                                           true, u"．"};
-    static constexpr NumeralStyle kChineseFormal{u"零壹贰叁肆伍陆柒捌玖", u"拾佰仟", u"万亿兆京",
-                                                 true, true, u"点"};
-    static constexpr NumeralStyle kKorean{u"零一二三四五六七八九", u"十百千", u"万億兆京", true,
-                                          false, u"．"};
+    static constexpr NumeralStyle kJapanese{
+        u"〇一二三四五六七八九", u"十百千", u"万億兆京", false, false, u"・"};
+    static constexpr NumeralStyle kJapaneseFormal{
+        u"零壱弐参四伍六七八九", u"拾百阡", u"萬億兆京", false, false, u"・"};
+    static constexpr NumeralStyle kChinese{
+        u"〇一二三四五六七八九", u"十百千", u"万亿兆京", true, true, u"．"};
+    static constexpr NumeralStyle kChineseFormal{
+        u"零壹贰叁肆伍陆柒捌玖", u"拾佰仟", u"万亿兆京", true, true, u"点"};
+    static constexpr NumeralStyle kKorean{
+        u"零一二三四五六七八九", u"十百千", u"万億兆京", true, false, u"．"};
     switch (kind) {
         case NumeralKind::Japanese:
             return &kJapanese;

@@ -16,11 +16,11 @@ constexpr std::string_view kXmlnsUri = "http://www.w3.org/2000/xmlns/";
 // Bytes that need no second look, by where they stand. Every byte from 0x80 up starts or
 // continues a UTF-8 sequence and is decoded; control characters are refused.
 enum : std::uint8_t {
-    kTextPlain = 1,     // character data: not < & > CR LF
-    kValuePlain = 2,    // attribute values: not < & ' " TAB CR LF
-    kNameChar = 4,      // ASCII name characters
-    kNameStart = 8,     // ASCII name start characters
-    kSpace = 16,        // S of XML 1.0, 2.3
+    kTextPlain = 1,      // character data: not < & > CR LF
+    kValuePlain = 2,     // attribute values: not < & ' " TAB CR LF
+    kNameChar = 4,       // ASCII name characters
+    kNameStart = 8,      // ASCII name start characters
+    kSpace = 16,         // S of XML 1.0, 2.3
     kCommentPlain = 32,  // comments: not - CR LF
     kPiPlain = 64,       // processing instructions: not ? CR LF
     kCdataPlain = 128,   // CDATA sections: not ] CR LF
@@ -492,7 +492,8 @@ Tokenizer::Step Tokenizer::parseText(const char*& p, const char* end, bool last)
         if (std::uint8_t(c) < 0x80 || m_prolog.asciiOnly) return fail(TokenError::Character, p);
         char32_t cp;
         const int length = decodeUtf8(p, end, cp);
-        if (length == 0 || (length > 0 && !isCharAbove7F(cp))) return fail(TokenError::Character, p);
+        if (length == 0 || (length > 0 && !isCharAbove7F(cp)))
+            return fail(TokenError::Character, p);
         if (length < 0) {
             if (end != whole) return fail(TokenError::TokenTooLong, end);
             if (last) return fail(TokenError::Character, p);
@@ -628,7 +629,8 @@ Tokenizer::Step Tokenizer::parseName(const char*& p, const char* end, std::uint3
         first = false;
     }
     if (q == end) return Step::Incomplete;
-    if (colon && *colon && *colon + 1 == std::uint32_t(q - p)) return fail(TokenError::Namespace, q);
+    if (colon && *colon && *colon + 1 == std::uint32_t(q - p))
+        return fail(TokenError::Namespace, q);
     p = q;
     return Step::Done;
 }
@@ -679,8 +681,8 @@ Tokenizer::Step Tokenizer::parseMarkup(const char*& p, const char* end, bool las
     if (step == Step::Incomplete) {
         if (end != whole) {
             const char c = start[1];
-            m_tooLong = c == '?'                             ? TokenKind::Instruction
-                        : c != '!'                           ? TokenKind::Tag
+            m_tooLong = c == '?'                              ? TokenKind::Instruction
+                        : c != '!'                            ? TokenKind::Tag
                         : startsWith(start, end, "<!--")      ? TokenKind::Comment
                         : startsWith(start, end, "<![CDATA[") ? TokenKind::CData
                                                               : TokenKind::Declaration;
@@ -770,8 +772,7 @@ Tokenizer::Step Tokenizer::parseAttributeValue(const char*& q, const char* end, 
         } else if (c == '&') {
             char decoded[4];
             std::size_t size = 0;
-            if (Step step = parseReference(q, end, decoded, size); step != Step::Done)
-                return step;
+            if (Step step = parseReference(q, end, decoded, size); step != Step::Done) return step;
             m_tag.values.append(decoded, size);
         } else if (c == '<' || std::uint8_t(c) < 0x80 || m_prolog.asciiOnly) {
             return fail(c == '<' ? TokenError::Syntax : TokenError::Character, q);

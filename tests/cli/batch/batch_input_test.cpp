@@ -28,7 +28,7 @@ TEST(BatchInput, SeparatorIsToldFromTheFirstLine) {
         {"30\t1;2,3\n", u'\t'},          // TAB before ";" before ","
         {"30,\"a;b\"\n40;1;+\n", u','},  // quoted ";" does not count, nor later lines
         {"30\n40;1\n", u','},            // one field: "," as in CSV
-        {"30,\"a\n;b\";1\n", u','},       // a quote open at the line's end closes nothing
+        {"30,\"a\n;b\";1\n", u','},      // a quote open at the line's end closes nothing
         {"", u','},
     };
     for (const auto& c : cases) {
@@ -72,7 +72,7 @@ TEST(BatchInput, RecordsAsCsvHasThem) {
                     ";;\n"  // blank fields alone: no client
                     "33;\"ab\"cd;-\r"
                     "34;1;;Заметка;\"a;b\"\n"  // fields past the third: not kept
-                    ";;;заметка\n"               // a note alone still makes a line to answer
+                    ";;;заметка\n"             // a note alone still makes a line to answer
                     "35;1;+"),
                {{1, {"age", "region", "ndfl"}},
                 {2, {"30", utf8("Москва"), "+"}},
@@ -220,8 +220,17 @@ TEST(BatchInput, NulBytesAtTheStartAreNotText) {
         {"CSV", "30;1;+\n", true},
         {"a NUL", QByteArray("30;1\0;+\n", 9), false},
         {"a zip archive", QByteArray("PK\x03\x04\x14\0\0\0", 8), false},
-        {"UTF-16LE with its mark", QByteArray("\xFF\xFE" "3\0" "0\0", 6), true},
-        {"UTF-16LE without a mark", QByteArray("3\0" "0\0", 4), false},
+        {"UTF-16LE with its mark",
+         QByteArray("\xFF\xFE"
+                    "3\0"
+                    "0\0",
+                    6),
+         true},
+        {"UTF-16LE without a mark",
+         QByteArray("3\0"
+                    "0\0",
+                    4),
+         false},
         {"a NUL past the start", late, true},
     };
     for (const auto& c : cases) {
@@ -263,11 +272,11 @@ TEST(RegionNames, MatchNumbersAndNames) {
         {"Тверь", K::Ambiguous, 0, {5, 6}},
         {"моск", K::Unknown, 0, {1, 4}},  // the names that hold it
         {"Казань", K::Unknown, 0, {}},
-        {"Орё\xCC\x88л", K::Unknown, 0, {}},              // е and a combining diaeresis…
-        {"Оре\xCC\x88л", K::Found, 3, {}},                // …is ё
-        {"тве\xCC\x81рь", K::Unknown, 0, {}},            // an accent is a letter of its own
+        {"Орё\xCC\x88л", K::Unknown, 0, {}},   // е and a combining diaeresis…
+        {"Оре\xCC\x88л", K::Found, 3, {}},     // …is ё
+        {"тве\xCC\x81рь", K::Unknown, 0, {}},  // an accent is a letter of its own
         {"ТВЕРЬ", K::Ambiguous, 0, {5, 6}},
-        {"орЕ\xCC\x88", K::Unknown, 0, {3}},              // a part, decomposed
+        {"орЕ\xCC\x88", K::Unknown, 0, {3}},  // a part, decomposed
         {"", K::Empty, 0, {}},
         {"  ", K::Empty, 0, {}},
     };

@@ -127,8 +127,9 @@ TEST_F(Explain, JsonAgreesWithTheCheck) {
         {{"17", "3"},
          {{"age", "region"}, {"age", "ndfl"}, {"ageLimitNotNumber", "region"}, {"age", "region"}},
          1},
-        {{"150", "2", "--ndfl"}, {{"age"}, {"age", "region"}, {"ageLimitNotNumber", "region"},
-                                  {"age"}}, 1},
+        {{"150", "2", "--ndfl"},
+         {{"age"}, {"age", "region"}, {"ageLimitNotNumber", "region"}, {"age"}},
+         1},
         {{"25", "Тула"}, {{}, {"region", "ndfl"}, {"ageLimitNotNumber", "region"}, {}}, 0},
     };
     for (const auto& c : cases) {
@@ -199,12 +200,11 @@ TEST_F(Explain, FailureOfTheWholeCheckNamesTheCell) {
         const CliRun json = check(args + QStringList{"--json"});
         EXPECT_EQ(json.exitCode, 3);
         const QJsonObject object = jsonOf(json);
-        EXPECT_EQ(object[u"failure"].toObject(),
-                  (QJsonObject{{"sheet", "banks"},
-                               {"row", c.row},
-                               {"column", "E"},
-                               {"code", c.code},
-                               {"reason", utf8(c.reason)}}));
+        EXPECT_EQ(object[u"failure"].toObject(), (QJsonObject{{"sheet", "banks"},
+                                                              {"row", c.row},
+                                                              {"column", "E"},
+                                                              {"code", c.code},
+                                                              {"reason", utf8(c.reason)}}));
         const QJsonArray banks = object[u"banks"].toArray();
         ASSERT_EQ(banks.size(), 3);
         for (const QJsonValue& bank : banks) EXPECT_FALSE(bank[u"accepted"].toBool());
@@ -215,8 +215,9 @@ TEST_F(Explain, FailureOfTheWholeCheckNamesTheCell) {
         EXPECT_EQ(text.exitCode, 3);
         const QStringList lines = text.text().split(u'\n');
         ASSERT_GE(lines.size(), 4);
-        EXPECT_EQ(lines[0], utf8("the check fails for every client: %1: %2")
-                                .arg(utf8(c.place), utf8(c.reason)));
+        EXPECT_EQ(
+            lines[0],
+            utf8("the check fails for every client: %1: %2").arg(utf8(c.place), utf8(c.reason)));
         EXPECT_EQ(lines[1], utf8("Bank 1 «Альфа»: not accepted: the check fails (banks!E3)"));
     }
 }
@@ -234,8 +235,9 @@ TEST_F(Explain, RegionByNameInEveryCheck) {
         const char* region;
         const char* message;
     } refused[] = {
-        {"Тверь", "velista-cli: 2 regions are called «Тверь», give the number of one: 4 «Тверь», "
-                  "5 «тверь»\n"},
+        {"Тверь",
+         "velista-cli: 2 regions are called «Тверь», give the number of one: 4 «Тверь», "
+         "5 «тверь»\n"},
         {"моск", "velista-cli: no region is called «моск»; names that hold it: 1 «Москва»\n"},
         {"Казань", "velista-cli: no region is called «Казань»\n"},
     };
@@ -245,7 +247,8 @@ TEST_F(Explain, RegionByNameInEveryCheck) {
             const CliRun run = check(withBook(QStringList{"25", utf8(c.region)} + extra));
             EXPECT_EQ(run.exitCode, 2);
             EXPECT_TRUE(run.out.isEmpty());
-            EXPECT_TRUE(QString::fromUtf8(run.err).startsWith(utf8(c.message))) << run.err.toStdString();
+            EXPECT_TRUE(QString::fromUtf8(run.err).startsWith(utf8(c.message)))
+                << run.err.toStdString();
         }
     }
 }
@@ -255,8 +258,7 @@ TEST_F(Explain, BadUsageAndFailedLoad) {
         QStringList args;
         int plainExit;  // without --explain: an age outside the list is not chosen, as in the
                         // window; a region the workbook does not hold is bad usage as well
-    } cases[] = {
-        {{"0", "1"}, 1}, {{"151", "1"}, 1}, {{"30", "6"}, 2}, {{"30", "0"}, 2}};
+    } cases[] = {{{"0", "1"}, 1}, {{"151", "1"}, 1}, {{"30", "6"}, 2}, {{"30", "0"}, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
         const CliRun run = check(withBook(c.args + QStringList{"--explain"}));
@@ -268,7 +270,8 @@ TEST_F(Explain, BadUsageAndFailedLoad) {
     const QStringList missing{"30", "1", "--workbook", dir.filePath("missing.xlsx")};
     const CliRun plain = check(missing);
     for (const QString& region : {QStringLiteral("1"), utf8("Тула")}) {
-        const CliRun run = check({"30", region, "--explain", "--workbook", dir.filePath("missing.xlsx")});
+        const CliRun run =
+            check({"30", region, "--explain", "--workbook", dir.filePath("missing.xlsx")});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, plain.out);
         EXPECT_EQ(run.err, plain.err);

@@ -139,9 +139,8 @@ TEST_P(Cli, LoadFailureJsonKeepsStoredRegionsAndFullMessage) {
     EXPECT_EQ(object[u"errorNumber"], 1024);
     const QString errorText = object[u"errorText"].toString();
     EXPECT_TRUE(errorText.contains(u"banks")) << errorText.toStdString();
-    EXPECT_EQ(object[u"message"],
-              utf8("Ошибка загрузки данных.\r\nдиагностика:") +
-                  errorText + utf8("\r\nкод ошибки:1024"));
+    EXPECT_EQ(object[u"message"], utf8("Ошибка загрузки данных.\r\nдиагностика:") + errorText +
+                                      utf8("\r\nкод ошибки:1024"));
     EXPECT_EQ(object[u"regions"], QJsonArray({utf8("Москва")}));
     EXPECT_EQ(object[u"banks"], QJsonArray());
 }
@@ -247,7 +246,8 @@ TEST_P(Cli, CheckWithBadRegionListNamesTheCell) {
     const QString text = json(result)[u"text"].toString();
     EXPECT_TRUE(text.startsWith(utf8("Проверка не выполняется: в книге ошибка")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(utf8("лист banks, строка 3, столбец E: « x» — номер региона не число")))
+    EXPECT_TRUE(
+        text.contains(utf8("лист banks, строка 3, столбец E: « x» — номер региона не число")))
         << text.toStdString();
 }
 
@@ -427,9 +427,7 @@ TEST(CliFailure, CheckAfterFailedLoadReportsLoadOnStderr) {
               utf8("Данные еще не были загружены, загрузите данные и повторите попытку, для "
                    "этого нажмите кнопку \"Загрузить данные\"\n"));
     const QString err = QString::fromUtf8(result.err);
-    EXPECT_TRUE(err.startsWith(
-        utf8("Ошибка загрузки данных.\nдиагностика:")))
-        << err.toStdString();
+    EXPECT_TRUE(err.startsWith(utf8("Ошибка загрузки данных.\nдиагностика:"))) << err.toStdString();
     EXPECT_TRUE(err.endsWith(utf8("\nкод ошибки:1001\n"))) << err.toStdString();
     EXPECT_FALSE(err.contains(u'\r'));
 }
@@ -439,9 +437,7 @@ TEST(CliFailure, FailedLoadPrintsItsMessageOnStderrOnly) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
     const QString err = QString::fromUtf8(result.err);
-    EXPECT_TRUE(err.startsWith(
-        utf8("Ошибка загрузки данных.\nдиагностика:")))
-        << err.toStdString();
+    EXPECT_TRUE(err.startsWith(utf8("Ошибка загрузки данных.\nдиагностика:"))) << err.toStdString();
     EXPECT_TRUE(err.endsWith(utf8("\nкод ошибки:1001\n"))) << err.toStdString();
 }
 
@@ -530,8 +526,9 @@ TEST_F(ProgramFolder, SettingsValueStaysRelativeToTheWorkingFolder) {
 // A settings.ini saved as UTF-16 names its workbook; one that exists and cannot be read fails
 // the load with error 1007, rather than load the default workbook beside it as if named.
 TEST_F(ProgramFolder, SettingsInUtf16OrUnreadable) {
-    ASSERT_TRUE(bookWithRegion("по умолчанию").save(programDir() + QStringLiteral("/datalists.xls"),
-                                                    WorkbookBuilder::Format::Xlsx));
+    ASSERT_TRUE(
+        bookWithRegion("по умолчанию")
+            .save(programDir() + QStringLiteral("/datalists.xls"), WorkbookBuilder::Format::Xlsx));
     ASSERT_TRUE(bookWithRegion("из настроек").save(otherDir() + QStringLiteral("/banks.xlsx")));
     const QString settings = programDir() + QStringLiteral("/settings.ini");
     QByteArray utf16("\xFF\xFE");
@@ -553,8 +550,8 @@ TEST_F(ProgramFolder, SettingsInUtf16OrUnreadable) {
         << object[u"errorText"].toString().toStdString();
     EXPECT_EQ(object[u"regions"], QJsonArray());
     // A workbook named on the command line needs no settings.
-    result = run({"load", "--json", otherDir() + QStringLiteral("/banks.xlsx")}, program(),
-                 otherDir());
+    result =
+        run({"load", "--json", otherDir() + QStringLiteral("/banks.xlsx")}, program(), otherDir());
     EXPECT_EQ(result.exitCode, 0) << result.out.toStdString();
 }
 

@@ -27,8 +27,7 @@ void PrintTo(const Language& language, std::ostream* out) {
 
 // LANG alone decides, as for a user who sets nothing else; the test needs no locale
 // installed, as Qt reads the language from the variable itself.
-CliRun runIn(const Language& language, const QStringList& args,
-            test::CliOptions options = {}) {
+CliRun runIn(const Language& language, const QStringList& args, test::CliOptions options = {}) {
     options.environment = {{QStringLiteral("LC_ALL"), {}},
                            {QStringLiteral("LC_MESSAGES"), {}},
                            {QStringLiteral("LANGUAGE"), {}},
@@ -64,9 +63,12 @@ TEST_P(CliUsage, HelpGoesToStdoutAndExitsZero) {
         {{"load", "--help"}, "velista-cli load [FILE] [--json]"},
         {{"load", "-h"}, "velista-cli load [FILE] [--json]"},
         {{"load", "a.xls", "b.xls", "--bad", "--help"}, "velista-cli load [FILE] [--json]"},
-        {{"help", "check"}, "velista-cli check AGE REGION [--ndfl] [--explain] [--workbook FILE] [--json]"},
-        {{"check", "--help"}, "velista-cli check AGE REGION [--ndfl] [--explain] [--workbook FILE] [--json]"},
-        {{"check", "30", "-h"}, "velista-cli check AGE REGION [--ndfl] [--explain] [--workbook FILE] [--json]"},
+        {{"help", "check"},
+         "velista-cli check AGE REGION [--ndfl] [--explain] [--workbook FILE] [--json]"},
+        {{"check", "--help"},
+         "velista-cli check AGE REGION [--ndfl] [--explain] [--workbook FILE] [--json]"},
+        {{"check", "30", "-h"},
+         "velista-cli check AGE REGION [--ndfl] [--explain] [--workbook FILE] [--json]"},
         {{"help", "cells"}, "velista-cli cells FILE SHEET"},
         {{"cells", "--help"}, "velista-cli cells FILE SHEET"},
     };
@@ -76,8 +78,8 @@ TEST_P(CliUsage, HelpGoesToStdoutAndExitsZero) {
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
         const QString out = result.text();
-        EXPECT_TRUE(out.startsWith(text("Usage: ", "Вызов: ") + QString::fromLatin1(c.usage) +
-                                   u'\n'))
+        EXPECT_TRUE(
+            out.startsWith(text("Usage: ", "Вызов: ") + QString::fromLatin1(c.usage) + u'\n'))
             << out.toStdString();
         // What it does, its options, the exit codes and an example, in the locale's language.
         EXPECT_TRUE(out.contains(text("Exit status", "Код выхода"))) << out.toStdString();
@@ -143,7 +145,8 @@ QString saveOneBank(const QTemporaryDir& dir) {
     test::WorkbookBuilder builder;
     builder.sheet(QStringLiteral("regions")).set(1, 2, QStringLiteral("A"));
     const char* bank[] = {"B", "18", "65", "1", "+"};
-    for (int c = 0; c < 5; ++c) builder.sheet(QStringLiteral("banks")).set(2, c + 2, QString::fromLatin1(bank[c]));
+    for (int c = 0; c < 5; ++c)
+        builder.sheet(QStringLiteral("banks")).set(2, c + 2, QString::fromLatin1(bank[c]));
     const QString book = dir.filePath(QStringLiteral("book.xlsx"));
     return builder.save(book) ? book : QString();
 }
@@ -204,10 +207,12 @@ TEST_P(CliUsage, LongOptionsByAnUnambiguousBeginning) {
         QStringList full;
     } cases[] = {
         {{"--vers"}, {"--version"}},
-        {{"check", "30", "1", "--nd", "--work", book}, {"check", "30", "1", "--ndfl", "--workbook", book}},
+        {{"check", "30", "1", "--nd", "--work", book},
+         {"check", "30", "1", "--ndfl", "--workbook", book}},
         {{"check", "30", "1", "--ndfl", "--expl", "--w=" + book, "--j"},
          {"check", "30", "1", "--ndfl", "--explain", "--workbook=" + book, "--json"}},
-        {{"check", "--bat", clients, "--wo", book}, {"check", "--batch", clients, "--workbook", book}},
+        {{"check", "--bat", clients, "--wo", book},
+         {"check", "--batch", clients, "--workbook", book}},
         {{"load", book, "--js"}, {"load", book, "--json"}},
     };
     for (const auto& c : cases) {
@@ -273,35 +278,52 @@ TEST_P(CliUsage, BadUsageNamesWhatIsWrongOnStderr) {
         {{"help", "load", "x"}, "unexpected argument 'x'", "лишний аргумент «x»", ""},
         {{"--help", "x"}, "unexpected argument 'x'", "лишний аргумент «x»", ""},
         {{"--version", "x"}, "unexpected argument 'x'", "лишний аргумент «x»", ""},
-        {{"load", "a.xls", "b.xls"}, "unexpected argument 'b.xls'", "лишний аргумент «b.xls»",
+        {{"load", "a.xls", "b.xls"},
+         "unexpected argument 'b.xls'",
+         "лишний аргумент «b.xls»",
          "load"},
         {{"load", "--jsn"}, "unknown option '--jsn'", "неизвестный ключ «--jsn»", "load"},
-        {{"load", "--json=yes"}, "option --json takes no value",
-         "у ключа --json не бывает значения", "load"},
-        {{"load", "--json", "--json"}, "option --json given twice", "ключ --json указан дважды",
+        {{"load", "--json=yes"},
+         "option --json takes no value",
+         "у ключа --json не бывает значения",
+         "load"},
+        {{"load", "--json", "--json"},
+         "option --json given twice",
+         "ключ --json указан дважды",
          "load"},
         {{"check"}, "missing AGE", "не указан аргумент AGE", "check"},
         {{"check", "30"}, "missing REGION", "не указан аргумент REGION", "check"},
         {{"check", "30", "1", "2"}, "unexpected argument '2'", "лишний аргумент «2»", "check"},
-        {{"check", "30", "1", "--workbook"}, "option --workbook needs a value",
-         "после ключа --workbook нужно значение", "check"},
-        {{"check", "30", "1", "--workbook=a", "--workbook", "b"}, "option --workbook given twice",
-         "ключ --workbook указан дважды", "check"},
-        {{"check", "30", "1", "--verbose"}, "unknown option '--verbose'",
-         "неизвестный ключ «--verbose»", "check"},
-        {{"check", "x", "1"}, "AGE is not a decimal integer: 'x'",
-         "AGE — не целое десятичное число: «x»", "check"},
+        {{"check", "30", "1", "--workbook"},
+         "option --workbook needs a value",
+         "после ключа --workbook нужно значение",
+         "check"},
+        {{"check", "30", "1", "--workbook=a", "--workbook", "b"},
+         "option --workbook given twice",
+         "ключ --workbook указан дважды",
+         "check"},
+        {{"check", "30", "1", "--verbose"},
+         "unknown option '--verbose'",
+         "неизвестный ключ «--verbose»",
+         "check"},
+        {{"check", "x", "1"},
+         "AGE is not a decimal integer: 'x'",
+         "AGE — не целое десятичное число: «x»",
+         "check"},
         {{"check", "30", " "}, "REGION is empty", "аргумент REGION пуст", "check"},
         {{"check", "30", "1", "--batch", "a.csv"},
          "unexpected argument '30': --batch reads AGE and REGION from its FILE",
-         "лишний аргумент «30»: при --batch AGE и REGION берутся из FILE", "check"},
+         "лишний аргумент «30»: при --batch AGE и REGION берутся из FILE",
+         "check"},
         {{"check", "--batch", "a.csv", "--explain"},
          "--batch reads the 2-NDFL flag from its FILE and takes neither --ndfl nor --explain",
          "при --batch признак 2-НДФЛ берётся из FILE, а ключи --ndfl и --explain не "
          "принимаются",
          "check"},
-        {{"check", "--batch"}, "option --batch needs a value",
-         "после ключа --batch нужно значение", "check"},
+        {{"check", "--batch"},
+         "option --batch needs a value",
+         "после ключа --batch нужно значение",
+         "check"},
         {{"cells"}, "missing FILE", "не указан аргумент FILE", "cells"},
         {{"cells", "book.xls"}, "missing SHEET", "не указан аргумент SHEET", "cells"},
         {{"cells", "a", "b", "c"}, "unexpected argument 'c'", "лишний аргумент «c»", "cells"},
@@ -318,7 +340,8 @@ TEST_P(CliUsage, BadUsageNamesWhatIsWrongOnStderr) {
         const QString usage = text("usage: ", "вызов: ");
         const QString command = QString::fromLatin1(c.command);
         if (command.isEmpty()) {
-            EXPECT_TRUE(err.contains(usage + QStringLiteral("velista-cli load"))) << err.toStdString();
+            EXPECT_TRUE(err.contains(usage + QStringLiteral("velista-cli load")))
+                << err.toStdString();
             EXPECT_TRUE(err.contains(QStringLiteral("velista-cli --help"))) << err.toStdString();
         } else {
             EXPECT_TRUE(err.contains(usage + QStringLiteral("velista-cli ") + command))
@@ -361,12 +384,9 @@ TEST_P(CliUsage, OptionValueWithEqualsOrApart) {
         << table.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, CliUsage,
-                         ::testing::Values(Language{"ru_RU.UTF-8", true},
-                                           Language{"C.UTF-8", false}),
-                         [](const auto& info) {
-                             return std::string(info.param.russian ? "Russian" : "English");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Locales, CliUsage, ::testing::Values(Language{"ru_RU.UTF-8", true}, Language{"C.UTF-8", false}),
+    [](const auto& info) { return std::string(info.param.russian ? "Russian" : "English"); });
 
 }  // namespace
 }  // namespace velista

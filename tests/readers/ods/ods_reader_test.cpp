@@ -89,7 +89,8 @@ TEST(OdsReader, ValuesRenderUnderTheReadersLocaleWhateverTheWriterStored) {
     const std::map<QString, QString> gnumericNames = {
         {QStringLiteral("month in Russian"), QStringLiteral("8 March 2024")},
         {QStringLiteral("weekday in German"), QStringLiteral("Friday")}};
-    for (const char* file : {"rendered_values_libreoffice_ru.ods", "rendered_values_gnumeric.ods"}) {
+    for (const char* file :
+         {"rendered_values_libreoffice_ru.ods", "rendered_values_gnumeric.ods"}) {
         SCOPED_TRACE(file);
         const bool gnumeric = QByteArray(file).contains("gnumeric");
         auto opened =
@@ -305,7 +306,8 @@ QByteArray shownByLibreOfficeContent() {
         "<number:text-style style:name=\"N2\"><number:text>№ </number:text><number:text-content/>"
         "<number:text> (ред.)</number:text></number:text-style>"
         "<style:style style:name=\"ce1\" style:family=\"table-cell\" style:data-style-name=\"N1\"/>"
-        "<style:style style:name=\"ce2\" style:family=\"table-cell\" style:data-style-name=\"N2\"/>";
+        "<style:style style:name=\"ce2\" style:family=\"table-cell\" "
+        "style:data-style-name=\"N2\"/>";
     const QByteArray rows =
         "<table:table-row>"
         "<table:table-cell table:style-name=\"ce1\" office:value-type=\"float\" "
@@ -324,7 +326,9 @@ QByteArray shownByLibreOfficeContent() {
         "</table:table-row>";
     return test::OdsContentXml(
         "<table:table table:name=\"T\" xmlns:calcext=\"urn:org:documentfoundation:names:"
-        "experimental:calc:xmlns:calcext:1.0\">" + rows + "</table:table>", styles);
+        "experimental:calc:xmlns:calcext:1.0\">" +
+            rows + "</table:table>",
+        styles);
 }
 
 // Styles that write numbers in other numerals (number:transliteration-format) and dates in
@@ -377,13 +381,14 @@ TEST(OdsReader, NumeralsAndErasOfDataStyles) {
 
 TEST(OdsReader, CellsOtherWritersStoreBarelyShowAsLibreOfficeShowsThem) {
     std::unique_ptr<Workbook> keep;
-    auto cells = readTable(test::MinimalOds(shownByLibreOfficeContent()), QStringLiteral("T"), keep);
+    auto cells =
+        readTable(test::MinimalOds(shownByLibreOfficeContent()), QStringLiteral("T"), keep);
     ASSERT_TRUE(cells) << cells.error().description.toStdString();
-    EXPECT_EQ(cells.value()->rowTexts(1),
-              (std::vector<QString>{QStringLiteral("-1 20/100"), QStringLiteral("#DIV/0!"),
-                                    QStringLiteral("#NAME?"), QStringLiteral("0"),
-                                    QString::fromUtf8("№ 12 (ред.)"),
-                                    QString::fromUtf8("№ 7 (ред.)")}));
+    EXPECT_EQ(
+        cells.value()->rowTexts(1),
+        (std::vector<QString>{QStringLiteral("-1 20/100"), QStringLiteral("#DIV/0!"),
+                              QStringLiteral("#NAME?"), QStringLiteral("0"),
+                              QString::fromUtf8("№ 12 (ред.)"), QString::fromUtf8("№ 7 (ред.)")}));
 }
 
 // Where the cell's style comes from, and where the stored text has to stand in for it.
@@ -423,7 +428,8 @@ TEST(OdsReader, CellStylesInheritAndUntranslatableStylesKeepTheStoredText) {
         "<table:table-cell table:style-name=\"emb\" office:value-type=\"float\" "
         "office:value=\"123456\"><text:p>123-456</text:p></table:table-cell>"
         "<table:table-cell table:style-name=\"missing\" office:value-type=\"float\" "
-        "office:value=\"-3\"><text:p>\xe2\x88\x92" "3</text:p></table:table-cell>"
+        "office:value=\"-3\"><text:p>\xe2\x88\x92"
+        "3</text:p></table:table-cell>"
         "</table:table-row>"
         "<table:table-row table:default-cell-style-name=\"base\">"
         "<table:table-cell office:value-type=\"float\" office:value=\"1\"/>"
@@ -451,8 +457,7 @@ TEST(OdsReader, CellStylesInheritAndUntranslatableStylesKeepTheStoredText) {
         {1, 6, QStringLiteral("-3")},           // a data style the file does not define
         {2, 1, QStringLiteral("1.00")},         // the row's default cell style
         {2, 2, QStringLiteral("TRUE")},         // a formula's truth value under the locale
-        {2, 3, QStringLiteral("FALSE")},
-        {2, 4, QStringLiteral("1")},
+        {2, 3, QStringLiteral("FALSE")},       {2, 4, QStringLiteral("1")},
         {2, 5, QStringLiteral("no value")},
     };
     for (const Expected& e : expected) {

@@ -328,23 +328,21 @@ TEST(Biff8, MissingEofIsTolerated) {
 // 63 for the one IXFE names), every kind of cell, a formula's cached number and text.
 QByteArray oldWorksheet(int version) {
     const QByteArray moscow = QByteArray("\xcc\xee\xf1\xea\xe2\xe0");  // Москва in 1251
-    const QByteArray text = QByteArray("\xf2\xe5\xea\xf1\xf2");          // текст
+    const QByteArray text = QByteArray("\xf2\xe5\xea\xf1\xf2");        // текст
     QByteArray records = BiffRecord(0x0042, U16(1251)) + OldFormat(version, "General") +
                          OldFormat(version, "0.00") + OldXf(version, 0) + OldXf(version, 1);
     if (version == 2) {
         records += Biff2Cell(0x0004, 0, 1, U8(6) + moscow) +
-                   Biff2Cell(0x0003, 1, 1, F64(3.14159), 1) +
-                   BiffRecord(0x0044, U16(1)) + Biff2Cell(0x0003, 1, 2, F64(2.5), 63) +
-                   Biff2Cell(0x0002, 2, 1, U16(77)) + Biff2Cell(0x0005, 3, 1, U8(1) + U8(0)) +
-                   Biff2Cell(0x0005, 3, 2, U8(7) + U8(1)) +
+                   Biff2Cell(0x0003, 1, 1, F64(3.14159), 1) + BiffRecord(0x0044, U16(1)) +
+                   Biff2Cell(0x0003, 1, 2, F64(2.5), 63) + Biff2Cell(0x0002, 2, 1, U16(77)) +
+                   Biff2Cell(0x0005, 3, 1, U8(1) + U8(0)) + Biff2Cell(0x0005, 3, 2, U8(7) + U8(1)) +
                    Biff2Cell(0x0006, 4, 1, F64(12.5) + U8(0) + U8(0)) +
                    Biff2Cell(0x0006, 4, 2, specialResult(0, 0) + U8(0) + U8(0)) +
                    BiffRecord(0x0007, U8(5) + text);
     } else {
         const std::uint16_t formula = version == 3 ? 0x0206 : 0x0406;
-        records += BiffRecord(0x0204, cellHead(0, 1) + U16(6) + moscow) +
-                   Number(1, 1, 3.14159, 1) + Number(1, 2, 2.5, 1) +
-                   rk(2, 1, (77u << 2) | 2) +
+        records += BiffRecord(0x0204, cellHead(0, 1) + U16(6) + moscow) + Number(1, 1, 3.14159, 1) +
+                   Number(1, 2, 2.5, 1) + rk(2, 1, (77u << 2) | 2) +
                    BiffRecord(0x0205, cellHead(3, 1) + U8(1) + U8(0)) +
                    BiffRecord(0x0205, cellHead(3, 2) + U8(7) + U8(1)) +
                    BiffRecord(formula, cellHead(4, 1) + F64(12.5) + U16(0) + U16(0)) +
@@ -355,8 +353,9 @@ QByteArray oldWorksheet(int version) {
 }
 
 TEST(OldBiff, WorksheetsOfBiff2ToBiff4) {
-    const QString expected = QString::fromUtf8("\tМосква\n\t3.14\t2.50\n\t77\n\tTRUE\t#DIV/0!\n"
-                                               "\t12.5\tтекст\n");
+    const QString expected = QString::fromUtf8(
+        "\tМосква\n\t3.14\t2.50\n\t77\n\tTRUE\t#DIV/0!\n"
+        "\t12.5\tтекст\n");
     for (const int version : {2, 3, 4}) {
         SCOPED_TRACE(version);
         const QByteArray file = oldWorksheet(version);

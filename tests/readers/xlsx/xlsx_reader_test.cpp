@@ -226,8 +226,9 @@ TEST(XlsxReader, StylesGiveEachCellItsFormat) {
 // it, whichever way the cell holds its text.
 TEST(XlsxReader, EmptyTextShowsItsPadding) {
     test::XlsxParts parts;
-    parts.styles = "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"_(@_)\"/></numFmts>"
-                   "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/></cellXfs>";
+    parts.styles =
+        "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"_(@_)\"/></numFmts>"
+        "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/></cellXfs>";
     parts.sharedStrings = "<si><t/></si>";
     parts.sheet = test::WorksheetXml(
         "<row r=\"1\"><c r=\"A1\" s=\"1\" t=\"s\"><v>0</v></c>"
@@ -238,9 +239,10 @@ TEST(XlsxReader, EmptyTextShowsItsPadding) {
     std::unique_ptr<Workbook> keep;
     auto cells = readSheet(test::MinimalXlsx(parts), keep);
     ASSERT_TRUE(cells) << cells.error().description.toStdString();
-    EXPECT_EQ(cells.value()->rowTexts(1),
-              (std::vector<QString>{QStringLiteral("  "), QStringLiteral("  "), QStringLiteral("  "),
-                                    QStringLiteral("  "), QStringLiteral(" x ")}));
+    EXPECT_EQ(
+        cells.value()->rowTexts(1),
+        (std::vector<QString>{QStringLiteral("  "), QStringLiteral("  "), QStringLiteral("  "),
+                              QStringLiteral("  "), QStringLiteral(" x ")}));
 }
 
 TEST(XlsxReader, CellsOutsideTheWindowAreNotDecodedButStructureIsChecked) {

@@ -82,8 +82,7 @@ TEST(EncryptedPackage, DamagedEncryptionInfoIsNamed) {
          "spinCount=\"-10000\"", "encryptedKey: число повторений хеша вне 0–1000000"},
         {"Agile cipher not AES", PackageCipher::AgileSha512, "cipherAlgorithm=\"AES\"",
          "cipherAlgorithm=\"DES\"", "keyData: шифр DES ChainingModeCBC не AES-CBC"},
-        {"Agile descriptor cut", PackageCipher::AgileSha512, "</encryption>", "</encrypt",
-         nullptr},
+        {"Agile descriptor cut", PackageCipher::AgileSha512, "</encryption>", "</encrypt", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -47,14 +47,14 @@ struct Case {
 const std::vector<Case>& EdgeCases() {
     static const std::vector<Case> cases = {
         {"empty element", "<a/>", TokenError::None},
-        {"declaration, byte order mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><a/>",
-         TokenError::None},
+        {"declaration, byte order mark",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><a/>", TokenError::None},
         {"declaration in single quotes, standalone", "<?xml version='1.0' standalone='yes' ?><a/>",
          TokenError::None},
         {"declaration not first", " <?xml version=\"1.0\"?><a/>", TokenError::Syntax},
         {"declaration without version", "<?xml encoding=\"UTF-8\"?><a/>", TokenError::Syntax},
-        {"declaration out of order", "<?xml version=\"1.0\" standalone=\"no\" encoding=\"UTF-8\"?><a/>",
-         TokenError::Syntax},
+        {"declaration out of order",
+         "<?xml version=\"1.0\" standalone=\"no\" encoding=\"UTF-8\"?><a/>", TokenError::Syntax},
         // VersionNum, EncName and standalone as XML 1.0 has them.
         {"declaration, version 1.10", "<?xml version=\"1.10\"?><a/>", TokenError::None},
         {"declaration, version 2.0", "<?xml version=\"2.0\"?><a/>", TokenError::Syntax},
@@ -67,7 +67,8 @@ const std::vector<Case>& EdgeCases() {
          "<?xml version=\"1.0\" encoding=\"utf\xC2\xB7\x38\"?><a/>", TokenError::Syntax},
         {"declaration, standalone maybe", "<?xml version=\"1.0\" standalone=\"maybe\"?><a/>",
          TokenError::Syntax},
-        {"declared ASCII", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><a>x</a>", TokenError::None},
+        {"declared ASCII", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><a>x</a>",
+         TokenError::None},
         {"declared ASCII, byte past it",
          "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><a>\xD0\x9F</a>", TokenError::Character},
         {"text, references, CDATA",
@@ -102,7 +103,8 @@ const std::vector<Case>& EdgeCases() {
         {"< in a value", "<a x=\"<\"/>", TokenError::Syntax},
         {"duplicate attribute", "<a x=\"1\" x=\"2\"/>", TokenError::DuplicateAttribute},
         {"many attributes, one twice",
-         "<a a1=\"\" a2=\"\" a3=\"\" a4=\"\" a5=\"\" a6=\"\" a7=\"\" a8=\"\" a9=\"\" a10=\"\" a11=\"\" "
+         "<a a1=\"\" a2=\"\" a3=\"\" a4=\"\" a5=\"\" a6=\"\" a7=\"\" a8=\"\" a9=\"\" a10=\"\" "
+         "a11=\"\" "
          "a12=\"\" a13=\"\" a14=\"\" a7=\"\"/>",
          TokenError::DuplicateAttribute},
         {"]]> in text", "<a>x]]>y</a>", TokenError::Syntax},
@@ -146,11 +148,13 @@ const std::vector<Case>& EdgeCases() {
         {"document type inside", "<a><!DOCTYPE a></a>", TokenError::Syntax},
         {"other declaration", "<a><!ELEMENT a ANY></a>", TokenError::Syntax},
         // XML Namespaces.
-        {"namespaces", "<r xmlns=\"urn:d\" xmlns:a=\"urn:a\"><a:x a:k=\"1\" k=\"2\"/><y xmlns=\"\"/>"
-                       "<z xml:lang=\"ru\"/></r>",
+        {"namespaces",
+         "<r xmlns=\"urn:d\" xmlns:a=\"urn:a\"><a:x a:k=\"1\" k=\"2\"/><y xmlns=\"\"/>"
+         "<z xml:lang=\"ru\"/></r>",
          TokenError::None},
         {"rebinding a prefix inside",
-         "<a:r xmlns:a=\"urn:1\"><a:x xmlns:a=\"urn:2\"><a:y/></a:x><a:z/></a:r>", TokenError::None},
+         "<a:r xmlns:a=\"urn:1\"><a:x xmlns:a=\"urn:2\"><a:y/></a:x><a:z/></a:r>",
+         TokenError::None},
         {"xml prefix declared as it is",
          "<a xmlns:xml=\"http://www.w3.org/XML/1998/namespace\" xml:space=\"preserve\"/>",
          TokenError::None},
@@ -176,8 +180,8 @@ const std::vector<Case>& EdgeCases() {
          TokenError::DuplicateAttribute},
         {"same local name, other namespaces",
          "<a xmlns:p=\"urn:x\" xmlns:q=\"urn:y\" p:k=\"1\" q:k=\"2\" k=\"3\"/>", TokenError::None},
-        {"the default namespace is no attribute's", "<a xmlns=\"urn:x\" xmlns:p=\"urn:x\" k=\"1\" p:k=\"2\"/>",
-         TokenError::None},
+        {"the default namespace is no attribute's",
+         "<a xmlns=\"urn:x\" xmlns:p=\"urn:x\" k=\"1\" p:k=\"2\"/>", TokenError::None},
         {"two declarations of one prefix", "<a xmlns:p=\"urn:x\" xmlns:p=\"urn:y\"/>",
          TokenError::DuplicateAttribute},
     };
@@ -294,19 +298,22 @@ TEST(XmlTokenizer, LimitsHoldHoweverTheDocumentIsSplit) {
         {"long tag", "<a x=\"" + filler + "\"/>", TokenError::TokenTooLong},
         {"long name", "<a" + filler + "/>", TokenError::TokenTooLong},
         {"long text", "<a>" + filler + "</a>", TokenError::TokenTooLong},
-        {"long text of references", "<a>" + std::string(5, 'x') + "&amp;&amp;&amp;&amp;&amp;&amp;"
-                                    "&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;"
-                                    "&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;</a>",
+        {"long text of references",
+         "<a>" + std::string(5, 'x') +
+             "&amp;&amp;&amp;&amp;&amp;&amp;"
+             "&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;"
+             "&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;</a>",
          TokenError::TokenTooLong},
-        {"text runs bounded one by one", "<a>" + std::string(30, 't') + "<b/>" + std::string(30, 't') + "</a>",
-         TokenError::None},
+        {"text runs bounded one by one",
+         "<a>" + std::string(30, 't') + "<b/>" + std::string(30, 't') + "</a>", TokenError::None},
         {"long comment", "<a><!--" + filler + "--></a>", TokenError::TokenTooLong},
         {"long CDATA", "<a><![CDATA[" + filler + "]]></a>", TokenError::TokenTooLong},
         {"long reference", "<a>&#" + std::string(40, '0') + "65;</a>", TokenError::TokenTooLong},
         {"too deep", "<a><b><c><d/></c></b></a>", TokenError::TooDeep},
         {"too many attributes", "<a x=\"\" y=\"\" z=\"\"/>", TokenError::TooManyAttributes},
         {"too much kept",
-         "<a xmlns:p=\"urn:0123456789\"><b xmlns:q=\"urn:0123456789\"><c xmlns:r=\"urn:0123456789\"/>"
+         "<a xmlns:p=\"urn:0123456789\"><b xmlns:q=\"urn:0123456789\"><c "
+         "xmlns:r=\"urn:0123456789\"/>"
          "</b></a>",
          TokenError::ScopeTooLarge},
     };
