@@ -8,13 +8,14 @@ JOBS       ?= $(shell nproc)
 
 # What building, testing and the window's real-display checks need: lrelease for the command
 # line's translations, scdoc for the manual pages, man, lintian, hardening-check (devscripts)
-# and appstreamcli for the package's checks, python3 for the check of the include graph.
+# and appstreamcli for the package's checks, python3 for the check of the include graph,
+# clang-format-19 (the same 19.1.7 on Debian 12 and 13) for the check of the layout.
 PACKAGES := cmake ninja-build g++ pkg-config python3 \
 	qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
 	qt6-tools-dev qt6-l10n-tools \
 	libzip-dev zlib1g-dev libdeflate-dev libexpat1-dev nettle-dev \
 	libgtest-dev libgmock-dev \
-	dpkg-dev file desktop-file-utils scdoc man-db lintian devscripts appstream \
+	dpkg-dev file desktop-file-utils scdoc man-db lintian devscripts appstream clang-format-19 \
 	fonts-dejavu-core xvfb xauth openbox x11-utils
 
 .PHONY: build run test deps configure clean package
