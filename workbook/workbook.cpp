@@ -40,9 +40,9 @@ Result<SheetCells> Workbook::takeSheet(const QString& name) {
     if (index < 0) return MakeReadError(ReadErrorCode::MissingSheet, m_fileName, name);
     auto it = m_parsed.find(index);
     if (it == m_parsed.end()) return OrOutOfMemory(m_fileName, [&] { return parseSheet(index); });
-    Result<SheetCells> parsed = std::move(it->second);
-    m_parsed.erase(it);
-    return parsed;
+    // The node taken out whole: moving the result out of the map first makes GCC 14 warn that
+    // the moved-from variant may be read uninitialised.
+    return std::move(m_parsed.extract(it).mapped());
 }
 
 Status Workbook::readRows(const QString& name, RowSink& sink) {
