@@ -12,7 +12,7 @@
 
 namespace velista::cli {
 
-const CommandSpec kCellsCommand{
+const CommandDefinition kCellsCommand{
     .name = "cells",
     .synopses = {"velista-cli cells FILE SHEET"},
     .options = {},

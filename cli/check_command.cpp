@@ -16,7 +16,7 @@
 
 namespace velista::cli {
 
-const CommandSpec kCheckCommand{
+const CommandDefinition kCheckCommand{
     .name = "check",
     .synopses = {"velista-cli check AGE REGION [--ndfl] [--explain] [--workbook FILE] [--json]",
                  "velista-cli check --batch FILE|- [--workbook FILE] [--json]"},

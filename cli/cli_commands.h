@@ -19,9 +19,9 @@ struct CommandData {
 };
 
 // The commands, each declared once, in its own file, for its parser and its help.
-extern const CommandSpec kLoadCommand;
-extern const CommandSpec kCheckCommand;
-extern const CommandSpec kCellsCommand;
+extern const CommandDefinition kLoadCommand;
+extern const CommandDefinition kCheckCommand;
+extern const CommandDefinition kCellsCommand;
 
 // Each takes the arguments after its subcommand's name and returns the exit status.
 int RunCells(const QStringList& args, CommandData& data);
@@ -29,7 +29,7 @@ int RunLoad(const QStringList& args, CommandData& data);
 int RunCheck(const QStringList& args, CommandData& data);
 
 struct CliCommand {
-    const CommandSpec* spec;
+    const CommandDefinition* definition;
     int (*run)(const QStringList& args, CommandData& data);
 };
 

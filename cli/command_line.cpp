@@ -52,7 +52,7 @@ bool isNegativeNumber(const QString& arg) {
 }
 
 // --help first, as it wins every prefix it shares.
-std::vector<const char*> optionNames(const CommandSpec& command) {
+std::vector<const char*> optionNames(const CommandDefinition& command) {
     std::vector<const char*> names{"--help"};
     for (const OptionSpec& option : command.options) names.push_back(option.name);
     return names;
@@ -73,7 +73,7 @@ bool asksForHelp(const QStringList& args, const std::vector<const char*>& names)
 
 // Reads the option args[i] into `parsed`, with its value, `i` left at the last argument read.
 // Why the option does not fit; empty when it does.
-QString readOption(const CommandSpec& command, const std::vector<const char*>& names,
+QString readOption(const CommandDefinition& command, const std::vector<const char*>& names,
                    const QStringList& args, qsizetype& i, ParsedArguments& parsed) {
     const QString& arg = args[i];
     const qsizetype equals = arg.startsWith(u"--") ? arg.indexOf(u'=') : -1;
@@ -112,13 +112,13 @@ QString ProgramOption(const QString& arg) {
     return option ? QLatin1String(option) : arg;
 }
 
-QString Synopsis(const CommandSpec& command) {
+QString Synopsis(const CommandDefinition& command) {
     QStringList lines;
     for (const char* synopsis : command.synopses) lines << QLatin1String(synopsis);
     return lines.join(QStringLiteral("\n       "));
 }
 
-QString HelpText(const CommandSpec& command) {
+QString HelpText(const CommandDefinition& command) {
     QString text = CommandLine::tr("Usage: %1\n\n").arg(Synopsis(command)) +
                    CommandLine::tr(command.description) + u'\n' + CommandLine::tr("Options:\n");
     for (const OptionSpec& option : command.options) {
@@ -139,12 +139,12 @@ QString HelpText(const CommandSpec& command) {
     return text + u'\n' + CommandLine::tr(command.closing);
 }
 
-int WriteHelp(const CommandSpec& command) {
+int WriteHelp(const CommandDefinition& command) {
     WriteOut(HelpText(command));
     return 0;
 }
 
-int BadUsage(const CommandSpec& command, const QString& why) {
+int BadUsage(const CommandDefinition& command, const QString& why) {
     QString text = QStringLiteral("velista-cli: %1\n").arg(why);
     text += CommandLine::tr("usage: %1\n").arg(Synopsis(command));
     text += CommandLine::tr("Try 'velista-cli %1 --help' for more information.\n")
@@ -175,7 +175,8 @@ int OutOfMemory() {
     return 1;
 }
 
-std::optional<ParsedArguments> ParseArguments(const CommandSpec& command, const QStringList& args) {
+std::optional<ParsedArguments> ParseArguments(const CommandDefinition& command,
+                                              const QStringList& args) {
     ParsedArguments parsed;
     const std::vector<const char*> names = optionNames(command);
     if (asksForHelp(args, names)) {

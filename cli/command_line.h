@@ -31,7 +31,7 @@ struct OptionSpec {
 };
 
 // A command as its parser and its help know it. Every command also takes -h and --help.
-struct CommandSpec {
+struct CommandDefinition {
     const char* name;                   // "check"
     std::vector<const char*> synopses;  // its forms, as the usage lines show them
     std::vector<OptionSpec> options;    // in the order the help lists them
@@ -48,17 +48,17 @@ struct CommandSpec {
 QString ProgramOption(const QString& arg);
 
 // The usage lines of `command`, the second form under the first.
-QString Synopsis(const CommandSpec& command);
+QString Synopsis(const CommandDefinition& command);
 
 // What `command --help` prints. Ends in LF.
-QString HelpText(const CommandSpec& command);
+QString HelpText(const CommandDefinition& command);
 
 // Writes HelpText(command) to stdout; returns the exit status 0.
-int WriteHelp(const CommandSpec& command);
+int WriteHelp(const CommandDefinition& command);
 
 // Writes `why`, the usage line of `command` and where its help is found to stderr; returns
 // kExitBadUsage.
-int BadUsage(const CommandSpec& command, const QString& why);
+int BadUsage(const CommandDefinition& command, const QString& why);
 
 // Loads the command line's translation for the user's locale, if there is one.
 void InstallTranslation(QCoreApplication& app);
@@ -91,6 +91,7 @@ struct ParsedArguments {
 // beginning of its name that no other option of the command (--help included) shares, the
 // positional arguments `command` names. nullopt once BadUsage has been written for the first
 // argument that does not fit.
-std::optional<ParsedArguments> ParseArguments(const CommandSpec& command, const QStringList& args);
+std::optional<ParsedArguments> ParseArguments(const CommandDefinition& command,
+                                              const QStringList& args);
 
 }  // namespace velista::cli

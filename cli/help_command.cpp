@@ -56,7 +56,7 @@ int unexpected(const QString& arg) {
 
 const CliCommand* CommandNamed(const QString& name) {
     for (const CliCommand& command : kCommands) {
-        if (name == QLatin1String(command.spec->name)) return &command;
+        if (name == QLatin1String(command.definition->name)) return &command;
     }
     return nullptr;
 }
@@ -79,7 +79,7 @@ int RunHelp(QStringList args) {
             return ProgramUsage(
                 CommandLine::tr("unknown command '%1'").arg(ReadableText(args.first())));
         if (args.size() > 1) return unexpected(args[1]);
-        WriteOut(HelpText(*command->spec));
+        WriteOut(HelpText(*command->definition));
         return 0;
     }
     WriteOut(programHelp());

@@ -11,7 +11,7 @@
 
 namespace velista::cli {
 
-const CommandSpec kLoadCommand{
+const CommandDefinition kLoadCommand{
     .name = "load",
     .synopses = {"velista-cli load [FILE] [--json]"},
     .options = {{"--json", nullptr,
