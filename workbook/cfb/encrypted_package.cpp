@@ -148,6 +148,16 @@ public:
     }
 
 private:
+    // The package's bytes after its size, to the end of the AES block that holds its last byte.
+    Result<QByteArray> encryptedBlocks(qsizetype declared) const {
+        const qsizetype needed =
+            (declared + qsizetype(kAesBlock) - 1) / qsizetype(kAesBlock) * qsizetype(kAesBlock);
+        if (m_size - 8 < needed) return damaged(QStringLiteral("поток EncryptedPackage оборван"));
+        QByteArray out(needed, Qt::Uninitialized);
+        std::memcpy(out.data(), m_package + 8, std::size_t(needed));
+        return out;
+    }
+
     ReadError damaged(const QString& detail) const {
         return MakeReadError(ReadErrorCode::DamagedRecords, m_file, detail);
     }
@@ -209,13 +219,10 @@ private:
         if (!std::equal(expected.begin(), expected.end(), checkHash.begin()))
             return MakeReadError(ReadErrorCode::PasswordProtected, m_file);
 
-        const qsizetype encrypted = m_size - 8;
-        const qsizetype needed =
-            (declared + qsizetype(kAesBlock) - 1) / qsizetype(kAesBlock) * qsizetype(kAesBlock);
-        if (encrypted < needed) return damaged(QStringLiteral("поток EncryptedPackage оборван"));
-        QByteArray out(needed, Qt::Uninitialized);
-        std::memcpy(out.data(), m_package + 8, std::size_t(needed));
-        aes.ecb(reinterpret_cast<std::uint8_t*>(out.data()), std::size_t(needed));
+        Result<QByteArray> copied = encryptedBlocks(declared);
+        if (!copied) return copied;
+        QByteArray out = std::move(copied).value();
+        aes.ecb(reinterpret_cast<std::uint8_t*>(out.data()), std::size_t(out.size()));
         out.truncate(declared);
         return out;
     }
@@ -369,12 +376,10 @@ private:
         const Aes aes(*secret);
         const nettle_hash& dataHash = *hashNamed(descriptor.keyData.hashAlgorithm);
         const Bytes dataSalt = base64(descriptor.keyData.saltValue);
-        const qsizetype encrypted = m_size - 8;
-        const qsizetype needed =
-            (declared + qsizetype(kAesBlock) - 1) / qsizetype(kAesBlock) * qsizetype(kAesBlock);
-        if (encrypted < needed) return damaged(QStringLiteral("поток EncryptedPackage оборван"));
-        QByteArray out(needed, Qt::Uninitialized);
-        std::memcpy(out.data(), m_package + 8, std::size_t(needed));
+        Result<QByteArray> copied = encryptedBlocks(declared);
+        if (!copied) return copied;
+        QByteArray out = std::move(copied).value();
+        const qsizetype needed = out.size();
         auto* bytes = reinterpret_cast<std::uint8_t*>(out.data());
         for (qsizetype at = 0, segment = 0; at < needed; at += kSegment, ++segment) {
             const Bytes segmentIv =
