@@ -105,27 +105,68 @@ bool namesSheet(ReadErrorCode code) {
            code == ReadErrorCode::TooManyCells;
 }
 
+// The phrase of the faults of files, compound files and .xls records.
+QString recordFaultPhrase(const ReadError& error) {
+    switch (error.fault) {
+        default:
+            break;
+    }
+    return {};
+}
+
+// The phrase of the faults of zip archives, XML parts, .xlsx and .ods.
+QString xmlFaultPhrase(const ReadError& error) {
+    switch (error.fault) {
+        default:
+            break;
+    }
+    return {};
+}
+
+// The second fact of the kind's sentence.
+QString secondFact(const ReadError& error) {
+    if (error.fault == ReadFault::None) {
+        if (namesSheet(error.kind)) return error.sheet;
+        return error.detail.isEmpty() ? error.part : error.detail;
+    }
+    if (QString phrase = recordFaultPhrase(error); !phrase.isNull()) return phrase;
+    return xmlFaultPhrase(error);
+}
+
 }  // namespace
 
-ReadError MakeReadError(ReadErrorCode code, const QString& file, const QString& detail) {
-    const QString pattern = descriptionTemplate(code);
+QString ReadError::description() const {
+    if (kind == ReadErrorCode{}) return detail;
+    const QString pattern = descriptionTemplate(kind);
+    const QString fact = secondFact(*this);
     // One pass, so a "%2" inside the file name is not substituted again.
     QString text;
-    text.reserve(pattern.size() + file.size() + detail.size());
+    text.reserve(pattern.size() + file.size() + fact.size());
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         if (pattern[i] == u'%' && i + 1 < pattern.size() &&
             (pattern[i + 1] == u'1' || pattern[i + 1] == u'2')) {
-            text += pattern[i + 1] == u'1' ? file : detail;
+            text += pattern[i + 1] == u'1' ? file : fact;
             ++i;
         } else {
             text += pattern[i];
         }
     }
-    // Descriptions follow "диагностика:" in the load message, so they start in lower case.
-    ReadError error(int(code), text, code);
+    return text;
+}
+
+ReadError MakeReadError(ReadErrorCode code, const QString& file, ReadFacts facts) {
+    ReadError error;
+    static_cast<ReadFacts&>(error) = std::move(facts);
+    error.number = int(code);
+    error.kind = code;
     error.file = file;
-    (namesSheet(code) ? error.sheet : error.detail) = detail;
     return error;
+}
+
+ReadError MakeReadError(ReadErrorCode code, const QString& file, const QString& detail) {
+    ReadFacts facts;
+    (namesSheet(code) ? facts.sheet : facts.detail) = detail;
+    return MakeReadError(code, file, std::move(facts));
 }
 
 }  // namespace velista

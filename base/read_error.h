@@ -40,23 +40,52 @@ enum class ReadErrorCode : int {
     XmlTokenTooLong = 1038,     // see kMaxXmlTokenBytes
 };
 
-// What kept a workbook from being read: its stable number, the sentence the user reads, and
-// the facts that sentence was made from, for the code that wants them rather than the words.
-struct ReadError {
-    ReadError() = default;
-    ReadError(int number, QString description, ReadErrorCode kind = {})
-        : number(number), description(std::move(description)), kind(kind) {}
+// What exactly is wrong, for the kinds whose sentence names more than the file and one name.
+// Each value has its wording in read_error.cpp, made from the error's fields, so a reader says
+// what it found and never how to phrase it.
+enum class ReadFault : int {
+    None = 0,  // the kind's sentence alone, its second fact the sheet, `detail` or `part`
 
-    int number = 0;
-    QString description;   // Russian, for the user: what was found and where
-    ReadErrorCode kind{};  // no enumerator (0) when the error came from outside this table
-    QString file;          // the workbook or file read
-    QString sheet;         // the sheet, for RowLimit, MissingSheet and TooManyCells
-    QString detail;        // anything else: a part, a figure, or what exactly is wrong
+    // Files, compound files and the records of .xls.
+
+    // Zip archives, XML parts, .xlsx and .ods.
 };
 
-// Builds the error of `code` from its description template: %1 is the file, %2 the sheet or
-// the detail.
-ReadError MakeReadError(ReadErrorCode code, const QString& file, const QString& detail = {});
+// The facts a read error names besides its kind and file; each is unset (empty, -1) when the
+// error has no such fact.
+struct ReadFacts {
+    ReadFault fault = ReadFault::None;
+    QString sheet;       // the sheet read
+    QString part;        // the zip part or compound-file stream
+    qint64 offset = -1;  // the byte offset in that part or stream
+    qint64 line = -1;    // the line and column of an XML part
+    qint64 column = -1;
+    int record = -1;    // the BIFF record type
+    qint64 found = -1;  // the figure found: a count, a length, a size
+    qint64 limit = -1;  // the bound that figure passed
+    QString detail;     // text from outside: the system's message, a MIME type, a format's name
+};
+
+// What kept a workbook from being read: its stable number, its kind and the facts; the sentence
+// the user reads is made from them in one place (description()).
+struct ReadError : ReadFacts {
+    ReadError() = default;
+    // An error from outside this table, whose sentence comes ready-made.
+    ReadError(int number, QString description) : number(number) { detail = std::move(description); }
+
+    int number = 0;
+    ReadErrorCode kind{};  // no enumerator (0) when the error came from outside this table
+    QString file;          // the workbook or file read
+
+    // Russian, for the user: what was found and where. Starts in lower case, as it follows
+    // "диагностика:" in the load message.
+    QString description() const;
+};
+
+// The error of `code` in `file`, with the facts that say where and what.
+ReadError MakeReadError(ReadErrorCode code, const QString& file, ReadFacts facts = {});
+
+// The same with one ready-made phrase: the sheet for the kinds that name one, otherwise `detail`.
+ReadError MakeReadError(ReadErrorCode code, const QString& file, const QString& detail);
 
 }  // namespace velista

@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
         bench::gLoadError += QStringLiteral("cannot load %1: error %2: %3; ")
                                  .arg(path)
                                  .arg(loaded.error().number)
-                                 .arg(loaded.error().description)
+                                 .arg(loaded.error().description())
                                  .toStdString();
     }
     // One run of 100,000 clients takes minutes: once each, and the ratio from turns of 1,000.

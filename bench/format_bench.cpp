@@ -127,7 +127,7 @@ void loadWorkbook(benchmark::State& state, QString path, int rows) {
         if (const Status loaded = LoadWorkbook(catalogue, path); !loaded) {
             const std::string message = QStringLiteral("error %1: %2")
                                             .arg(loaded.error().number)
-                                            .arg(loaded.error().description)
+                                            .arg(loaded.error().description())
                                             .toStdString();
             return state.SkipWithError(message.c_str());
         }

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         bench::gLoadError = QStringLiteral("cannot load %1: error %2: %3")
                                 .arg(path)
                                 .arg(loaded.error().number)
-                                .arg(loaded.error().description)
+                                .arg(loaded.error().description())
                                 .toStdString();
     }
     benchmark::RegisterBenchmark("ResultBox/max", bench::resultBox)->Unit(benchmark::kMillisecond);

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         bench::gLoadError = QStringLiteral("cannot load %1: error %2: %3")
                                 .arg(bench::gPath)
                                 .arg(loaded.error().number)
-                                .arg(loaded.error().description)
+                                .arg(loaded.error().description())
                                 .toStdString();
     }
     benchmark::RegisterBenchmark("WhyNot/max", bench::whyNot)->Unit(benchmark::kMillisecond);

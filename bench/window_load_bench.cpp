@@ -46,7 +46,7 @@ void load(benchmark::State& state, QString path, bool withWindow) {
         if (!loaded) {
             const std::string message = QStringLiteral("error %1: %2")
                                             .arg(loaded.error().number)
-                                            .arg(loaded.error().description)
+                                            .arg(loaded.error().description())
                                             .toStdString();
             return state.SkipWithError(message.c_str());
         }

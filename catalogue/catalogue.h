@@ -4,7 +4,9 @@
 #include <QString>
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
+#include "base/read_error.h"
 #include "catalogue/bank_record.h"
 #include "catalogue/index_table.h"
 #include "catalogue/prepared_conditions.h"
@@ -19,8 +21,8 @@ struct Catalogue {
     IndexTable<QString> Regions;  // a region's number is its index
     QString DatabasePath;
     // Why the settings file that would name the workbook exists and could not be read, set with
-    // DatabasePath; a load fails with it. Empty when it was read or is missing.
-    QString settingsError;
+    // DatabasePath; a load fails with it. None when it was read or is missing.
+    std::optional<ReadError> settingsError;
 
     // What the eligibility check has read from the banks' texts, kept between checks while
     // the generation stays.

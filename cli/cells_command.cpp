@@ -85,7 +85,7 @@ void appendEscaped(QByteArray& out, const QString& text) {
 }
 
 int fail(const ReadError& error) {
-    WriteErr(CommandLine::tr("error %1: %2\n").arg(error.number).arg(error.description));
+    WriteErr(CommandLine::tr("error %1: %2\n").arg(error.number).arg(error.description()));
     return 1;
 }
 

@@ -181,7 +181,7 @@ void print(const CheckRequest& request, const CheckOutcome& outcome,
                        {QStringLiteral("banks"), banks}};
     if (failedLoad) {
         object.insert(QStringLiteral("errorNumber"), failedLoad->error.number);
-        object.insert(QStringLiteral("errorText"), failedLoad->error.description);
+        object.insert(QStringLiteral("errorText"), failedLoad->error.description());
     }
     WriteOut(jsonLine(object));
 }

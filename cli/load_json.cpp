@@ -236,7 +236,7 @@ void WriteLoadJson(std::FILE* out, const Catalogue& catalogue, const LoadReport&
     json.raw("],");
     if (!report.loaded) {
         json.member("errorNumber", qint64(report.error.number));
-        json.member("errorText", report.error.description);
+        json.member("errorText", report.error.description());
         json.member("message", report.message);
     }
     json.member("ok", report.loaded);

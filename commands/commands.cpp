@@ -136,7 +136,7 @@ QStringList listed(const Items& items, Line&& line) {
 
 QString LoadFailureMessage(const ReadError& error) {
     return messages::LoadFailedHeading() + messages::LineBreak() +
-           messages::LoadFailedDiagnostics() + error.description + messages::LineBreak() +
+           messages::LoadFailedDiagnostics() + error.description() + messages::LineBreak() +
            messages::LoadFailedCode() + QString::number(error.number);
 }
 
@@ -145,9 +145,7 @@ LoadOutcome RunLoadCommand(Catalogue& catalogue, CommandView& view) {
         catalogue, view,
         [](Catalogue& loaded, const QString& path, LoadObserver* observer) -> Status {
             // Settings that could not be read name no workbook, the default one neither.
-            if (!loaded.settingsError.isEmpty())
-                return ReadError{int(ReadErrorCode::SettingsUnreadable), loaded.settingsError,
-                                 ReadErrorCode::SettingsUnreadable};
+            if (loaded.settingsError) return *loaded.settingsError;
             return LoadWorkbook(loaded, path, observer);
         });
 }
@@ -172,9 +170,7 @@ LoadOutcome RunLoadCommand(Catalogue& catalogue, CommandView& view, const LoadFu
         } catch (const std::bad_alloc&) {
             catalogue.Banks.clear();
             return LoadOutcome{
-                LoadStatus::Failed,
-                ReadError{int(ReadErrorCode::OutOfMemory), {}, ReadErrorCode::OutOfMemory},
-                {}};
+                LoadStatus::Failed, MakeReadError(ReadErrorCode::OutOfMemory, {}), {}};
         }
     }
 }

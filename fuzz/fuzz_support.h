@@ -23,7 +23,7 @@ inline void require(bool condition) {
 // Every failure carries a number of the table and a description for the user.
 inline void checkError(const ReadError& error) {
     require(error.number != 0);
-    require(!error.description.isEmpty());
+    require(!error.description().isEmpty());
 }
 
 // Reads every cell the sheet keeps, as `cells` and the loader do; returns a checksum so no

@@ -162,17 +162,6 @@ private:
     LoadObserver* m_observer;
 };
 
-ReadError outOfMemory(const QString& path) {
-    try {
-        return MakeReadError(ReadErrorCode::OutOfMemory, path);
-    } catch (const std::bad_alloc&) {
-        // Too little memory even for the description that names the file.
-        return ReadError{int(ReadErrorCode::OutOfMemory),
-                         QStringLiteral("не хватило памяти, чтобы прочитать книгу"),
-                         ReadErrorCode::OutOfMemory};
-    }
-}
-
 }  // namespace
 
 Status LoadWorkbook(Catalogue& catalogue, QString path, LoadObserver* observer) {
@@ -180,7 +169,7 @@ Status LoadWorkbook(Catalogue& catalogue, QString path, LoadObserver* observer) 
     try {
         status = Loader(catalogue, path, observer).run();
     } catch (const std::bad_alloc&) {
-        status = outOfMemory(path);
+        status = MakeReadError(ReadErrorCode::OutOfMemory, path);  // shares the path: no allocation
     }
     if (observer) observer->setWaitPointer(false);
     return status;

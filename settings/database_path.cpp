@@ -47,8 +47,8 @@ DatabasePathLookup LookUpDatabasePath(const QString& appPath) {
     Result<QString> value = ReadIniValueOrError(QStringLiteral("main"), QStringLiteral("database"),
                                                 appPath + QStringLiteral("/settings.ini"));
     if (value && !value.value().isEmpty()) return {std::move(value).value(), {}};
-    return {appPath + QStringLiteral("/datalists.xls"),
-            value ? QString() : value.error().description};
+    if (value) return {appPath + QStringLiteral("/datalists.xls"), {}};
+    return {appPath + QStringLiteral("/datalists.xls"), value.error()};
 }
 
 QString DatabasePathFor(const QString& appPath) {

@@ -24,7 +24,7 @@ QString DatabasePathFor(const QString& appPath);
 // (SettingsUnreadable), the path then being the default one.
 struct DatabasePathLookup {
     QString path;
-    QString settingsError;
+    std::optional<ReadError> settingsError;
 };
 DatabasePathLookup LookUpDatabasePath(const QString& appPath);
 

@@ -82,7 +82,7 @@ Result<QString> ReadIniValueOrError(const QString& section, const QString& key,
     // The reader's own sentence for a file too large speaks of a workbook.
     const QString reason = bytes.error().number == int(ReadErrorCode::FileTooLarge)
                                ? QStringLiteral("он больше 1 МиБ, а настройки так велики не бывают")
-                               : bytes.error().description;
+                               : bytes.error().description();
     return MakeReadError(ReadErrorCode::SettingsUnreadable, file, reason);
 }
 

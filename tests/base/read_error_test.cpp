@@ -77,7 +77,7 @@ TEST(ReadError, EachKindHasItsSentence) {
         EXPECT_EQ(error.number, int(c.kind));
         EXPECT_EQ(error.kind, c.kind);
         EXPECT_EQ(error.file, u"a.xls");
-        EXPECT_EQ(error.description, QString::fromUtf8(c.sentence));
+        EXPECT_EQ(error.description(), QString::fromUtf8(c.sentence));
     }
 }
 
@@ -94,7 +94,7 @@ TEST(ReadError, TheSecondFactIsTheSheetOnlyWhereTheKindNamesOne) {
 TEST(ReadError, FactsAreNotSubstitutedTwice) {
     const ReadError error = MakeReadError(ReadErrorCode::MissingSheet, QStringLiteral("%2%1.xls"),
                                           QStringLiteral("%1"));
-    EXPECT_EQ(error.description, QString::fromUtf8("в книге «%2%1.xls» нет листа «%1»"));
+    EXPECT_EQ(error.description(), QString::fromUtf8("в книге «%2%1.xls» нет листа «%1»"));
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST(LoadCommand, FailureMessageIsBuiltFromSevenPieces) {
         const LoadOutcome outcome =
             RunLoadCommand(catalogue, view, failingLoader(c.errorText, c.errorNumber));
         EXPECT_EQ(outcome.status, LoadStatus::Failed);
-        EXPECT_EQ(outcome.error.description, c.errorText);
+        EXPECT_EQ(outcome.error.description(), c.errorText);
         EXPECT_EQ(outcome.error.number, c.errorNumber);
         EXPECT_EQ(view.messages, QStringList{c.expected});
         EXPECT_EQ(LoadFailureMessage(ReadError{c.errorNumber, c.errorText}), c.expected);
@@ -185,12 +185,14 @@ TEST(LoadCommand, UnreadableSettingsFailTheLoad) {
     QTemporaryDir dir;
     Catalogue catalogue;
     catalogue.DatabasePath = dir.filePath(QStringLiteral("datalists.xls"));
-    catalogue.settingsError = QString::fromUtf8("файл настроек «/opt/velista/settings.ini» есть…");
+    catalogue.settingsError =
+        MakeReadError(ReadErrorCode::SettingsUnreadable,
+                      QStringLiteral("/opt/velista/settings.ini"), QString::fromUtf8("нет прав"));
     RecordingView view;
     const LoadOutcome outcome = RunLoadCommand(catalogue, view);
     EXPECT_EQ(outcome.status, LoadStatus::Failed);
     EXPECT_EQ(outcome.error.number, 1007);
-    EXPECT_EQ(outcome.error.description, catalogue.settingsError);
+    EXPECT_EQ(outcome.error.description(), catalogue.settingsError->description());
     ASSERT_EQ(view.messages.size(), 1);
     EXPECT_TRUE(view.messages[0].endsWith(QString::fromUtf8("\r\nкод ошибки:1007")));
 }

@@ -38,7 +38,7 @@ TEST(HostileFixtures, LoadOrFailWithTheirNumber) {
         Catalogue catalogue;
         const Status loaded = LoadWorkbook(catalogue, fixture(c.file));
         EXPECT_EQ(loaded ? 0 : loaded.error().number, c.number)
-            << (loaded ? QString() : loaded.error().description).toStdString();
+            << (loaded ? QString() : loaded.error().description()).toStdString();
         if (c.check) c.check(catalogue);
 
         Result<std::unique_ptr<Workbook>> workbook = OpenWorkbook(fixture(c.file));

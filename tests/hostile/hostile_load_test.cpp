@@ -57,7 +57,7 @@ Outcome loadRefused(const QString& path) {
     qint32 number = -1;
     const Status loaded = LoadWorkbook(catalogue, path, &observer);
     if (!loaded) {
-        text = loaded.error().description;
+        text = loaded.error().description();
         number = loaded.error().number;
     }
     const Catalogue earlier = earlierLoad();
@@ -123,7 +123,7 @@ TEST(HostileLoad, TokenBoundHoldsAndTheLongestTextsLoad) {
         const QString path = write(dir, QString::fromUtf8(longest.name), longest.bytes());
         Catalogue catalogue;
         const Status loaded = LoadWorkbook(catalogue, path);
-        ASSERT_TRUE(loaded) << loaded.error().description.toStdString();
+        ASSERT_TRUE(loaded) << loaded.error().description().toStdString();
         ASSERT_EQ(catalogue.Regions.upperBound(), 1);
         const QString& region = *catalogue.Regions.elementAt(1);
         if (QString::fromUtf8(longest.name).contains(u"attribute")) {
@@ -193,7 +193,7 @@ TEST(HostileLoad, WellCompressedPartsLoad) {
         EXPECT_LT(c.bytes.size(), 1 << 20);
         Catalogue catalogue;
         const Status loaded = LoadWorkbook(catalogue, path);
-        ASSERT_TRUE(loaded) << loaded.error().description.toStdString();
+        ASSERT_TRUE(loaded) << loaded.error().description().toStdString();
         std::vector<QString> regions;
         for (int i = 1; i <= catalogue.Regions.upperBound(); ++i)
             regions.push_back(*catalogue.Regions.elementAt(i));

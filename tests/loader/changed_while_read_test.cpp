@@ -149,7 +149,7 @@ int loadOneOf(const QString& path, const QStringList (&expected)[2], LoadObserve
     if (const Status loaded = LoadWorkbook(catalogue, path, &observer); !loaded) {
         const ReadError& error = loaded.error();
         EXPECT_EQ(error.number, int(ReadErrorCode::WorkbookBeingSaved))
-            << error.description.toStdString();
+            << error.description().toStdString();
         return error.number == int(ReadErrorCode::WorkbookBeingSaved) ? 2 : -1;
     }
     const QStringList regions = regionsLoaded(catalogue);
@@ -316,7 +316,7 @@ TEST(ChangedWhileRead, LoadWaitsOutASlowSave) {
         const Status loaded = LoadWorkbook(catalogue, path, &observer);
         writer.join();
         ASSERT_TRUE(loaded) << loaded.error().number << ' '
-                            << loaded.error().description.toStdString();
+                            << loaded.error().description().toStdString();
         EXPECT_EQ(regionsLoaded(catalogue), regionsOf(2));
         // Waited with the pointer and the events before the first row was stored.
         ASSERT_GE(observer.calls.size(), 2);
@@ -354,7 +354,7 @@ TEST(ChangedWhileRead, AFileThatNeverSettlesIsBeingSaved) {
     writer.join();
     ASSERT_FALSE(loaded);
     EXPECT_EQ(loaded.error().number, 1006);
-    const QString& text = loaded.error().description;
+    const QString& text = loaded.error().description();
     EXPECT_TRUE(text.contains(QStringLiteral("сохраняет"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("повреж"))) << text.toStdString();
 }

@@ -114,14 +114,14 @@ TEST_P(Loading, ReadsDownToStopRowsAndStoresTextsUntouched) {
         .set(4, 6, QStringLiteral("+"));
     banks.set(5, 2, utf8("после пустой"));
 
-    ASSERT_TRUE(load(builder)) << error.description.toStdString();
+    ASSERT_TRUE(load(builder)) << error.description().toStdString();
     EXPECT_EQ(regionsOf(catalogue),
               (std::vector<QString>{utf8("Регион 1"), utf8("Регион 2"), QStringLiteral(" "),
                                     utf8("Регион 4"), utf8("Регион 5")}));
     EXPECT_EQ(banksOf(catalogue), (std::vector<BankRecord>{
                                       bank("  Альфа ", " 18", "65 ", "1, 5,77", true), bank(" ")}));
     EXPECT_EQ(*catalogue.Banks.elementAt(0), BankRecord{});
-    EXPECT_EQ(error.description, u"untouched");
+    EXPECT_EQ(error.description(), u"untouched");
     EXPECT_EQ(error.number, 42);
 }
 
@@ -137,7 +137,7 @@ TEST_P(Loading, OnlyExactlyOnePlusNeedsTheCertificate) {
         banks.set(int(i) + 2, 2, QStringLiteral("Bank %1").arg(i))
             .set(int(i) + 2, 6, utf8(cases[i].f));
     }
-    ASSERT_TRUE(load(builder)) << error.description.toStdString();
+    ASSERT_TRUE(load(builder)) << error.description().toStdString();
     ASSERT_EQ(catalogue.Banks.upperBound(), int(std::size(cases)));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].f);
@@ -246,7 +246,7 @@ TEST_P(RowLimit, EmptyRow32767EndsTheBanksInTime) {
     WorkbookBuilder builder = bookOf({"Москва"}, {});
     builder.sheet(QStringLiteral("banks")).fillColumn(2, 2, 32766, QStringLiteral("b"));
     builder.sheet(QStringLiteral("banks")).set(32768, 2, QStringLiteral("past the limit"));
-    EXPECT_TRUE(load(builder)) << error.description.toStdString();
+    EXPECT_TRUE(load(builder)) << error.description().toStdString();
     EXPECT_EQ(catalogue.Banks.upperBound(), 32765);
     EXPECT_EQ(error.number, 42);
 }

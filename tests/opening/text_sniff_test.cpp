@@ -65,7 +65,7 @@ TEST(TextSniff, WorkbookOpenSaysSoInItsDescription) {
                                     QStringLiteral("datalists.xls"));
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(opened.error().number, 1011);
-    EXPECT_EQ(opened.error().description,
+    EXPECT_EQ(opened.error().description(),
               QStringLiteral("файл «datalists.xls» не книга, а страница HTML под именем книги; "
                              "откройте его в табличной программе и сохраните как книгу .xls, "
                              ".xlsx или .ods"));

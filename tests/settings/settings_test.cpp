@@ -134,18 +134,18 @@ TEST_F(SettingsFolder, UnreadableSettingsFileIsAnError) {
     const auto expectUnreadable = [&](const char* reason) {
         const DatabasePathLookup lookup = LookUpDatabasePath(folder());
         EXPECT_EQ(lookup.path, fallback);
-        EXPECT_TRUE(lookup.settingsError.startsWith(utf8("файл настроек «") + settingsPath() +
-                                                    utf8("» есть, но прочитать его нельзя (")))
-            << lookup.settingsError.toStdString();
-        EXPECT_TRUE(lookup.settingsError.contains(utf8(reason)))
-            << lookup.settingsError.toStdString();
+        ASSERT_TRUE(lookup.settingsError);
+        EXPECT_EQ(lookup.settingsError->kind, ReadErrorCode::SettingsUnreadable);
+        EXPECT_EQ(lookup.settingsError->file, settingsPath());
+        EXPECT_TRUE(lookup.settingsError->detail.contains(utf8(reason)))
+            << lookup.settingsError->detail.toStdString();
         EXPECT_EQ(
             ReadIniValueOrError(QStringLiteral("main"), QStringLiteral("database"), settingsPath())
                 .error()
                 .number,
             1007);
     };
-    EXPECT_EQ(LookUpDatabasePath(folder()).settingsError, QString());
+    EXPECT_FALSE(LookUpDatabasePath(folder()).settingsError);
 
     ASSERT_EQ(::mkfifo(QFile::encodeName(settingsPath()).constData(), 0600), 0);
     expectUnreadable("не обычный файл");  // and does not block

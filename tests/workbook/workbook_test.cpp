@@ -33,7 +33,7 @@ TEST(OpenWorkbook, RefusesWhatIsNotARegularFileAtOnce) {
     const auto fromFifo = OpenWorkbook(fifo);
     ASSERT_FALSE(fromFifo);
     EXPECT_EQ(fromFifo.error().number, 1003);
-    EXPECT_EQ(fromFifo.error().description,
+    EXPECT_EQ(fromFifo.error().description(),
               QStringLiteral("«%1» не обычный файл (папка, устройство или канал), книгу из "
                              "него прочитать нельзя")
                   .arg(fifo));
@@ -47,7 +47,7 @@ TEST(OpenWorkbook, MissingFileIsNamedInTheDescription) {
     const auto opened = OpenWorkbook(path);
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().number, 1001);
-    EXPECT_EQ(opened.error().description, QStringLiteral("файл «%1» не найден").arg(path));
+    EXPECT_EQ(opened.error().description(), QStringLiteral("файл «%1» не найден").arg(path));
     EXPECT_EQ(openNumber(QString()), 1001);
     EXPECT_EQ(openNumber(dir.filePath(QStringLiteral("not-a-dir/x.xls"))), 1001);
 }
@@ -59,7 +59,7 @@ TEST(OpenWorkbook, FormatComesFromContentNotExtension) {
                                      "<is><t>есть</t></is></c></row>"));
     const QString disguised = writeFile(dir, QStringLiteral("book.ods"), xlsx);
     auto opened = OpenWorkbook(disguised);
-    ASSERT_TRUE(opened) << opened.error().description.toStdString();
+    ASSERT_TRUE(opened) << opened.error().description().toStdString();
     auto sheet = opened.value()->sheet(QStringLiteral("Лист1"));
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet.value()->text(1, 1), QStringLiteral("есть"));
@@ -86,7 +86,7 @@ TEST(OpenWorkbook, FormatComesFromContentNotExtension) {
     }
     const auto unknown = OpenWorkbook(dir.filePath(QStringLiteral("binary noise")));
     ASSERT_FALSE(unknown);
-    EXPECT_EQ(unknown.error().description,
+    EXPECT_EQ(unknown.error().description(),
               QStringLiteral("файл «%1» не является книгой .xls, .xlsx или .ods")
                   .arg(dir.filePath(QStringLiteral("binary noise"))));
 }
@@ -125,7 +125,8 @@ TEST(Workbook, SheetByNameIgnoresCaseAndIsParsedOnce) {
     auto missing = workbook.sheet(QStringLiteral("regions"));
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().number, 1024);
-    EXPECT_EQ(missing.error().description, QStringLiteral("в книге «b.xlsx» нет листа «regions»"));
+    EXPECT_EQ(missing.error().description(),
+              QStringLiteral("в книге «b.xlsx» нет листа «regions»"));
 }
 
 TEST(Workbook, TakenSheetIsHandedOverAndParsedAgainWhenAskedAgain) {

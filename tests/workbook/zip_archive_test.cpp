@@ -106,9 +106,9 @@ TEST(ZipContainer, DamagedArchivesAreRefusedWithTheirFault) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ReadError error = firstError(c.bytes);
-        EXPECT_EQ(error.number, c.number) << error.description.toStdString();
+        EXPECT_EQ(error.number, c.number) << error.description().toStdString();
         if (!c.description.isEmpty()) {
-            EXPECT_EQ(error.description, c.description);
+            EXPECT_EQ(error.description(), c.description);
         }
     }
 }
@@ -150,17 +150,17 @@ TEST(ZipContainer, EveryLibzipCodeIsOneOfOurErrors) {
             EXPECT_EQ(error.number, c.number);
         }
         if (!c.description.isEmpty()) {
-            EXPECT_EQ(error.description, c.description);
+            EXPECT_EQ(error.description(), c.description);
         } else if (error.number != 1012) {
             EXPECT_EQ(error.number, 1020);
-            EXPECT_TRUE(inWords.match(error.description).hasMatch())
-                << error.description.toStdString();
+            EXPECT_TRUE(inWords.match(error.description()).hasMatch())
+                << error.description().toStdString();
         }
     }
-    EXPECT_EQ(
-        ZipError(ZIP_ER_CRC, QStringLiteral("книга.xlsx"), QStringLiteral("xl/a.xml")).description,
-        QStringLiteral("файл «книга.xlsx» повреждён: часть xl/a.xml: контрольная сумма "
-                       "части архива не сходится"));
+    EXPECT_EQ(ZipError(ZIP_ER_CRC, QStringLiteral("книга.xlsx"), QStringLiteral("xl/a.xml"))
+                  .description(),
+              QStringLiteral("файл «книга.xlsx» повреждён: часть xl/a.xml: контрольная сумма "
+                             "части архива не сходится"));
     EXPECT_THROW(ZipError(ZIP_ER_MEMORY, QStringLiteral("книга.xlsx")), std::bad_alloc);
 }
 
@@ -202,9 +202,9 @@ TEST(ZipContainer, DeflatedPartsAreHeldToWhatTheirEntryStates) {
             return test::RawZip(rawXlsx(entry));
         };
         auto opened = OpenWorkbookBytes(with([](test::RawEntry&) {}), QStringLiteral("книга.xlsx"));
-        ASSERT_TRUE(opened) << opened.error().description.toStdString();
+        ASSERT_TRUE(opened) << opened.error().description().toStdString();
         auto cells = opened.value()->sheet(QStringLiteral("s"));
-        ASSERT_TRUE(cells) << cells.error().description.toStdString();
+        ASSERT_TRUE(cells) << cells.error().description().toStdString();
         EXPECT_EQ(cells.value()->lastRow(), way.rows);
         EXPECT_EQ(cells.value()->text(way.rows, 1), QString::number(way.rows));
 
@@ -228,8 +228,8 @@ TEST(ZipContainer, DeflatedPartsAreHeldToWhatTheirEntryStates) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             const ReadError error = firstError(c.bytes);
-            EXPECT_EQ(error.number, 1020) << error.description.toStdString();
-            EXPECT_EQ(error.description, c.description);
+            EXPECT_EQ(error.number, 1020) << error.description().toStdString();
+            EXPECT_EQ(error.description(), c.description);
         }
     }
 
@@ -252,9 +252,9 @@ TEST(ZipContainer, DescriptorWithZeroLocalChecksumAndSize) {
         std::vector<test::RawEntry> entries = rawXlsx(sheet);
         for (test::RawEntry& e : entries) e.zeroLocalCrcAndSize = true;
         auto opened = OpenWorkbookBytes(test::RawZip(entries), QStringLiteral("книга.xlsx"));
-        ASSERT_TRUE(opened) << opened.error().description.toStdString();
+        ASSERT_TRUE(opened) << opened.error().description().toStdString();
         auto cells = opened.value()->sheet(QStringLiteral("s"));
-        ASSERT_TRUE(cells) << cells.error().description.toStdString();
+        ASSERT_TRUE(cells) << cells.error().description().toStdString();
         EXPECT_EQ(cells.value()->text(3, 1), QStringLiteral("3"));
 
         sheet.crc ^= 1;
@@ -266,7 +266,7 @@ TEST(ZipContainer, DescriptorWithZeroLocalChecksumAndSize) {
         disagreeing[descriptor + 4] = char(disagreeing[descriptor + 4] ^ 1);
         const ReadError error = firstError(disagreeing);
         EXPECT_EQ(error.number, 1020);
-        EXPECT_EQ(error.description,
+        EXPECT_EQ(error.description(),
                   QStringLiteral("файл «книга.xlsx» повреждён: оглавление zip-архива не "
                                  "согласуется с его содержимым"));
     }
@@ -278,7 +278,7 @@ TEST(ZipContainer, EntryCountIsBounded) {
         entries.push_back(test::StoredRawEntry("e" + std::to_string(i), {}));
     const ReadError error = firstError(test::RawZip(entries));
     EXPECT_EQ(error.number, 1037);
-    EXPECT_EQ(error.description,
+    EXPECT_EQ(error.description(),
               QStringLiteral("книга «книга.xlsx»: слишком много элементов (частей в архиве 10001, "
                              "допустимо не больше 10000)"));
 }
@@ -291,7 +291,7 @@ TEST(ZipContainer, InflationBombStopsAtPartCap) {
     ASSERT_LT(bomb.size(), 2 << 20);
     const ReadError error = firstError(bomb);
     EXPECT_EQ(error.number, 1031);
-    EXPECT_EQ(error.description,
+    EXPECT_EQ(error.description(),
               QStringLiteral("книга «книга.xlsx»: часть xl/worksheets/sheet1.xml после "
                              "распаковки больше 512 МиБ, а больше для одной части программа "
                              "не читает"));
@@ -325,8 +325,8 @@ TEST(ZipContainer, MissingPartsAreNamed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ReadError error = firstError(c.bytes);
-        EXPECT_EQ(error.number, c.number) << error.description.toStdString();
-        EXPECT_EQ(error.description, c.description);
+        EXPECT_EQ(error.number, c.number) << error.description().toStdString();
+        EXPECT_EQ(error.description(), c.description);
     }
 }
 

@@ -330,7 +330,7 @@ private:
         if (Status s = parser.feed(m_info.constData() + 8, std::size_t(m_info.size() - 8), true);
             !s)
             return damaged(QStringLiteral("описание шифрования в EncryptionInfo не читается: %1")
-                               .arg(s.error().description));
+                               .arg(s.error().description()));
         if (!descriptor.hasPassword) return MakeReadError(ReadErrorCode::PasswordProtected, m_file);
         for (const auto& [params, where] :
              {std::pair{&descriptor.keyData, "keyData"}, {&descriptor.password, "encryptedKey"}}) {

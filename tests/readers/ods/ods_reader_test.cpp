@@ -63,11 +63,11 @@ TEST(OdsReader, FixturesOfBothWritersReadAsShown) {
         SCOPED_TRACE(file);
         auto opened =
             OpenWorkbook(QStringLiteral(VELISTA_FIXTURES "/ods/") + QString::fromLatin1(file));
-        ASSERT_TRUE(opened) << opened.error().description.toStdString();
+        ASSERT_TRUE(opened) << opened.error().description().toStdString();
         EXPECT_EQ(opened.value()->sheetNames(),
                   (QStringList{QStringLiteral("values"), QStringLiteral("Banks")}));
         auto cells = opened.value()->sheet(QStringLiteral("Values"));
-        ASSERT_TRUE(cells) << cells.error().description.toStdString();
+        ASSERT_TRUE(cells) << cells.error().description().toStdString();
         EXPECT_EQ(cells.value()->lastRow(), 24);
         for (const Expected& e : kStoredTexts) {
             SCOPED_TRACE(e.row);
@@ -95,9 +95,9 @@ TEST(OdsReader, ValuesRenderUnderTheReadersLocaleWhateverTheWriterStored) {
         const bool gnumeric = QByteArray(file).contains("gnumeric");
         auto opened =
             OpenWorkbook(QStringLiteral(VELISTA_FIXTURES "/ods/") + QString::fromLatin1(file));
-        ASSERT_TRUE(opened) << opened.error().description.toStdString();
+        ASSERT_TRUE(opened) << opened.error().description().toStdString();
         auto cells = opened.value()->sheet(QStringLiteral("values"));
-        ASSERT_TRUE(cells) << cells.error().description.toStdString();
+        ASSERT_TRUE(cells) << cells.error().description().toStdString();
         ASSERT_GT(cells.value()->lastRow(), 10);
         for (int row = 1; row <= cells.value()->lastRow(); ++row) {
             const QString label = cells.value()->text(row, 1);
@@ -115,7 +115,7 @@ TEST(OdsReader, PasswordProtectedWorkbookIsNamedSo) {
     auto opened = OpenWorkbook(path);
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().number, 1012);
-    EXPECT_EQ(opened.error().description,
+    EXPECT_EQ(opened.error().description(),
               QStringLiteral("книга «%1» защищена паролем; снимите пароль и сохраните книгу "
                              "заново")
                   .arg(path));
@@ -137,7 +137,7 @@ TEST(OdsReader, RepeatsAreCountedNotMaterialised) {
     const QByteArray ods = test::MinimalOds(test::OdsContentXml(table(rows)));
     std::unique_ptr<Workbook> keep;
     auto cells = readTable(ods, QStringLiteral("t"), keep);
-    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    ASSERT_TRUE(cells) << cells.error().description().toStdString();
     const SheetCells& s = *cells.value();
     EXPECT_EQ(s.cellCount(), 7);
     EXPECT_EQ(s.text(1000001, 3), QStringLiteral("после"));
@@ -176,7 +176,7 @@ TEST(OdsReader, LargeTablesReadWholeWhateverRoomTheyGet) {
     std::unique_ptr<Workbook> keep;
     const QByteArray ods = test::MinimalOds(test::OdsContentXml(body));
     auto a = readTable(ods, QStringLiteral("first"), keep);
-    ASSERT_TRUE(a) << a.error().description.toStdString();
+    ASSERT_TRUE(a) << a.error().description().toStdString();
     EXPECT_EQ(a.value()->cellCount(), 21'000);
     EXPECT_EQ(a.value()->text(1, 1), QStringLiteral("a1"));
     EXPECT_EQ(a.value()->text(16'000, 1), QStringLiteral("a16000"));
@@ -205,7 +205,7 @@ TEST(OdsReader, RepeatedContentPastTheCellLimitFails) {
         readTable(test::MinimalOds(test::OdsContentXml(table(rows))), QStringLiteral("T"), keep);
     ASSERT_FALSE(cells);
     EXPECT_EQ(cells.error().number, 1033);
-    EXPECT_EQ(cells.error().description,
+    EXPECT_EQ(cells.error().description(),
               QStringLiteral("книга «t.ods», лист «T»: слишком много заполненных ячеек"));
 }
 
@@ -238,7 +238,7 @@ TEST(OdsReader, StoredTextCoveredCellsAndValues) {
     std::unique_ptr<Workbook> keep;
     auto cells =
         readTable(test::MinimalOds(test::OdsContentXml(body)), QStringLiteral("second"), keep);
-    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    ASSERT_TRUE(cells) << cells.error().description().toStdString();
     const Expected expected[] = {
         {1, 1, QStringLiteral("a   b\tc\ndef\n\ng ")},
         {1, 2, QStringLiteral("big")},
@@ -287,7 +287,7 @@ TEST(OdsReader, ValuesWithoutTextGoThroughTheirNumberStyle) {
     std::unique_ptr<Workbook> keep;
     auto cells = readTable(test::MinimalOds(test::OdsContentXml(table(rows), styles)),
                            QStringLiteral("T"), keep);
-    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    ASSERT_TRUE(cells) << cells.error().description().toStdString();
     EXPECT_EQ(cells.value()->text(1, 1), QStringLiteral("3.14"));
     EXPECT_EQ(cells.value()->text(1, 2), QStringLiteral("12.50%"));
     EXPECT_EQ(cells.value()->text(1, 3), QStringLiteral("15.03.2024"));
@@ -372,7 +372,7 @@ TEST(OdsReader, NumeralsAndErasOfDataStyles) {
     std::unique_ptr<Workbook> keep;
     auto cells = readTable(test::MinimalOds(test::OdsContentXml(table(rows), styles + cellStyles)),
                            QStringLiteral("T"), keep);
-    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    ASSERT_TRUE(cells) << cells.error().description().toStdString();
     EXPECT_EQ(cells.value()->rowTexts(1),
               (std::vector<QString>{QString::fromUtf8("一万二千三百四十五"),
                                     QString::fromUtf8("一万〇一十"), QString::fromUtf8("١٢٫٥٠"),
@@ -383,7 +383,7 @@ TEST(OdsReader, CellsOtherWritersStoreBarelyShowAsLibreOfficeShowsThem) {
     std::unique_ptr<Workbook> keep;
     auto cells =
         readTable(test::MinimalOds(shownByLibreOfficeContent()), QStringLiteral("T"), keep);
-    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    ASSERT_TRUE(cells) << cells.error().description().toStdString();
     EXPECT_EQ(
         cells.value()->rowTexts(1),
         (std::vector<QString>{QStringLiteral("-1 20/100"), QStringLiteral("#DIV/0!"),
@@ -447,7 +447,7 @@ TEST(OdsReader, CellStylesInheritAndUntranslatableStylesKeepTheStoredText) {
     std::unique_ptr<Workbook> keep;
     auto cells = readTable(test::MinimalOds(test::OdsContentXml(table(rows), styles)),
                            QStringLiteral("T"), keep);
-    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    ASSERT_TRUE(cells) << cells.error().description().toStdString();
     const Expected expected[] = {
         {1, 1, QStringLiteral("2.00")},         // the data style of the parent style
         {1, 2, QStringLiteral("2.5")},          // a style that names itself its parent
@@ -493,7 +493,7 @@ TEST(OdsReader, DatesBeyondTheFourDigitIsoFormRead) {
     std::unique_ptr<Workbook> keep;
     auto cells =
         readTable(test::MinimalOds(test::OdsContentXml(body, styles)), QStringLiteral("T"), keep);
-    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    ASSERT_TRUE(cells) << cells.error().description().toStdString();
     EXPECT_EQ(cells.value()->text(1, 1), QStringLiteral("02.01.1904"));
     EXPECT_EQ(cells.value()->text(1, 2), QStringLiteral("01.01.10004"));
     EXPECT_EQ(cells.value()->text(1, 3), QStringLiteral("05.03.2024"));
@@ -672,7 +672,7 @@ TEST(OdsReader, HostileAndDamagedPartsGiveNumberedErrors) {
         std::unique_ptr<Workbook> keep;
         auto cells = readTable(c.ods, QStringLiteral("T"), keep);
         ASSERT_FALSE(cells);
-        EXPECT_EQ(cells.error().number, c.number) << cells.error().description.toStdString();
+        EXPECT_EQ(cells.error().number, c.number) << cells.error().description().toStdString();
     }
 }
 

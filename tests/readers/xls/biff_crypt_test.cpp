@@ -35,14 +35,16 @@ QString dump(Workbook& workbook) {
 QString readBytes(const QByteArray& file) {
     auto opened = OpenWorkbookBytes(file, QStringLiteral("t.xls"), {});
     if (!opened)
-        return QStringLiteral("error %1: ").arg(opened.error().number) + opened.error().description;
+        return QStringLiteral("error %1: ").arg(opened.error().number) +
+               opened.error().description();
     return dump(*opened.value());
 }
 
 QString readFile(const QString& path) {
     auto opened = OpenWorkbook(path, {});
     if (!opened)
-        return QStringLiteral("error %1: ").arg(opened.error().number) + opened.error().description;
+        return QStringLiteral("error %1: ").arg(opened.error().number) +
+               opened.error().description();
     return dump(*opened.value());
 }
 

@@ -116,7 +116,7 @@ TEST(Biff5, StringsInTheWorkbookCodePage) {
         const QByteArray stream =
             BiffStream(5, c.globals, {{"\xcb\xe8\xf1\xf2", label5(0, 0, c.text)}});
         auto opened = openStream(stream, {}, QStringLiteral("Book"));
-        ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+        ASSERT_TRUE(opened.ok()) << opened.error().description().toStdString();
         auto sheet = opened.value()->sheet(opened.value()->sheetNames().value(0));
         ASSERT_TRUE(sheet.ok());
         EXPECT_EQ(sheet.value()->text(1, 1), QString::fromUtf8(c.expected));
@@ -139,7 +139,7 @@ TEST(Biff5, CodePageNoConverterReadsIsAnError) {
                                  QStringLiteral("Book"));
         ASSERT_FALSE(opened.ok());
         EXPECT_EQ(opened.error().number, 1014);
-        EXPECT_EQ(opened.error().description,
+        EXPECT_EQ(opened.error().description(),
                   QStringLiteral("тексты книги «t.xls» записаны в кодовой странице %1, которая "
                                  "не читается; сохраните книгу в формате Excel 97–2003 (.xls) "
                                  "или .xlsx")
@@ -310,7 +310,7 @@ TEST(Biff8, DamagedRecordsThatDescribeNoValueAreReadPast) {
         const QByteArray stream = bof + boundSheet(std::uint32_t(head.size())) + eof +
                                   BiffBof(8, 0x10) + Number(0, 0, 7) + eof;
         auto opened = openStream(stream);
-        ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+        ASSERT_TRUE(opened.ok()) << opened.error().description().toStdString();
         EXPECT_EQ(opened.value()->sheetNames(),
                   QStringList{fields.isEmpty() ? QString() : QStringLiteral("Dat")});
         EXPECT_EQ(read(stream), QStringLiteral("7\n"));
@@ -360,12 +360,12 @@ TEST(OldBiff, WorksheetsOfBiff2ToBiff4) {
         SCOPED_TRACE(version);
         const QByteArray file = oldWorksheet(version);
         auto opened = OpenWorkbookBytes(file, QStringLiteral("/tmp/лист.xls"));
-        ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+        ASSERT_TRUE(opened.ok()) << opened.error().description().toStdString();
         // Named as LibreOffice names the one sheet: BIFF2 after the file.
         EXPECT_EQ(opened.value()->sheetNames(),
                   QStringList{version == 2 ? QString::fromUtf8("лист") : QStringLiteral("Sheet1")});
         auto sheet = opened.value()->sheet(opened.value()->sheetNames().value(0));
-        ASSERT_TRUE(sheet) << sheet.error().description.toStdString();
+        ASSERT_TRUE(sheet) << sheet.error().description().toStdString();
         QString out;
         for (int row = 1; row <= sheet.value()->lastRow(); ++row) {
             const std::vector<QString> texts = sheet.value()->rowTexts(row);
@@ -385,14 +385,14 @@ TEST(OldBiff, Biff4WorkbookSheetBySheet) {
     const QByteArray stream = Biff4Workbook({{"regions", regions}, {"banks", banks}});
     for (const QByteArray& file : {stream, XlsFile(stream, QStringLiteral("Book"))}) {
         auto opened = OpenWorkbookBytes(file, QStringLiteral("t.xls"));
-        ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+        ASSERT_TRUE(opened.ok()) << opened.error().description().toStdString();
         EXPECT_EQ(opened.value()->sheetNames(),
                   (QStringList{QStringLiteral("regions"), QStringLiteral("banks")}));
         auto first = opened.value()->sheet(QStringLiteral("regions"));
-        ASSERT_TRUE(first) << first.error().description.toStdString();
+        ASSERT_TRUE(first) << first.error().description().toStdString();
         EXPECT_EQ(first.value()->text(1, 2), QStringLiteral("Moskva"));
         auto second = opened.value()->sheet(QStringLiteral("banks"));
-        ASSERT_TRUE(second) << second.error().description.toStdString();
+        ASSERT_TRUE(second) << second.error().description().toStdString();
         EXPECT_EQ(second.value()->rowTexts(2),
                   (std::vector<QString>{{}, {}, QStringLiteral("18.0"), QStringLiteral("65")}));
     }
@@ -405,7 +405,7 @@ TEST(XlsErrors, RecordsPerStreamAreBounded) {
     auto opened = OpenWorkbookBytes(stream, QStringLiteral("t.xls"));
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(opened.error().number, 1036);
-    EXPECT_EQ(opened.error().description,
+    EXPECT_EQ(opened.error().description(),
               QStringLiteral("книга «t.xls»: слишком много записей (больше 16000000 в одном "
                              "потоке)"));
 }
@@ -479,7 +479,7 @@ TEST(XlsErrors, NumberedErrorsWithTheirDescriptions) {
             error = sheet.error();
         }
         EXPECT_EQ(error.number, c.number);
-        EXPECT_EQ(error.description, QString::fromUtf8(c.description));
+        EXPECT_EQ(error.description(), QString::fromUtf8(c.description));
     }
 }
 

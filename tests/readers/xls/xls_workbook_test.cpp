@@ -28,13 +28,13 @@ QString dump(const SheetCells& cells) {
 
 std::unique_ptr<Workbook> open(const QString& path, CellWindow window = {}) {
     auto opened = OpenWorkbook(path, window);
-    EXPECT_TRUE(opened.ok()) << opened.error().description.toStdString();
+    EXPECT_TRUE(opened.ok()) << opened.error().description().toStdString();
     return opened.ok() ? std::move(opened).value() : nullptr;
 }
 
 QString sheetDump(Workbook& workbook, const QString& name) {
     auto sheet = workbook.sheet(name);
-    EXPECT_TRUE(sheet.ok()) << sheet.error().description.toStdString();
+    EXPECT_TRUE(sheet.ok()) << sheet.error().description().toStdString();
     return sheet.ok() ? dump(*sheet.value()) : QString();
 }
 

@@ -12,7 +12,7 @@ namespace {
 std::unique_ptr<Workbook> openFixture(const char* name) {
     const QString path = QStringLiteral(VELISTA_FIXTURES "/xlsx/") + QString::fromLatin1(name);
     auto opened = OpenWorkbook(path);
-    EXPECT_TRUE(opened) << name << ": " << opened.error().description.toStdString();
+    EXPECT_TRUE(opened) << name << ": " << opened.error().description().toStdString();
     return opened ? std::move(opened).value() : nullptr;
 }
 
@@ -42,7 +42,7 @@ TEST(XlsxPackage, PartsAreFoundThroughRelationshipsWhereverTheyLie) {
         // main_part_elsewhere's stale xl/workbook.xml names "старый": never read.
         EXPECT_EQ(workbook->sheetNames(), QStringList{QStringLiteral("Банки")});
         auto sheet = workbook->sheet(QStringLiteral("Банки"));
-        ASSERT_TRUE(sheet) << sheet.error().description.toStdString();
+        ASSERT_TRUE(sheet) << sheet.error().description().toStdString();
         for (const Expected& e : cells) EXPECT_EQ(sheet.value()->text(e.row, e.column), e.text);
     }
 }
@@ -68,7 +68,7 @@ TEST(XlsxPackage, CellsSomeWritersStoreAreRead) {
         auto workbook = openFixture(c.fixture);
         ASSERT_TRUE(workbook);
         auto sheet = workbook->sheet(QStringLiteral("Банки"));
-        ASSERT_TRUE(sheet) << sheet.error().description.toStdString();
+        ASSERT_TRUE(sheet) << sheet.error().description().toStdString();
         for (const Expected& e : c.cells) {
             SCOPED_TRACE(e.column);
             EXPECT_EQ(sheet.value()->text(e.row, e.column), e.text);
@@ -155,10 +155,10 @@ TEST(XlsxPackage, WhatTheMainPartHoldsTellsTheFormat) {
         SCOPED_TRACE(c.name);
         auto opened = OpenWorkbookBytes(test::ZipArchive(c.entries), QStringLiteral("t.xlsx"));
         ASSERT_FALSE(opened);
-        EXPECT_EQ(opened.error().number, c.number) << opened.error().description.toStdString();
+        EXPECT_EQ(opened.error().number, c.number) << opened.error().description().toStdString();
         if (!c.detail.isEmpty()) {
-            EXPECT_TRUE(opened.error().description.endsWith(c.detail))
-                << opened.error().description.toStdString();
+            EXPECT_TRUE(opened.error().description().endsWith(c.detail))
+                << opened.error().description().toStdString();
         }
     }
 

@@ -10,13 +10,13 @@ namespace {
 std::unique_ptr<Workbook> openFixture(const char* name, CellWindow window = {}) {
     const QString path = QStringLiteral(VELISTA_FIXTURES "/xlsx/") + QString::fromLatin1(name);
     auto opened = OpenWorkbook(path, window);
-    EXPECT_TRUE(opened) << name << ": " << opened.error().description.toStdString();
+    EXPECT_TRUE(opened) << name << ": " << opened.error().description().toStdString();
     return opened ? std::move(opened).value() : nullptr;
 }
 
 const SheetCells* sheetOf(Workbook& workbook, const QString& name) {
     auto sheet = workbook.sheet(name);
-    EXPECT_TRUE(sheet) << sheet.error().description.toStdString();
+    EXPECT_TRUE(sheet) << sheet.error().description().toStdString();
     return sheet ? sheet.value() : nullptr;
 }
 
@@ -134,7 +134,7 @@ TEST(XlsxReader, RowsAndCellsWithoutReferencesOrOutOfOrder) {
                           "<c r=\"A3\"><v>1</v></c></row>"
                           "<row><c><v>7</v></c></row>"),
         keep);
-    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    ASSERT_TRUE(cells) << cells.error().description().toStdString();
     const SheetCells& s = *cells.value();
     const Expected expected[] = {
         {1, 1, QStringLiteral("a1")}, {1, 2, QStringLiteral("b1")}, {5, 3, QStringLiteral("3")},
@@ -167,7 +167,7 @@ TEST(XlsxReader, CellTypesAndStrings) {
         "<c r=\"C3\" s=\"0\"/><c r=\"D3\"><v>-12</v></c></row>");
     std::unique_ptr<Workbook> keep;
     auto cells = readSheet(test::MinimalXlsx(parts), keep);
-    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    ASSERT_TRUE(cells) << cells.error().description().toStdString();
     const SheetCells& s = *cells.value();
     const Expected expected[] = {
         {1, 1, QStringLiteral("plain")},
@@ -200,7 +200,7 @@ TEST(XlsxReader, Date1904AndAbsoluteTargets) {
         test::WorksheetXml("<row r=\"1\"><c r=\"A1\" t=\"d\"><v>2024-03-15</v></c></row>");
     std::unique_ptr<Workbook> keep;
     auto cells = readSheet(test::MinimalXlsx(parts), keep);
-    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    ASSERT_TRUE(cells) << cells.error().description().toStdString();
     EXPECT_EQ(cells.value()->text(1, 1), QStringLiteral("43904"));
 }
 
@@ -215,7 +215,7 @@ TEST(XlsxReader, StylesGiveEachCellItsFormat) {
         "</c><c r=\"C1\" s=\"0\"><v>0.5</v></c><c r=\"D1\" s=\"99\"><v>2</v></c></row>");
     std::unique_ptr<Workbook> keep;
     auto cells = readSheet(test::MinimalXlsx(parts), keep);
-    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    ASSERT_TRUE(cells) << cells.error().description().toStdString();
     EXPECT_EQ(cells.value()->text(1, 1), QStringLiteral("1.235"));
     EXPECT_EQ(cells.value()->text(1, 2), QStringLiteral("123.46%"));
     EXPECT_EQ(cells.value()->text(1, 3), QStringLiteral("0.5"));
@@ -238,7 +238,7 @@ TEST(XlsxReader, EmptyTextShowsItsPadding) {
         "<c r=\"E1\" s=\"1\" t=\"inlineStr\"><is><t>x</t></is></c></row>");
     std::unique_ptr<Workbook> keep;
     auto cells = readSheet(test::MinimalXlsx(parts), keep);
-    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    ASSERT_TRUE(cells) << cells.error().description().toStdString();
     EXPECT_EQ(
         cells.value()->rowTexts(1),
         (std::vector<QString>{QStringLiteral("  "), QStringLiteral("  "), QStringLiteral("  "),
@@ -252,7 +252,7 @@ TEST(XlsxReader, CellsOutsideTheWindowAreNotDecodedButStructureIsChecked) {
         "<c r=\"B1\" t=\"inlineStr\"><is><t>b</t></is></c><c r=\"G1\" t=\"s\"><v>99</v></c></row>");
     std::unique_ptr<Workbook> keep;
     auto cells = readSheet(outside, keep, CellWindow{2, 6, 32767});
-    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    ASSERT_TRUE(cells) << cells.error().description().toStdString();
     EXPECT_EQ(cells.value()->text(1, 1), QString());
     EXPECT_EQ(cells.value()->text(1, 2), QStringLiteral("b"));
 
@@ -271,7 +271,7 @@ TEST(XlsxReader, RowNumberedZero) {
         "<row><c><v>1</v></c></row><row><c><v>2</v></c></row>");
     std::unique_ptr<Workbook> keep;
     auto cells = readSheet(xlsx, keep);
-    ASSERT_TRUE(cells) << cells.error().description.toStdString();
+    ASSERT_TRUE(cells) << cells.error().description().toStdString();
     EXPECT_EQ(cells.value()->rowTexts(1), std::vector<QString>{QStringLiteral("1")});
     EXPECT_EQ(cells.value()->rowTexts(2), std::vector<QString>{QStringLiteral("2")});
     EXPECT_EQ(cells.value()->text(3, 3), QStringLiteral("placed"));
@@ -343,9 +343,9 @@ TEST(XlsxReader, HostileAndDamagedPartsGiveNumberedErrors) {
         parts.sheet = c.sheet;
         auto cells = readSheet(test::MinimalXlsx(parts), keep);
         ASSERT_FALSE(cells);
-        EXPECT_EQ(cells.error().number, c.number) << cells.error().description.toStdString();
+        EXPECT_EQ(cells.error().number, c.number) << cells.error().description().toStdString();
         if (!c.description.isEmpty()) {
-            EXPECT_EQ(cells.error().description, c.description);
+            EXPECT_EQ(cells.error().description(), c.description);
         }
     }
 }

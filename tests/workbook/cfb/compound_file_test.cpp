@@ -51,7 +51,7 @@ TEST(CompoundFile, ReadsStreamsOfEveryPlacement) {
         builder.addStream(QStringLiteral("Workbook"), data);
         const QByteArray file = builder.build();
         Result<QByteArray> read = readBack(file, QStringLiteral("WORKBOOK"));
-        ASSERT_TRUE(read.ok()) << read.error().description.toStdString();
+        ASSERT_TRUE(read.ok()) << read.error().description().toStdString();
         EXPECT_TRUE(read.value() == data);
     }
 }
@@ -143,8 +143,8 @@ TEST(CompoundFile, DamagedFilesGiveDamagedContainer) {
         const Result<QByteArray>& failed = big1.ok() ? small : big1;
         ASSERT_FALSE(failed.ok());
         EXPECT_EQ(failed.error().number, 1020);
-        EXPECT_TRUE(failed.error().description.contains(QString::fromUtf8(c.phrase)))
-            << failed.error().description.toStdString();
+        EXPECT_TRUE(failed.error().description().contains(QString::fromUtf8(c.phrase)))
+            << failed.error().description().toStdString();
     }
 }
 
@@ -181,7 +181,7 @@ TEST(CompoundFile, ToleratesWhatSpreadsheetApplicationsOpen) {
         QByteArray file = builder.build();
         c.apply(builder, file);
         Result<QByteArray> read = readBack(file, QStringLiteral("Workbook"));
-        ASSERT_TRUE(read.ok()) << read.error().description.toStdString();
+        ASSERT_TRUE(read.ok()) << read.error().description().toStdString();
         EXPECT_TRUE(read.value().startsWith(data));
     }
 }
@@ -196,7 +196,7 @@ TEST(CompoundFile, ChainEndingEarlyGivesTheSectorsItHas) {
         const std::uint32_t start = builder.streamStart(QStringLiteral("Workbook"));
         CfbBuilder::setU32(file, builder.fatEntryOffset(start + 10), end);
         Result<QByteArray> read = readBack(file, QStringLiteral("Workbook"));
-        ASSERT_TRUE(read.ok()) << read.error().description.toStdString();
+        ASSERT_TRUE(read.ok()) << read.error().description().toStdString();
         EXPECT_TRUE(read.value() == data.left(11 * 512));
     }
 }
@@ -233,7 +233,7 @@ TEST(CompoundFile, StreamIsReadInPlaceOnlyWhereItsSectorsLieInOrder) {
         Result<cfb::CompoundFile> opened = cfb::CompoundFile::open(file, QStringLiteral("x.xls"));
         ASSERT_TRUE(opened.ok());
         Result<cfb::StreamBytes> stream = opened.value().streamBytes(QStringLiteral("Workbook"));
-        ASSERT_TRUE(stream.ok()) << stream.error().description.toStdString();
+        ASSERT_TRUE(stream.ok()) << stream.error().description().toStdString();
         const cfb::StreamBytes& bytes = stream.value();
         EXPECT_TRUE(QByteArray(bytes.data(), bytes.size) == data);
         EXPECT_EQ(bytes.storage.constData() == file.constData(), c.inPlace);
@@ -253,7 +253,7 @@ TEST(CompoundFile, DirectoryOfTooManyEntriesIsRefused) {
     Result<QByteArray> read = readBack(file, QStringLiteral("Workbook"));
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.error().number, 1037);
-    EXPECT_EQ(read.error().description,
+    EXPECT_EQ(read.error().description(),
               QStringLiteral("книга «x.xls»: слишком много элементов (записей в каталоге "
                              "составного файла 70320, допустимо не больше 65536)"));
 }
@@ -292,7 +292,7 @@ TEST(CompoundFile, WorkbookLevelErrorsNameTheFile) {
         auto opened = OpenWorkbookBytes(c.file, QStringLiteral("книга.xls"));
         ASSERT_FALSE(opened.ok());
         EXPECT_EQ(opened.error().number, c.number);
-        EXPECT_EQ(opened.error().description, QString::fromUtf8(c.description));
+        EXPECT_EQ(opened.error().description(), QString::fromUtf8(c.description));
     }
 }
 

@@ -41,12 +41,12 @@ TEST(EncryptedPackage, DefaultPasswordOpensStandardAndAgile) {
         SCOPED_TRACE(int(cipher));
         auto opened = OpenWorkbookBytes(test::EncryptedPackageFile(package, cipher),
                                         QStringLiteral("книга.xlsx"));
-        ASSERT_TRUE(opened) << opened.error().description.toStdString();
+        ASSERT_TRUE(opened) << opened.error().description().toStdString();
         auto regions = opened.value()->sheet(QStringLiteral("regions"));
-        ASSERT_TRUE(regions) << regions.error().description.toStdString();
+        ASSERT_TRUE(regions) << regions.error().description().toStdString();
         EXPECT_EQ(regions.value()->text(1, 2), QString::fromUtf8("Москва"));
         auto banks = opened.value()->sheet(QStringLiteral("banks"));
-        ASSERT_TRUE(banks) << banks.error().description.toStdString();
+        ASSERT_TRUE(banks) << banks.error().description().toStdString();
         EXPECT_EQ(banks.value()->text(2, 3), QStringLiteral("18"));
         EXPECT_EQ(banks.value()->text(400, 7), QStringLiteral("note 400"));
     }
@@ -58,7 +58,7 @@ TEST(EncryptedPackage, AnotherPasswordOrKindKeepsItsError) {
         SCOPED_TRACE(int(cipher));
         const ReadError error =
             openError(test::EncryptedPackageFile(package, cipher, QStringLiteral("secret")));
-        EXPECT_EQ(error.number, 1012) << error.description.toStdString();
+        EXPECT_EQ(error.number, 1012) << error.description().toStdString();
     }
     // Extensible encryption, 4.3.
     test::CfbBuilder extensible;
@@ -93,10 +93,10 @@ TEST(EncryptedPackage, DamagedEncryptionInfoIsNamed) {
         ASSERT_LE(c.to.size(), c.from.size());
         file.replace(at, c.from.size(), c.to.leftJustified(c.from.size(), ' '));
         const ReadError error = openError(file);
-        EXPECT_EQ(error.number, 1022) << error.description.toStdString();
+        EXPECT_EQ(error.number, 1022) << error.description().toStdString();
         if (c.detail) {
-            EXPECT_EQ(error.description, QString::fromUtf8("книга «книга.xlsx» повреждена: ") +
-                                             QString::fromUtf8(c.detail));
+            EXPECT_EQ(error.description(), QString::fromUtf8("книга «книга.xlsx» повреждена: ") +
+                                               QString::fromUtf8(c.detail));
         }
     }
 }

@@ -17,9 +17,9 @@ TEST(NumberFormatFaults, EachFixtureReadsAsTheSpreadsheetShowsIt) {
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
         auto opened = OpenWorkbook(dir.filePath(file));
-        ASSERT_TRUE(opened) << opened.error().description.toStdString();
+        ASSERT_TRUE(opened) << opened.error().description().toStdString();
         auto cells = opened.value()->sheet(QStringLiteral("faults"));
-        ASSERT_TRUE(cells) << cells.error().description.toStdString();
+        ASSERT_TRUE(cells) << cells.error().description().toStdString();
         const SheetCells& sheet = *cells.value();
         ASSERT_GT(sheet.lastRow(), 0);
         for (int row = 1; row <= sheet.lastRow(); ++row) {

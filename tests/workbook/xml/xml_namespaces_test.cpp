@@ -90,9 +90,9 @@ TEST(XmlNamespaces, UnboundPrefixIsDamage) {
         const Status status = parser.feed(document.data(), document.size(), true);
         ASSERT_FALSE(status) << document;
         EXPECT_EQ(status.error().number, 1021) << document;
-        EXPECT_TRUE(status.error().description.endsWith(
+        EXPECT_TRUE(status.error().description().endsWith(
             QStringLiteral("неверный префикс или объявление пространства имён")))
-            << status.error().description.toStdString();
+            << status.error().description().toStdString();
     }
 }
 
