@@ -24,7 +24,7 @@ CatalogueFaults walk(const Catalogue& catalogue, const QLocale& locale, bool sto
     const int upper = catalogue.Banks.upperBound();
     if (TooManyBanks(upper)) {
         faults.failing.push_back(
-            {CheckFault::TooManyBanks, kMaxIndex16, BankRow(kMaxIndex16), QChar(), 0, {}});
+            {CatalogueFault::TooManyBanks, kMaxIndex16, BankRow(kMaxIndex16), QChar(), 0, {}});
         if (stopAtFirst) return faults;
     }
     PreparedConditions& prepared = catalogue.prepared;
@@ -41,7 +41,7 @@ CatalogueFaults walk(const Catalogue& catalogue, const QLocale& locale, bool sto
                 faults.ageLimits.push_back(
                     {i, BankRow(i), kMaxAgeColumn, record.MaxAge.toString()});
         }
-        if (bank.regionList != CheckFault::None) {
+        if (bank.regionList != CatalogueFault::None) {
             faults.failing.push_back({bank.regionList, i, BankRow(i), kRegionIdsColumn,
                                       bank.element, listElement(record.RegionIds, bank.element)});
             if (stopAtFirst) return faults;
@@ -65,7 +65,7 @@ CatalogueFaults FindCatalogueFaults(const Catalogue& catalogue, const QLocale& l
     return walk(catalogue, locale, false);
 }
 
-std::optional<CellFault> FirstCheckFault(const Catalogue& catalogue, const QLocale& locale) {
+std::optional<CellFault> FirstCellFault(const Catalogue& catalogue, const QLocale& locale) {
     CatalogueFaults faults = walk(catalogue, locale, true);
     if (faults.failing.empty()) return std::nullopt;
     return std::move(faults.failing.front());

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "catalogue/check_fault.h"
+#include "catalogue/catalogue_fault.h"
 
 namespace velista {
 
@@ -22,17 +22,18 @@ constexpr int BankRow(int bankIndex) {
     return bankIndex + 1;
 }
 
-// What is wrong with one bank's conditions, as the check reads them.
+// One bank's catalogue faults, as the check reads its conditions.
 struct BankFaults {
-    bool minAgeNotANumber = false;             // the bank never matches
-    bool maxAgeNotANumber = false;             // the bank never matches
-    CheckFault regionList = CheckFault::None;  // not None: every check fails
+    bool minAgeNotANumber = false;                     // the bank never matches
+    bool maxAgeNotANumber = false;                     // the bank never matches
+    CatalogueFault regionList = CatalogueFault::None;  // not None: every check fails
     int element = 0;  // 1-based position of the region list's first element at fault
 };
 
-// A cell that makes every check fail; for TooManyBanks, the first bank past the limit.
+// A catalogue fault in a cell that makes every check fail; for TooManyBanks, the first bank past
+// the limit.
 struct CellFault {
-    CheckFault fault = CheckFault::None;
+    CatalogueFault fault = CatalogueFault::None;
     int bank = 0;     // index in Banks
     int row = 0;      // row of the banks sheet
     QChar column;     // kRegionIdsColumn; null for TooManyBanks
@@ -42,7 +43,8 @@ struct CellFault {
     friend bool operator==(const CellFault&, const CellFault&) = default;
 };
 
-// An age limit that is not a number: its bank passes no check, and fails none.
+// A catalogue fault in an age limit, one that is not a number: its bank passes no check, and
+// fails none.
 struct AgeLimitFault {
     int bank = 0;
     int row = 0;
@@ -52,6 +54,7 @@ struct AgeLimitFault {
     friend bool operator==(const AgeLimitFault&, const AgeLimitFault&) = default;
 };
 
+// Every catalogue fault of the loaded banks.
 struct CatalogueFaults {
     // Every cell that makes every check fail, in catalogue order: TooManyBanks first, then
     // bank by bank each region list's first element at fault. The first is where the check
@@ -65,15 +68,16 @@ struct CatalogueFaults {
     bool empty() const { return failing.empty() && ageLimits.empty(); }
 };
 
-// One bank's faults from its read conditions, against these Regions.
+// One bank's catalogue faults from its read conditions, against these Regions.
 BankFaults FaultsOfBank(const PreparedConditions::Bank& bank, const RegionBounds& regions);
 
-// Every fault of the catalogue, with numbers read in `locale` as SelectBanks reads them, through
+// Every catalogue fault, with numbers read in `locale` as SelectBanks reads them, through
 // the same kept reading (catalogue.prepared), so a check that follows reads nothing again.
 CatalogueFaults FindCatalogueFaults(const Catalogue& catalogue, const QLocale& locale = QLocale());
 
-// The first cell that makes every check fail, in catalogue order; nullopt when checks run.
-std::optional<CellFault> FirstCheckFault(const Catalogue& catalogue,
-                                         const QLocale& locale = QLocale());
+// The first cell that makes every check fail, in catalogue order (where the check stops);
+// nullopt when checks run.
+std::optional<CellFault> FirstCellFault(const Catalogue& catalogue,
+                                        const QLocale& locale = QLocale());
 
 }  // namespace velista

@@ -8,7 +8,7 @@ namespace velista {
 CheckExplanation ExplainCheck(const Catalogue& catalogue, int age, int regionNumber, bool hasNdfl,
                               const QLocale& locale) {
     CheckExplanation explanation;
-    explanation.failure = FirstCheckFault(catalogue, locale);
+    explanation.fault = FirstCellFault(catalogue, locale);
     const int upper = catalogue.Banks.upperBound();
     PreparedConditions& prepared = catalogue.prepared;
     prepared.useReading(locale, catalogue.generation(), upper);

@@ -26,11 +26,11 @@ struct BankVerdict {
 
 // Why the check gives what it gives: every bank's verdict, and what makes the whole check fail.
 struct CheckExplanation {
-    std::vector<BankVerdict> banks;    // bank i at i - 1: every bank of the catalogue
-    std::optional<CellFault> failure;  // the first cell that fails every check (FirstCheckFault)
+    std::vector<BankVerdict> banks;  // bank i at i - 1: every bank of the catalogue
+    std::optional<CellFault> fault;  // the first cell that fails every check (FirstCellFault)
 
     // Whether SelectBanks lists bank i: it passes its tests and the check does not fail.
-    bool accepted(int bank) const { return !failure && banks[std::size_t(bank) - 1].passes(); }
+    bool accepted(int bank) const { return !fault && banks[std::size_t(bank) - 1].passes(); }
 };
 
 // The check of SelectBanks told bank by bank, through the same tests and the same reading of

@@ -87,26 +87,26 @@ bool PreparedConditions::Bank::holds(double number) const {
 
 int PreparedConditions::Bank::faultElement(const RegionBounds& bounds) const {
     switch (regionListFault(bounds)) {
-        case CheckFault::None:
-        case CheckFault::TooManyBanks:
+        case CatalogueFault::None:
+        case CatalogueFault::TooManyBanks:
             return 0;
-        case CheckFault::NoRegions:
+        case CatalogueFault::NoRegions:
             return 1;
-        case CheckFault::NoSuchRegion:
+        case CatalogueFault::NoSuchRegion:
             for (std::size_t k = 0; k < count; ++k) {
                 if (!bounds.holds(RoundToNearest(element(k)))) return int(k) + 1;
             }
             return 0;
-        case CheckFault::EmptyElement:
-        case CheckFault::NotANumber:
-        case CheckFault::TooManyElements:
+        case CatalogueFault::EmptyElement:
+        case CatalogueFault::NotANumber:
+        case CatalogueFault::TooManyElements:
             return int(count) + 1;
     }
     return 0;
 }
 
 void PreparedConditions::readRegionList(Bank& bank, QStringView ids) {
-    bank.listFault = CheckFault::None;
+    bank.listFault = CatalogueFault::None;
     // An empty list holds no element at all, not one empty element.
     if (ids.isEmpty()) return;
     // Each element takes a character and all but the last a comma too.
@@ -131,11 +131,12 @@ void PreparedConditions::readRegionList(Bank& bank, QStringView ids) {
     bool allSmall = true;
     ForEachListNumber(ids, m_locale, [&](QStringView element, bool isNumber, double number) {
         if (numbers.size() + 1 == std::size_t(kMaxRegionElements)) {
-            bank.listFault = CheckFault::TooManyElements;
+            bank.listFault = CatalogueFault::TooManyElements;
             return false;
         }
         if (!isNumber) {
-            bank.listFault = isBlank(element) ? CheckFault::EmptyElement : CheckFault::NotANumber;
+            bank.listFault =
+                isBlank(element) ? CatalogueFault::EmptyElement : CatalogueFault::NotANumber;
             return false;
         }
         const double index = RoundToNearest(number);

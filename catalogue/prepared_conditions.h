@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "catalogue/bank_record.h"
-#include "catalogue/check_fault.h"
+#include "catalogue/catalogue_fault.h"
 
 namespace velista {
 
@@ -31,7 +31,8 @@ public:
         const std::uint16_t* small = nullptr;
         const double* wide = nullptr;
         std::uint32_t count = 0;
-        CheckFault listFault = CheckFault::None;  // EmptyElement, NotANumber, TooManyElements
+        CatalogueFault listFault =
+            CatalogueFault::None;  // EmptyElement, NotANumber, TooManyElements
         bool isRead = false;
         // The lowest and highest number rounded as the region test rounds them, so that a
         // check tests the list against Regions in two comparisons.
@@ -47,11 +48,11 @@ public:
         // Why this bank's region list makes every check fail against `bounds`, None when it
         // does not: the fault of its first element at fault. The one statement of the region
         // rules of the check; the check and every report of faults ask it.
-        CheckFault regionListFault(const RegionBounds& bounds) const {
+        CatalogueFault regionListFault(const RegionBounds& bounds) const {
             if (count != 0) {
-                if (bounds.empty()) return CheckFault::NoRegions;
+                if (bounds.empty()) return CatalogueFault::NoRegions;
                 if (!bounds.holds(lowestIndex) || !bounds.holds(highestIndex))
-                    return CheckFault::NoSuchRegion;
+                    return CatalogueFault::NoSuchRegion;
             }
             return listFault;
         }

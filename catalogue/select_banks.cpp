@@ -17,7 +17,7 @@ BankSelection SelectBanks(const Catalogue& catalogue, int age, int regionNumber,
         const PreparedConditions::Bank& read = prepared.bank(i, *bank);
         // Every element is tested against Regions at every check, whether the bank passes or
         // not, so this comes before the bank's own tests.
-        if (read.regionListFault(regions) != CheckFault::None) return std::nullopt;
+        if (read.regionListFault(regions) != CatalogueFault::None) return std::nullopt;
         if (read.agePasses(age) && CertificatePasses(bank->NeedsNdfl, hasNdfl) &&
             read.listsRegion(regionNumber))
             result.push_back(i);

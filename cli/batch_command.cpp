@@ -8,9 +8,9 @@
 #include "catalogue/catalogue_faults.h"
 #include "catalogue/select_banks.h"
 #include "cli/batch_input.h"
-#include "cli/check_failure.h"
 #include "cli/command_line.h"
 #include "cli/command_load.h"
+#include "cli/fault_texts.h"
 #include "cli/json_text.h"
 #include "cli/region_names.h"
 #include "cli/terminal_text.h"
@@ -230,11 +230,11 @@ BatchSummary CheckBatch(const Catalogue& catalogue, QStringView text, bool json,
 
     // The catalogue does not change during the run: whether the check fails as a whole is
     // known before the first row.
-    const std::optional<CellFault> failure = FirstCheckFault(catalogue, locale);
-    summary.checksFail = failure.has_value();
+    const std::optional<CellFault> fault = FirstCellFault(catalogue, locale);
+    summary.checksFail = fault.has_value();
     const std::optional<Refusal> checkFailed =
-        failure ? std::optional<Refusal>(Refusal{"checkFailed", CheckFailedText(*failure)})
-                : std::nullopt;
+        fault ? std::optional<Refusal>(Refusal{"checkFailed", CellFaultText(*fault)})
+              : std::nullopt;
     const RegionNames names(catalogue.Regions);
     BankTexts texts(catalogue, json);
 
@@ -254,7 +254,7 @@ BatchSummary CheckBatch(const Catalogue& catalogue, QStringView text, bool json,
         BankSelection banks;
         if (!refusal) {
             banks = SelectBanks(catalogue, client.age, client.region, client.ndfl, locale);
-            // FirstCheckFault names every failure of the check; this is the check's own word.
+            // FirstCellFault names every failure of the check; this is the check's own word.
             if (!banks) refusal = Refusal{"checkFailed", messages::DataNotLoaded()};
         }
         if (refusal) {

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "cli/batch_command.h"
-#include "cli/check_failure.h"
 #include "cli/cli_commands.h"
 #include "cli/client_fields.h"
 #include "cli/command_line.h"

@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 
 #include "catalogue/check_explanation.h"
-#include "cli/check_failure.h"
 #include "cli/command_line.h"
+#include "cli/fault_texts.h"
 #include "cli/json_text.h"
 #include "cli/terminal_text.h"
 #include "commands/commands.h"
@@ -24,17 +24,17 @@ QByteArray reasonCodes(const BankVerdict& verdict) {
 }
 
 QByteArray failureJson(const CheckExplanation& explanation) {
-    if (!explanation.failure) return "null";
-    const CellFault& cell = *explanation.failure;
+    if (!explanation.fault) return "null";
+    const CellFault& cell = *explanation.fault;
     // Too many banks is the sheet's fault, no cell's.
-    const bool noCell = cell.fault == CheckFault::TooManyBanks;
+    const bool noCell = cell.fault == CatalogueFault::TooManyBanks;
     return "{\"sheet\":\"banks\",\"row\":" +
            (noCell ? QByteArray("null") : QByteArray::number(cell.row)) +
            ",\"column\":" + (noCell ? QByteArray("null") : JsonString(QString(cell.column))) +
            ",\"code\":\"" +
-           QByteArray(CheckFaultCode(cell.fault).data(),
-                      qsizetype(CheckFaultCode(cell.fault).size())) +
-           "\",\"reason\":" + JsonString(FailingCellReason(cell.fault)) + '}';
+           QByteArray(CatalogueFaultCode(cell.fault).data(),
+                      qsizetype(CatalogueFaultCode(cell.fault).size())) +
+           "\",\"reason\":" + JsonString(CellFaultReason(cell.fault)) + '}';
 }
 
 QByteArray explanationJson(const Catalogue& catalogue, const CheckExplanation& explanation) {
@@ -81,7 +81,7 @@ QStringList reasonTexts(const BankRecord& bank, const BankVerdict& verdict, int 
 QString explanationText(const Catalogue& catalogue, const CheckExplanation& explanation, int age,
                         int regionNumber) {
     QString out;
-    if (explanation.failure) out += CheckFailedText(*explanation.failure) + u'\n';
+    if (explanation.fault) out += CellFaultText(*explanation.fault) + u'\n';
     for (int i = 1; i <= int(explanation.banks.size()); ++i) {
         const BankRecord& bank = *catalogue.Banks.elementAt(i);
         const BankVerdict& verdict = explanation.banks[std::size_t(i) - 1];
@@ -92,9 +92,9 @@ QString explanationText(const Catalogue& catalogue, const CheckExplanation& expl
             out += QCoreApplication::translate("CommandLine", "accepted");
         } else {
             QStringList reasons = reasonTexts(bank, verdict, age, regionNumber);
-            if (explanation.failure) {
+            if (explanation.fault) {
                 reasons << QCoreApplication::translate("CommandLine", "the check fails (%1)")
-                               .arg(CellPlace(*explanation.failure));
+                               .arg(CellFaultPlace(*explanation.fault));
             }
             out += QCoreApplication::translate("CommandLine", "not accepted: %1")
                        .arg(reasons.join(QStringLiteral("; ")));
@@ -114,7 +114,7 @@ int WriteExplanation(const Catalogue& catalogue, int age, int regionNumber, bool
     } else {
         WriteOut(explanationText(catalogue, explanation, age, regionNumber));
     }
-    if (explanation.failure) return kExitChecksFail;
+    if (explanation.fault) return kExitChecksFail;
     bool accepted = false;
     for (int i = 1; i <= int(explanation.banks.size()) && !accepted; ++i)
         accepted = explanation.accepted(i);

@@ -2,12 +2,12 @@
 #include <optional>
 #include <vector>
 
+#include "cli/catalogue_fault_list.h"
 #include "cli/cli_commands.h"
 #include "cli/command_line.h"
 #include "cli/command_load.h"
 #include "cli/load_json.h"
 #include "cli/terminal_text.h"
-#include "cli/workbook_problems.h"
 
 namespace velista::cli {
 
@@ -78,12 +78,12 @@ QString loadTable(const Catalogue& catalogue, const RecordingView& view,
                         ReadableText(bank.RegionIds.toString()),
                         bank.NeedsNdfl ? QStringLiteral("+") : QString());
     }
-    const std::vector<WorkbookProblem> problems = WorkbookProblems(faults);
-    out += CommandLine::tr("\nProblems (%1):\n").arg(problems.size());
-    for (const WorkbookProblem& problem : problems) {
+    const std::vector<ListedFault> listed = ListFaults(faults);
+    out += CommandLine::tr("\nProblems (%1):\n").arg(listed.size());
+    for (const ListedFault& entry : listed) {
         out += QStringLiteral("banks!%1%2\t«%3»\t%4\n")
-                   .arg(problem.column, QString::number(problem.row), ReadableText(problem.text),
-                        problem.reason);
+                   .arg(entry.column, QString::number(entry.row), ReadableText(entry.text),
+                        entry.reason);
     }
     return out;
 }

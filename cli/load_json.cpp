@@ -11,8 +11,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "cli/catalogue_fault_list.h"
 #include "cli/terminal_text.h"
-#include "cli/workbook_problems.h"
 
 namespace velista::cli {
 namespace {
@@ -244,18 +244,18 @@ void WriteLoadJson(std::FILE* out, const Catalogue& catalogue, const LoadReport&
         json.key("problems");
         json.raw("[");
         bool first = true;
-        for (const WorkbookProblem& problem : WorkbookProblems(report.faults)) {
+        for (const ListedFault& entry : ListFaults(report.faults)) {
             json.raw(first ? "{" : ",{");
             first = false;
-            if (problem.fault != CheckFault::None)
+            if (entry.fault != CatalogueFault::None)
                 json.member("code",
-                            QString::fromLatin1(CheckFaultCode(problem.fault).data(),
-                                                qsizetype(CheckFaultCode(problem.fault).size())));
-            json.member("column", problem.column);
-            json.member("reason", problem.reason);
-            json.member("row", qint64(problem.row));
+                            QString::fromLatin1(CatalogueFaultCode(entry.fault).data(),
+                                                qsizetype(CatalogueFaultCode(entry.fault).size())));
+            json.member("column", entry.column);
+            json.member("reason", entry.reason);
+            json.member("row", qint64(entry.row));
             json.member("sheet", QStringLiteral("banks"));
-            json.member("text", problem.text, JsonWriter::Last);
+            json.member("text", entry.text, JsonWriter::Last);
             json.raw("}");
         }
         json.raw("],");

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "cli/region_names.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <climits>
+
+#include "cli/terminal_text.h"
 
 namespace velista::cli {
 namespace {
@@ -14,6 +17,13 @@ QString folded(QStringView name) {
         .normalized(QString::NormalizationForm_C)
         .toCaseFolded()
         .normalized(QString::NormalizationForm_C);
+}
+
+QString candidateList(const RegionLookup& lookup, const IndexTable<QString>& regions) {
+    QStringList items;
+    for (const int r : lookup.candidates)
+        items << QStringLiteral("%1 %2").arg(r).arg(Quoted(*regions.elementAt(r)));
+    return items.join(QStringLiteral(", "));
 }
 
 }  // namespace
@@ -69,6 +79,38 @@ RegionLookup RegionNames::find(QStringView field) const {
         if (m_folded[k].contains(key)) lookup.candidates.push_back(int(k) + 1);
     }
     return lookup;
+}
+
+QString RegionLookupText(const RegionLookup& lookup, QStringView field,
+                         const IndexTable<QString>& regions) {
+    switch (lookup.kind) {
+        case RegionLookup::Kind::Found:
+            return {};
+        case RegionLookup::Kind::Empty:
+            return QCoreApplication::translate("CommandLine", "no region given");
+        case RegionLookup::Kind::NoSuchNumber:
+            if (regions.upperBound() < 1)
+                return QCoreApplication::translate("CommandLine",
+                                                   "region %1: the regions sheet holds no region")
+                    .arg(lookup.number);
+            return QCoreApplication::translate("CommandLine",
+                                               "region %1 is no row of the regions sheet (1 to %2)")
+                .arg(lookup.number)
+                .arg(regions.upperBound());
+        case RegionLookup::Kind::Unknown:
+            if (lookup.candidates.empty())
+                return QCoreApplication::translate("CommandLine", "no region is called %1")
+                    .arg(Quoted(TrimmedField(field)));
+            return QCoreApplication::translate("CommandLine",
+                                               "no region is called %1; names that hold it: %2")
+                .arg(Quoted(TrimmedField(field)), candidateList(lookup, regions));
+        case RegionLookup::Kind::Ambiguous:
+            return QCoreApplication::translate(
+                       "CommandLine", "%1 regions are called %2, give the number of one: %3")
+                .arg(lookup.candidates.size())
+                .arg(Quoted(TrimmedField(field)), candidateList(lookup, regions));
+    }
+    return {};
 }
 
 }  // namespace velista::cli

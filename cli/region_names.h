@@ -42,6 +42,11 @@ private:
     QHash<QString, std::vector<int>> m_byName;  // folded name → its rows
 };
 
+// Why a region field names no region, in one line, with the candidates of a name; empty when
+// it names one.
+QString RegionLookupText(const RegionLookup& lookup, QStringView field,
+                         const IndexTable<QString>& regions);
+
 // `field` without the blanks around it, for matching and for numbers.
 QStringView TrimmedField(QStringView field);
 

@@ -64,7 +64,7 @@ CheckOutcome runCheck(const Catalogue& catalogue, const CheckInputs& inputs,
     if (!selection) {
         // The loaded banks hold a cell that fails every check: the data are there, the
         // workbook has to be mended.
-        const std::optional<CellFault> cell = FirstCheckFault(catalogue, locale);
+        const std::optional<CellFault> cell = FirstCellFault(catalogue, locale);
         if (!cell) return failure;
         CheckOutcome stopped = warning(messages::CheckStoppedByCell(failingCellLine(*cell)));
         stopped.client = client;
@@ -102,11 +102,11 @@ QString quoted(const QString& text) {
 }
 
 QString failingCellLine(const CellFault& cell) {
-    if (cell.fault == CheckFault::TooManyBanks)
+    if (cell.fault == CatalogueFault::TooManyBanks)
         return QStringLiteral("лист banks: %1").arg(messages::FaultReason(cell.fault));
     QString place =
         QStringLiteral("лист banks, строка %1, столбец %2").arg(cell.row).arg(QString(cell.column));
-    if (cell.fault == CheckFault::TooManyElements)
+    if (cell.fault == CatalogueFault::TooManyElements)
         return place + QStringLiteral(": ") + messages::FaultReason(cell.fault);
     return place + QStringLiteral(": ") + quoted(cell.text) + QStringLiteral(" — ") +
            messages::FaultReason(cell.fault);

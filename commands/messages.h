@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "catalogue/check_fault.h"
+#include "catalogue/catalogue_fault.h"
 
 // Every text the two commands show, exactly as the users know them; lines end in CR LF.
 namespace velista::messages {
@@ -66,21 +66,21 @@ inline QString AndMore(qsizetype count) {
 }
 
 // What is wrong with a cell, as the warning and the command line name it.
-inline QString FaultReason(CheckFault fault) {
+inline QString FaultReason(CatalogueFault fault) {
     switch (fault) {
-        case CheckFault::EmptyElement:
+        case CatalogueFault::EmptyElement:
             return QStringLiteral("пустой номер региона (лишняя запятая)");
-        case CheckFault::NotANumber:
+        case CatalogueFault::NotANumber:
             return QStringLiteral("номер региона не число");
-        case CheckFault::NoSuchRegion:
+        case CatalogueFault::NoSuchRegion:
             return QStringLiteral("региона с таким номером нет на листе regions");
-        case CheckFault::TooManyElements:
+        case CatalogueFault::TooManyElements:
             return QStringLiteral("в списке регионов 32768 номеров или больше");
-        case CheckFault::NoRegions:
+        case CatalogueFault::NoRegions:
             return QStringLiteral("на листе regions нет ни одного региона");
-        case CheckFault::TooManyBanks:
+        case CatalogueFault::TooManyBanks:
             return QStringLiteral("на листе banks 32767 банков или больше");
-        case CheckFault::None:
+        case CatalogueFault::None:
             break;
     }
     return {};
@@ -97,6 +97,12 @@ inline QString EveryCheckFails() {
 }
 inline QString BankNeverMatches() {
     return QStringLiteral("банк не подойдёт ни одному клиенту");
+}
+// A reason and what follows from it as one sentence: capitalised, a full stop at its end.
+inline QString ReasonSentence(const QString& reason, const QString& consequence) {
+    QString text = reason + QStringLiteral(": ") + consequence + u'.';
+    text[0] = text[0].toUpper();
+    return text;
 }
 
 // Before a check, when the workbook file is no longer the one the last load read.
@@ -135,11 +141,9 @@ inline QString NeedsNdflReason() {
 inline QString CheckFailsReason(const QString& place) {
     return QStringLiteral("проверка не выполняется (%1)").arg(place);
 }
-inline QString CheckFailsForEveryClient(const QString& place, CheckFault fault) {
-    QString reason = FaultReason(fault) + QStringLiteral(": ") + EveryCheckFails() + u'.';
-    reason[0] = reason[0].toUpper();
+inline QString CheckFailsForEveryClient(const QString& place, CatalogueFault fault) {
     return QStringLiteral("проверка не выполняется ни для одного клиента: %1: %2")
-        .arg(place, reason);
+        .arg(place, ReasonSentence(FaultReason(fault), EveryCheckFails()));
 }
 inline QString ExplanationSummary(int age, const QString& region, bool hasNdfl, int accepted,
                                   int banks) {

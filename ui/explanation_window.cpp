@@ -108,8 +108,7 @@ QStringList ExplanationModel::reasons(int row) const {
                                                  quoted(bank.RegionIds.toString()));
     }
     if (verdict.needsNdfl) reasons << messages::NeedsNdflReason();
-    if (m_explanation.failure)
-        reasons << messages::CheckFailsReason(cellPlace(*m_explanation.failure));
+    if (m_explanation.fault) reasons << messages::CheckFailsReason(cellPlace(*m_explanation.fault));
     return reasons;
 }
 
@@ -123,11 +122,11 @@ QString ExplanationModel::line(int row) const {
 }
 
 QString ExplanationModel::failureText() const {
-    if (!m_explanation.failure) return {};
-    const CellFault& cell = *m_explanation.failure;
+    if (!m_explanation.fault) return {};
+    const CellFault& cell = *m_explanation.fault;
     QString place = cellPlace(cell);
     // The element itself, unless the fault is the list's length or the sheet's.
-    if (cell.fault != CheckFault::TooManyBanks && cell.fault != CheckFault::TooManyElements)
+    if (cell.fault != CatalogueFault::TooManyBanks && cell.fault != CatalogueFault::TooManyElements)
         place += u' ' + quoted(cell.text);
     return messages::CheckFailsForEveryClient(place, cell.fault);
 }

@@ -24,7 +24,7 @@ Catalogue catalogueOf(int regionCount, const std::vector<BankRecord>& banks) {
 }
 
 struct Expected {
-    CheckFault fault;
+    CatalogueFault fault;
     int row;
     int element;
     const char* text;
@@ -39,7 +39,7 @@ struct Case {
 };
 
 std::vector<Case> cases() {
-    using F = CheckFault;
+    using F = CatalogueFault;
     return {
         {"sound catalogue", 3, {bank("18", "65", "1,2"), bank("20", "30", "3")}, {}, {}},
         {"empty region list fails nothing", 3, {bank("18", "65", "")}, {}, {}},
@@ -134,13 +134,13 @@ TEST(CatalogueFaults, FaultsAgreeWithTheCheck) {
 
         expectCheckAgrees(catalogue, faults);
         // The first fault alone, as a walk that stops there finds it, on a fresh reading too.
-        const std::optional<CellFault> first = FirstCheckFault(catalogue, QLocale::c());
+        const std::optional<CellFault> first = FirstCellFault(catalogue, QLocale::c());
         EXPECT_EQ(first.has_value(), faults.checksFail());
         if (first) {
             EXPECT_EQ(*first, faults.failing.front());
         }
         const Catalogue fresh = catalogueOf(c.regionCount, c.banks);
-        EXPECT_EQ(FirstCheckFault(fresh, QLocale::c()), first);
+        EXPECT_EQ(FirstCellFault(fresh, QLocale::c()), first);
     }
 }
 
@@ -151,12 +151,12 @@ TEST(CatalogueFaults, PerBankConditions) {
     const BankFaults faults = FaultsOfBank(read, RegionBounds(catalogue.Regions));
     EXPECT_TRUE(faults.minAgeNotANumber);
     EXPECT_TRUE(faults.maxAgeNotANumber);
-    EXPECT_EQ(faults.regionList, CheckFault::NoSuchRegion);
+    EXPECT_EQ(faults.regionList, CatalogueFault::NoSuchRegion);
     EXPECT_EQ(faults.element, 2);
     // The same reading against more regions: the empty element is the first fault now.
     catalogue.Regions.resize(7);
     const BankFaults more = FaultsOfBank(read, RegionBounds(catalogue.Regions));
-    EXPECT_EQ(more.regionList, CheckFault::EmptyElement);
+    EXPECT_EQ(more.regionList, CatalogueFault::EmptyElement);
     EXPECT_EQ(more.element, 3);
 }
 
@@ -182,7 +182,7 @@ TEST(CatalogueFaults, SixteenBitLimits) {
     elements.Banks.writableElementAt(1)->RegionIds = list + QStringLiteral(",1");  // 32,768
     const CatalogueFaults tooLong = FindCatalogueFaults(elements, QLocale::c());
     ASSERT_EQ(tooLong.failing.size(), 1u);
-    EXPECT_EQ(tooLong.failing[0].fault, CheckFault::TooManyElements);
+    EXPECT_EQ(tooLong.failing[0].fault, CatalogueFault::TooManyElements);
     EXPECT_EQ(tooLong.failing[0].element, kMaxIndex16 + 1);
     EXPECT_FALSE(SelectBanks(elements, 30, 1, false, QLocale::c()));
 
@@ -194,22 +194,22 @@ TEST(CatalogueFaults, SixteenBitLimits) {
     *banks.Banks.writableElementAt(kMaxIndex16) = bank("1", "2", "1,");
     const CatalogueFaults tooMany = FindCatalogueFaults(banks, QLocale::c());
     ASSERT_EQ(tooMany.failing.size(), 2u);
-    EXPECT_EQ(tooMany.failing[0].fault, CheckFault::TooManyBanks);
-    EXPECT_EQ(tooMany.failing[1].fault, CheckFault::EmptyElement);
-    EXPECT_EQ(FirstCheckFault(banks, QLocale::c())->fault, CheckFault::TooManyBanks);
+    EXPECT_EQ(tooMany.failing[0].fault, CatalogueFault::TooManyBanks);
+    EXPECT_EQ(tooMany.failing[1].fault, CatalogueFault::EmptyElement);
+    EXPECT_EQ(FirstCellFault(banks, QLocale::c())->fault, CatalogueFault::TooManyBanks);
     EXPECT_FALSE(SelectBanks(banks, 30, 1, false, QLocale::c()));
 }
 
 TEST(CatalogueFaults, CodesAreTheirScriptNames) {
-    const std::pair<CheckFault, const char*> names[] = {
-        {CheckFault::EmptyElement, "emptyElement"},
-        {CheckFault::NotANumber, "notANumber"},
-        {CheckFault::NoSuchRegion, "noSuchRegion"},
-        {CheckFault::TooManyElements, "tooManyElements"},
-        {CheckFault::NoRegions, "noRegions"},
-        {CheckFault::TooManyBanks, "tooManyBanks"},
-        {CheckFault::None, ""}};
-    for (const auto& [fault, name] : names) EXPECT_EQ(CheckFaultCode(fault), name);
+    const std::pair<CatalogueFault, const char*> names[] = {
+        {CatalogueFault::EmptyElement, "emptyElement"},
+        {CatalogueFault::NotANumber, "notANumber"},
+        {CatalogueFault::NoSuchRegion, "noSuchRegion"},
+        {CatalogueFault::TooManyElements, "tooManyElements"},
+        {CatalogueFault::NoRegions, "noRegions"},
+        {CatalogueFault::TooManyBanks, "tooManyBanks"},
+        {CatalogueFault::None, ""}};
+    for (const auto& [fault, name] : names) EXPECT_EQ(CatalogueFaultCode(fault), name);
 }
 
 }  // namespace

@@ -50,8 +50,8 @@ struct Case {
     std::vector<BankRecord> banks;
     Client client;
     std::vector<std::string> verdicts;  // bank by bank
-    CheckFault failure = CheckFault::None;
-    int failureRow = 0;
+    CatalogueFault fault = CatalogueFault::None;
+    int faultRow = 0;
 };
 
 QString repeated(const char* element, int count) {
@@ -61,7 +61,7 @@ QString repeated(const char* element, int count) {
 }
 
 std::vector<Case> cases() {
-    using F = CheckFault;
+    using F = CatalogueFault;
     const std::vector<BankRecord> mixed = {
         bank("18", "65", "1,2"),         // 1
         bank("21", "100", "3"),          // 2
@@ -163,7 +163,7 @@ std::vector<Case> cases() {
 
 // What SelectBanks gives, said through the explanation.
 BankSelection selectionOf(const CheckExplanation& explanation) {
-    if (explanation.failure) return std::nullopt;
+    if (explanation.fault) return std::nullopt;
     std::vector<int> banks;
     for (int i = 1; i <= int(explanation.banks.size()); ++i) {
         if (explanation.accepted(i)) banks.push_back(i);
@@ -180,10 +180,10 @@ TEST(CheckExplanation, TellsEveryBankAndAgreesWithSelectBanks) {
         ASSERT_EQ(explanation.banks.size(), c.verdicts.size());
         for (std::size_t i = 0; i < c.verdicts.size(); ++i)
             ASSERT_EQ(letters(explanation.banks[i]), c.verdicts[i]) << "bank " << i + 1;
-        ASSERT_EQ(explanation.failure.has_value(), c.failure != CheckFault::None);
-        if (explanation.failure) {
-            EXPECT_EQ(explanation.failure->fault, c.failure);
-            EXPECT_EQ(explanation.failure->row, c.failureRow);
+        ASSERT_EQ(explanation.fault.has_value(), c.fault != CatalogueFault::None);
+        if (explanation.fault) {
+            EXPECT_EQ(explanation.fault->fault, c.fault);
+            EXPECT_EQ(explanation.fault->row, c.faultRow);
             for (int i = 1; i <= int(c.verdicts.size()); ++i) ASSERT_FALSE(explanation.accepted(i));
         }
         EXPECT_EQ(selectionOf(explanation),

@@ -125,7 +125,7 @@ TEST(SelectBanks, ElementsEitherSideOfSixteenBits) {
     EXPECT_EQ(SelectBanks(catalogue, 30, -1, false, QLocale::c()), Banks{});
     catalogue.Regions.resize(65535);
     EXPECT_EQ(SelectBanks(catalogue, 30, 1, false, QLocale::c()), std::nullopt);
-    const std::optional<CellFault> first = FirstCheckFault(catalogue, QLocale::c());
+    const std::optional<CellFault> first = FirstCellFault(catalogue, QLocale::c());
     ASSERT_TRUE(first);
     EXPECT_EQ(first->bank, 2);
     EXPECT_EQ(first->element, 1);

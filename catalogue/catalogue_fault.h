@@ -8,9 +8,12 @@
 
 namespace velista {
 
-// Why the eligibility check fails, whatever the client: each is a cell of the banks sheet, or
-// the size of that sheet, that makes every check fail while it is there.
-enum class CheckFault {
+// A catalogue fault is what the loaded banks hold that the operator has to fix: a cell of the
+// banks sheet, or the size of that sheet, that makes every check fail while it is there (one of
+// these), or an age limit that keeps its bank from ever matching (AgeLimitFault). Where each is
+// found, and the parts named from it (CellFault, AgeLimitFault, CatalogueFaults):
+// catalogue_faults.h.
+enum class CatalogueFault {
     None,
     EmptyElement,     // an element of a region list holds nothing (a doubled, leading or trailing
                       // comma)
@@ -23,21 +26,21 @@ enum class CheckFault {
 
 // The fault's name for scripts and tests: "emptyElement", "notANumber", "noSuchRegion",
 // "tooManyElements", "noRegions", "tooManyBanks"; "" for None. Stable: scripts match on it.
-constexpr std::string_view CheckFaultCode(CheckFault fault) {
+constexpr std::string_view CatalogueFaultCode(CatalogueFault fault) {
     switch (fault) {
-        case CheckFault::None:
+        case CatalogueFault::None:
             return "";
-        case CheckFault::EmptyElement:
+        case CatalogueFault::EmptyElement:
             return "emptyElement";
-        case CheckFault::NotANumber:
+        case CatalogueFault::NotANumber:
             return "notANumber";
-        case CheckFault::NoSuchRegion:
+        case CatalogueFault::NoSuchRegion:
             return "noSuchRegion";
-        case CheckFault::TooManyElements:
+        case CatalogueFault::TooManyElements:
             return "tooManyElements";
-        case CheckFault::NoRegions:
+        case CatalogueFault::NoRegions:
             return "noRegions";
-        case CheckFault::TooManyBanks:
+        case CatalogueFault::TooManyBanks:
             return "tooManyBanks";
     }
     return "";
