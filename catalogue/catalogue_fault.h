@@ -46,6 +46,13 @@ constexpr std::string_view CatalogueFaultCode(CatalogueFault fault) {
     return "";
 }
 
+// True for a fault of one element of a region list, which a report shows by its text; false for
+// a list's length and the sheet's size, which have no one element to show.
+constexpr bool InOneElement(CatalogueFault fault) {
+    return fault != CatalogueFault::None && fault != CatalogueFault::TooManyElements &&
+           fault != CatalogueFault::TooManyBanks;
+}
+
 // Bank indexes are 16-bit: a table whose upper bound reaches the largest of them fails.
 constexpr bool TooManyBanks(int upperBound) {
     return upperBound >= kMaxIndex16;

@@ -61,6 +61,11 @@ BankFaults FaultsOfBank(const PreparedConditions::Bank& bank, const RegionBounds
     return faults;
 }
 
+QString CellFaultPlace(const CellFault& cell) {
+    if (cell.column.isNull()) return QStringLiteral("banks");
+    return QStringLiteral("banks!%1%2").arg(QString(cell.column)).arg(cell.row);
+}
+
 CatalogueFaults FindCatalogueFaults(const Catalogue& catalogue, const QLocale& locale) {
     return walk(catalogue, locale, false);
 }

@@ -43,6 +43,9 @@ struct CellFault {
     friend bool operator==(const CellFault&, const CellFault&) = default;
 };
 
+// Where that cell is, as reports name cells: "banks!E7"; "banks" for too many banks.
+QString CellFaultPlace(const CellFault& cell);
+
 // A catalogue fault in an age limit, one that is not a number: its bank passes no check, and
 // fails none.
 struct AgeLimitFault {

@@ -18,16 +18,9 @@ QString AgeLimitFaultReason(QChar column) {
         messages::BankNeverMatches());
 }
 
-QString CellFaultPlace(const CellFault& cell) {
-    if (cell.column.isNull()) return QStringLiteral("banks");
-    return QStringLiteral("banks!%1%2").arg(QString(cell.column)).arg(cell.row);
-}
-
 QString CellFaultText(const CellFault& cell) {
     QString place = CellFaultPlace(cell);
-    // The element itself, unless the fault is the list's length or the sheet's.
-    if (cell.fault != CatalogueFault::TooManyBanks && cell.fault != CatalogueFault::TooManyElements)
-        place += u' ' + Quoted(cell.text);
+    if (InOneElement(cell.fault)) place += u' ' + Quoted(cell.text);
     return QCoreApplication::translate("CommandLine", "the check fails for every client: %1: %2")
         .arg(place, CellFaultReason(cell.fault));
 }

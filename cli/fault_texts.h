@@ -18,9 +18,6 @@ QString CellFaultReason(CatalogueFault fault);
 // kMaxAgeColumn): a Russian sentence, as CellFaultReason's.
 QString AgeLimitFaultReason(QChar column);
 
-// Where that cell is, as the list of faults names cells: "banks!E7"; "banks" for too many banks.
-QString CellFaultPlace(const CellFault& cell);
-
 // The check failing as a whole, in one line: the cell, its element and the reason.
 QString CellFaultText(const CellFault& cell);
 

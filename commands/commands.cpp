@@ -106,7 +106,7 @@ QString failingCellLine(const CellFault& cell) {
         return QStringLiteral("лист banks: %1").arg(messages::FaultReason(cell.fault));
     QString place =
         QStringLiteral("лист banks, строка %1, столбец %2").arg(cell.row).arg(QString(cell.column));
-    if (cell.fault == CatalogueFault::TooManyElements)
+    if (!InOneElement(cell.fault))
         return place + QStringLiteral(": ") + messages::FaultReason(cell.fault);
     return place + QStringLiteral(": ") + quoted(cell.text) + QStringLiteral(" — ") +
            messages::FaultReason(cell.fault);

@@ -25,12 +25,6 @@ QString quoted(const QString& text) {
     return u'«' + OnOneLine(text) + u'»';
 }
 
-// Where a cell is, as the command line names it: "banks!E7"; "banks" for the sheet's size.
-QString cellPlace(const CellFault& cell) {
-    if (cell.column.isNull()) return QStringLiteral("banks");
-    return QStringLiteral("banks!%1%2").arg(QString(cell.column)).arg(cell.row);
-}
-
 }  // namespace
 
 ExplanationModel::ExplanationModel(const Catalogue& catalogue, const CheckClient& client,
@@ -108,7 +102,8 @@ QStringList ExplanationModel::reasons(int row) const {
                                                  quoted(bank.RegionIds.toString()));
     }
     if (verdict.needsNdfl) reasons << messages::NeedsNdflReason();
-    if (m_explanation.fault) reasons << messages::CheckFailsReason(cellPlace(*m_explanation.fault));
+    if (m_explanation.fault)
+        reasons << messages::CheckFailsReason(CellFaultPlace(*m_explanation.fault));
     return reasons;
 }
 
@@ -124,10 +119,8 @@ QString ExplanationModel::line(int row) const {
 QString ExplanationModel::failureText() const {
     if (!m_explanation.fault) return {};
     const CellFault& cell = *m_explanation.fault;
-    QString place = cellPlace(cell);
-    // The element itself, unless the fault is the list's length or the sheet's.
-    if (cell.fault != CatalogueFault::TooManyBanks && cell.fault != CatalogueFault::TooManyElements)
-        place += u' ' + quoted(cell.text);
+    QString place = CellFaultPlace(cell);
+    if (InOneElement(cell.fault)) place += u' ' + quoted(cell.text);
     return messages::CheckFailsForEveryClient(place, cell.fault);
 }
 
