@@ -31,8 +31,8 @@ public:
         const std::uint16_t* small = nullptr;
         const double* wide = nullptr;
         std::uint32_t count = 0;
-        CatalogueFault listFault =
-            CatalogueFault::None;  // EmptyElement, NotANumber, TooManyElements
+        // EmptyElement, NotANumber, TooManyElements, or None.
+        CatalogueFault listFault = CatalogueFault::None;
         bool isRead = false;
         // The lowest and highest number rounded as the region test rounds them, so that a
         // check tests the list against Regions in two comparisons.

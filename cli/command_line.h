@@ -20,7 +20,7 @@ class CommandLine {
 };
 
 inline constexpr int kExitBadUsage = 2;
-// The workbook loaded, but a cell of it makes every check fail (its problems are listed).
+// The workbook loaded, but a cell of it makes every check fail (`load` lists its faults).
 inline constexpr int kExitChecksFail = 3;
 
 // An option of a command, declared once: what the parser accepts and what the help says.

@@ -44,7 +44,7 @@ CheckOutcome warning(QString text) {
     return CheckOutcome{MessageIcon::Warning, std::move(text), {}, {}};
 }
 
-QString failingCellLine(const CellFault& cell);
+QString cellFaultLine(const CellFault& cell);
 
 CheckOutcome runCheck(const Catalogue& catalogue, const CheckInputs& inputs,
                       const QLocale& locale) {
@@ -66,7 +66,7 @@ CheckOutcome runCheck(const Catalogue& catalogue, const CheckInputs& inputs,
         // workbook has to be mended.
         const std::optional<CellFault> cell = FirstCellFault(catalogue, locale);
         if (!cell) return failure;
-        CheckOutcome stopped = warning(messages::CheckStoppedByCell(failingCellLine(*cell)));
+        CheckOutcome stopped = warning(messages::CheckStoppedByCell(cellFaultLine(*cell)));
         stopped.client = client;
         return stopped;
     }
@@ -101,7 +101,7 @@ QString quoted(const QString& text) {
     return u'«' + shown + u'»';
 }
 
-QString failingCellLine(const CellFault& cell) {
+QString cellFaultLine(const CellFault& cell) {
     if (cell.fault == CatalogueFault::TooManyBanks)
         return QStringLiteral("лист banks: %1").arg(messages::FaultReason(cell.fault));
     QString place =
@@ -189,7 +189,7 @@ ListMessage CatalogueFaultsMessage(const Catalogue& catalogue, const CatalogueFa
     QStringList parts;
     if (!faults.failing.empty()) {
         parts << messages::FailingCellsHeading() << QString();
-        parts << listed(faults.failing, failingCellLine);
+        parts << listed(faults.failing, cellFaultLine);
     }
     if (!faults.ageLimits.empty()) {
         if (!parts.isEmpty()) parts << QString();
