@@ -196,6 +196,9 @@ TEST(CatalogueFaults, SixteenBitLimits) {
     ASSERT_EQ(tooMany.failing.size(), 2u);
     EXPECT_EQ(tooMany.failing[0].fault, CatalogueFault::TooManyBanks);
     EXPECT_EQ(tooMany.failing[1].fault, CatalogueFault::EmptyElement);
+    // The sheet's size is no cell's fault; the bank past it is still named by its cell.
+    EXPECT_EQ(CellFaultPlace(tooMany.failing[0]), QStringLiteral("banks"));
+    EXPECT_EQ(CellFaultPlace(tooMany.failing[1]), QStringLiteral("banks!E32768"));
     EXPECT_EQ(FirstCellFault(banks, QLocale::c())->fault, CatalogueFault::TooManyBanks);
     EXPECT_FALSE(SelectBanks(banks, 30, 1, false, QLocale::c()));
 }
