@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "base/read_error.h"
 
+#include <algorithm>
+
 #include "base/limits.h"
 
 namespace velista {
@@ -105,12 +107,349 @@ bool namesSheet(ReadErrorCode code) {
            code == ReadErrorCode::TooManyCells;
 }
 
-// The phrase of the faults of files, compound files and .xls records.
-QString recordFaultPhrase(const ReadError& error) {
+QString number(qint64 value) {
+    return QString::number(value);
+}
+
+// The figure `index` of the fault's further figures; 0 where the error lacks it.
+qint64 figure(const ReadError& error, qsizetype index) {
+    return error.figures.value(index);
+}
+
+// A BIFF record's type as the records' documentation writes it: 0x00FC.
+QString recordType(const ReadError& error) {
+    return QStringLiteral("0x") +
+           QString::number(quint16(error.record), 16).toUpper().rightJustified(4, u'0');
+}
+
+// A lower-case identifier of an encryption method: 0x660e.
+QString methodId(qint64 value) {
+    return QStringLiteral("0x") + QString::number(quint32(value), 16).rightJustified(4, u'0');
+}
+
+QString textFileKind(ReadFault fault) {
+    switch (fault) {
+        case ReadFault::FileIsEmpty:
+            return QStringLiteral("пустой файл");
+        case ReadFault::FileIsXmlSpreadsheet:
+            return QStringLiteral("таблица в формате XML Spreadsheet 2003");
+        case ReadFault::FileIsHtml:
+            return QStringLiteral("страница HTML");
+        case ReadFault::FileIsXml:
+            return QStringLiteral("документ XML");
+        case ReadFault::FileIsWebArchive:
+            return QStringLiteral("веб-архив MHTML");
+        case ReadFault::FileIsTabSeparated:
+            return QStringLiteral("текст с разделителями-табуляциями (TSV)");
+        case ReadFault::FileIsCsv:
+            return QStringLiteral("таблица CSV (текст с разделителями)");
+        case ReadFault::FileIsText:
+            return QStringLiteral("текстовый файл");
+        default:
+            return {};
+    }
+}
+
+// What a compound file's damage is, after "составной файл: ".
+QString compoundFault(const ReadError& error) {
+    const QString found = number(error.found);
+    const QString limit = number(error.limit);
     switch (error.fault) {
+        case ReadFault::CompoundHeaderShort:
+            return QStringLiteral("файл короче заголовка (512 байт)");
+        case ReadFault::CompoundUnknownVersion:
+            return QStringLiteral("неизвестная версия формата ") + found;
+        case ReadFault::CompoundSectorSize:
+            return QStringLiteral("недопустимый размер сектора 2^") + found;
+        case ReadFault::CompoundMiniSectorSize:
+            return QStringLiteral("недопустимый размер мини-сектора 2^") + found;
+        case ReadFault::CompoundFatPastFile:
+            return QStringLiteral(
+                       "заголовок объявляет %1 секторов FAT, а в файле всего %2 секторов")
+                .arg(found, limit);
+        case ReadFault::DifatSectorPastEnd:
+            return QStringLiteral("сектор DIFAT %1 за концом файла").arg(found);
+        case ReadFault::DifatChainCycle:
+            return QStringLiteral("цикл в цепочке секторов DIFAT");
+        case ReadFault::FatSectorPastEnd:
+            return QStringLiteral("сектор FAT %1 за концом файла").arg(found);
+        case ReadFault::DirectoryEmpty:
+            return QStringLiteral("каталог пуст");
+        case ReadFault::DirectoryFirstNotRoot:
+            return QStringLiteral("первая запись каталога не корневая");
+        case ReadFault::DirectoryLinkPastEnd:
+            return QStringLiteral(
+                       "ссылка на запись каталога %1 за концом каталога (в нём %2 записей)")
+                .arg(found, limit);
+        case ReadFault::DirectoryTreeCycle:
+            return QStringLiteral("цикл в дереве каталога");
+        case ReadFault::MiniSectorPastEnd:
+            return QStringLiteral("мини-сектор %1 за концом мини-потока (в нём %2 мини-секторов)")
+                .arg(found, limit);
+        case ReadFault::MiniChainCycle:
+            return QStringLiteral("цикл в цепочке мини-секторов");
         default:
             break;
     }
+    // The faults of a sector chain: what the chain is, then what is wrong with it.
+    QString chain;
+    switch (error.fault) {
+        case ReadFault::DirectorySectorPastEnd:
+        case ReadFault::DirectoryChainCycle:
+        case ReadFault::DirectoryCutInSector:
+            chain = QStringLiteral("каталог");
+            break;
+        case ReadFault::MiniStreamSectorPastEnd:
+        case ReadFault::MiniStreamChainCycle:
+        case ReadFault::MiniStreamCutInSector:
+            chain = QStringLiteral("мини-поток");
+            break;
+        case ReadFault::MiniFatSectorPastEnd:
+        case ReadFault::MiniFatChainCycle:
+        case ReadFault::MiniFatCutInSector:
+            chain = QStringLiteral("мини-FAT");
+            break;
+        case ReadFault::StreamSectorPastEnd:
+        case ReadFault::StreamChainCycle:
+        case ReadFault::StreamCutInSector:
+            chain = QStringLiteral("поток «") + error.part + u'»';
+            break;
+        default:
+            return {};
+    }
+    switch (error.fault) {
+        case ReadFault::DirectorySectorPastEnd:
+        case ReadFault::MiniStreamSectorPastEnd:
+        case ReadFault::MiniFatSectorPastEnd:
+        case ReadFault::StreamSectorPastEnd:
+            return chain + QStringLiteral(": сектор %1 за концом файла (в файле %2 секторов)")
+                               .arg(found, limit);
+        case ReadFault::DirectoryChainCycle:
+        case ReadFault::MiniStreamChainCycle:
+        case ReadFault::MiniFatChainCycle:
+        case ReadFault::StreamChainCycle:
+            return chain + QStringLiteral(": цикл в цепочке секторов");
+        default:
+            return chain + QStringLiteral(": файл обрывается внутри сектора ") + found;
+    }
+}
+
+// What is wrong with an encrypted package's streams.
+QString packageFault(const ReadError& error) {
+    const QString found = number(error.found);
+    switch (error.fault) {
+        case ReadFault::EncryptionInfoMissing:
+            return QStringLiteral("поток EncryptionInfo");
+        case ReadFault::EncryptionInfoShort:
+            return QStringLiteral("поток EncryptionInfo короче 8 байт");
+        case ReadFault::EncryptionInfoCut:
+            return QStringLiteral("поток EncryptionInfo оборван");
+        case ReadFault::PackageShort:
+            return QStringLiteral("поток EncryptedPackage короче 8 байт");
+        case ReadFault::PackageShorterThanDeclared:
+            // The declared size is any 64-bit figure, kept in `found` bit for bit.
+            return QStringLiteral(
+                       "поток EncryptedPackage короче размера, который он объявляет (%1 байт)")
+                .arg(QString::number(quint64(error.found)));
+        case ReadFault::PackageCut:
+            return QStringLiteral("поток EncryptedPackage оборван");
+        case ReadFault::EncryptionHeaderSizeMissing:
+            return QStringLiteral("в EncryptionInfo нет размера заголовка");
+        case ReadFault::EncryptionHeaderPastStream:
+            return QStringLiteral("заголовок EncryptionInfo длиной %1 байт не помещается в поток")
+                .arg(found);
+        case ReadFault::EncryptionKeyBits:
+            return QStringLiteral("в EncryptionInfo неверная длина ключа (%1 бит)").arg(found);
+        case ReadFault::EncryptionVerifierShort:
+            return QStringLiteral("проверочный блок EncryptionInfo неполон");
+        case ReadFault::EncryptionVerifierHashSize:
+            return QStringLiteral("в EncryptionInfo неверная длина хеша (%1 байт)").arg(found);
+        case ReadFault::EncryptionDescriptionUnreadable:
+            return QStringLiteral("описание шифрования в EncryptionInfo не читается: ") +
+                   error.detail;
+        case ReadFault::EncryptedKeySpinCount:
+            return QStringLiteral("encryptedKey: число повторений хеша вне 0–") +
+                   number(error.limit);
+        case ReadFault::EncryptedKeyValuesShort:
+            return QStringLiteral("encryptedKey: зашифрованные значения неполны");
+        default:
+            break;
+    }
+    QString element;
+    switch (error.fault) {
+        case ReadFault::KeyDataCipher:
+        case ReadFault::KeyDataKeyOrBlockSize:
+        case ReadFault::KeyDataHash:
+        case ReadFault::KeyDataSaltMissing:
+            element = QStringLiteral("keyData");
+            break;
+        case ReadFault::EncryptedKeyCipher:
+        case ReadFault::EncryptedKeyKeyOrBlockSize:
+        case ReadFault::EncryptedKeyHash:
+        case ReadFault::EncryptedKeySaltMissing:
+            element = QStringLiteral("encryptedKey");
+            break;
+        default:
+            return {};
+    }
+    switch (error.fault) {
+        case ReadFault::KeyDataCipher:
+        case ReadFault::EncryptedKeyCipher:
+            return element + QStringLiteral(": шифр ") + error.detail +
+                   QStringLiteral(" не AES-CBC");
+        case ReadFault::KeyDataKeyOrBlockSize:
+        case ReadFault::EncryptedKeyKeyOrBlockSize:
+            return element + QStringLiteral(": неверная длина ключа или блока");
+        case ReadFault::KeyDataHash:
+        case ReadFault::EncryptedKeyHash:
+            return element + QStringLiteral(": неизвестный хеш «") + error.detail + u'»';
+        default:
+            return element + QStringLiteral(": нет соли");
+    }
+}
+
+// What is wrong with a record of .xls, after the place it was read in.
+QString recordFault(const ReadError& error) {
+    const QString at = number(error.offset);
+    switch (error.fault) {
+        case ReadFault::GlobalsRecordTruncated:
+        case ReadFault::SharedStringsRecordTruncated:
+        case ReadFault::SheetRecordTruncated:
+            return QStringLiteral("запись %1 по смещению %2 короче, чем требует её тип (%3 байт)")
+                .arg(recordType(error), at, number(error.found));
+        case ReadFault::GlobalsRecordPastEnd:
+        case ReadFault::SharedStringsRecordPastEnd:
+        case ReadFault::SheetRecordPastEnd:
+            return QStringLiteral("запись %1 по смещению %2 выходит за конец потока")
+                .arg(recordType(error), at);
+        case ReadFault::GlobalsTextCut:
+        case ReadFault::SharedStringsTextCut:
+        case ReadFault::SheetTextCut:
+            return QStringLiteral("текст записи %1 по смещению %2 обрывается")
+                .arg(recordType(error), at);
+        case ReadFault::BookStreamEmpty:
+            return QStringLiteral("поток книги пуст");
+        case ReadFault::BookStreamWithoutBof:
+            return QStringLiteral("поток книги не начинается с записи BOF");
+        case ReadFault::SharedStringCut:
+            return QStringLiteral("строка %1 из %2 обрывается")
+                .arg(number(error.found), number(error.limit));
+        case ReadFault::SheetStartPastEnd:
+            return QStringLiteral("начало листа (смещение %1) за концом потока").arg(at);
+        case ReadFault::SheetWithoutBof:
+            return QStringLiteral("по смещению %1 нет записи BOF").arg(at);
+        case ReadFault::MulRkColumnsMismatch:
+            return QStringLiteral(
+                       "запись MULRK по смещению %1: столбцы %2–%3 не совпадают с её "
+                       "%4 значениями")
+                .arg(at, number(figure(error, 0)), number(figure(error, 1)), number(error.found));
+        case ReadFault::SharedStringPastTable:
+            return QStringLiteral(
+                       "ячейка в строке %1, столбце %2 ссылается на строку %3 таблицы "
+                       "SST, а в ней %4 строк")
+                .arg(number(figure(error, 0)), number(figure(error, 1)), number(error.found),
+                     number(error.limit));
+        case ReadFault::FilePassTruncated:
+            return QStringLiteral(
+                       "запись FILEPASS по смещению %1 короче, чем требует её способ "
+                       "шифрования (%2 байт из %3)")
+                .arg(at, number(error.found), number(error.limit));
+        default:
+            break;
+    }
+    QString method;
+    switch (error.fault) {
+        case ReadFault::FilePassUnknownType:
+            method = QStringLiteral("тип ") + number(error.found);
+            break;
+        case ReadFault::FilePassUnknownRc4Version:
+            method = QStringLiteral("RC4 версии %1.%2")
+                         .arg(number(figure(error, 0)), number(figure(error, 1)));
+            break;
+        case ReadFault::FilePassUnknownCryptoApi:
+            method = QStringLiteral("RC4 CryptoAPI: алгоритм %1, хеш %2, ключ %3 бит")
+                         .arg(methodId(figure(error, 0)), methodId(figure(error, 1)),
+                              number(figure(error, 2)));
+            break;
+        case ReadFault::FilePassCryptoApiSizes:
+            method = QStringLiteral("RC4 CryptoAPI: соль %1 байт, хеш проверки %2 байт")
+                         .arg(number(figure(error, 0)), number(figure(error, 1)));
+            break;
+        default:
+            return {};
+    }
+    return QStringLiteral("запись FILEPASS по смещению %1: неизвестный способ шифрования (%2)")
+        .arg(at, method);
+}
+
+// Where in an .xls stream a record fault was met.
+QString recordPlace(const ReadError& error) {
+    switch (error.fault) {
+        case ReadFault::SharedStringsRecordTruncated:
+        case ReadFault::SharedStringsRecordPastEnd:
+        case ReadFault::SharedStringsTextCut:
+        case ReadFault::SharedStringCut:
+            return QStringLiteral("таблица строк SST");
+        case ReadFault::SheetRecordTruncated:
+        case ReadFault::SheetRecordPastEnd:
+        case ReadFault::SheetTextCut:
+        case ReadFault::SheetStartPastEnd:
+        case ReadFault::SheetWithoutBof:
+        case ReadFault::MulRkColumnsMismatch:
+        case ReadFault::SharedStringPastTable:
+            return QStringLiteral("лист «") + error.sheet + u'»';
+        default:
+            return QStringLiteral("общая часть книги");
+    }
+}
+
+// The phrase of the faults of files, compound files and .xls records.
+QString recordFaultPhrase(const ReadError& error) {
+    static const char* const kOldBiff[] = {"Excel 2.x (BIFF2)", "Excel 3.0 (BIFF3)",
+                                           "Excel 4.0 (BIFF4)"};
+    switch (error.fault) {
+        case ReadFault::FileOverLimit:
+            return QStringLiteral("%1 байт, допустимо не больше %2")
+                .arg(number(error.found), number(error.limit));
+        case ReadFault::BinaryWorkbook:
+            return QStringLiteral("двоичная книга .xlsb; сохраните её как .xlsx");
+        case ReadFault::OpenDocumentNotSpreadsheet:
+            return QStringLiteral("документ OpenDocument, но не электронная таблица (") +
+                   error.detail + u')';
+        case ReadFault::WorksheetWithoutWorkbook:
+            return QStringLiteral(
+                "отдельный лист без книги; сохраните его как книгу Excel 97–2003 (.xls) или "
+                ".xlsx");
+        case ReadFault::OldChartSheet:
+            return QString::fromUtf8(kOldBiff[std::clamp<qint64>(error.found, 2, 4) - 2]) +
+                   QStringLiteral(
+                       ", отдельная диаграмма; сохраните книгу в формате Excel 97–2003 (.xls) "
+                       "или .xlsx");
+        case ReadFault::UnknownCodePage:
+            return number(error.found);
+        case ReadFault::TooManyDirectoryEntries:
+            return QStringLiteral("записей в каталоге составного файла %1, допустимо не больше %2")
+                .arg(number(error.found), number(error.limit));
+        case ReadFault::StreamMissing:
+            return QStringLiteral("поток «") + error.part + u'»';
+        case ReadFault::NoWorkbookStream:
+            return QStringLiteral("поток «Workbook» (в составном файле нет книги)");
+        case ReadFault::TooManyRecordsInStream:
+            return QStringLiteral("больше %1 в одном потоке").arg(number(error.limit));
+        case ReadFault::TooManySheets:
+            return QStringLiteral("листов больше %1").arg(number(error.limit));
+        case ReadFault::TooManySharedStrings:
+            return QStringLiteral("строк в таблице SST %1, допустимо не больше %2")
+                .arg(number(error.found), number(error.limit));
+        default:
+            break;
+    }
+    if (QString kind = textFileKind(error.fault); !kind.isNull()) return kind;
+    if (QString fault = compoundFault(error); !fault.isNull())
+        return QStringLiteral("составной файл: ") + fault;
+    if (QString fault = packageFault(error); !fault.isNull()) return fault;
+    if (QString fault = recordFault(error); !fault.isNull())
+        return recordPlace(error) + QStringLiteral(": ") + fault;
     return {};
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <utility>
 
@@ -48,6 +49,112 @@ enum class ReadFault : int {
 
     // Files, compound files and the records of .xls.
 
+    FileOverLimit,  // the file's `found` bytes pass `limit`
+    // What a text file under a workbook's name is (TextNotWorkbook).
+    FileIsEmpty,
+    FileIsXmlSpreadsheet,
+    FileIsHtml,
+    FileIsXml,
+    FileIsWebArchive,
+    FileIsTabSeparated,
+    FileIsCsv,
+    FileIsText,
+    BinaryWorkbook,              // an .xlsb package
+    OpenDocumentNotSpreadsheet,  // `detail` the package's MIME type
+    WorksheetWithoutWorkbook,    // BIFF5 or BIFF8 stream of one worksheet
+    OldChartSheet,               // BIFF `found` (2 to 4): a chart alone
+    UnknownCodePage,             // code page `found`
+
+    // A compound file's header, FAT and directory.
+    CompoundHeaderShort,
+    CompoundUnknownVersion,  // version `found`
+    CompoundSectorSize,      // sector size 2^`found`
+    CompoundMiniSectorSize,  // mini sector size 2^`found`
+    CompoundFatPastFile,     // `found` FAT sectors declared, `limit` in the file
+    DifatSectorPastEnd,      // DIFAT sector `found`
+    DifatChainCycle,
+    FatSectorPastEnd,  // FAT sector `found`
+    DirectoryEmpty,
+    DirectoryFirstNotRoot,
+    DirectoryLinkPastEnd,  // entry `found` of a directory of `limit`
+    DirectoryTreeCycle,
+    TooManyDirectoryEntries,  // `found` entries, `limit` allowed
+    MiniSectorPastEnd,        // mini sector `found` of a mini stream of `limit`
+    MiniChainCycle,
+    // A sector chain of the directory, the mini stream, the mini FAT or stream `part`: sector
+    // `found` past the file's end of `limit` sectors, a cycle, or the file ending inside
+    // sector `found`.
+    DirectorySectorPastEnd,
+    DirectoryChainCycle,
+    DirectoryCutInSector,
+    MiniStreamSectorPastEnd,
+    MiniStreamChainCycle,
+    MiniStreamCutInSector,
+    MiniFatSectorPastEnd,
+    MiniFatChainCycle,
+    MiniFatCutInSector,
+    StreamSectorPastEnd,
+    StreamChainCycle,
+    StreamCutInSector,
+    StreamMissing,     // stream `part`
+    NoWorkbookStream,  // a compound file with neither Workbook nor Book
+
+    // The encrypted package of an .xlsx (EncryptionInfo and EncryptedPackage).
+    EncryptionInfoMissing,
+    EncryptionInfoShort,
+    EncryptionInfoCut,
+    PackageShort,
+    PackageShorterThanDeclared,  // `found` bytes declared (as unsigned)
+    PackageCut,
+    EncryptionHeaderSizeMissing,
+    EncryptionHeaderPastStream,  // a header of `found` bytes
+    EncryptionKeyBits,           // a key of `found` bits
+    EncryptionVerifierShort,
+    EncryptionVerifierHashSize,       // a hash of `found` bytes
+    EncryptionDescriptionUnreadable,  // `detail` the descriptor's own error, as its sentence
+    // The parameters of keyData and encryptedKey: `detail` the cipher and chaining, the hash.
+    KeyDataCipher,
+    KeyDataKeyOrBlockSize,
+    KeyDataHash,
+    KeyDataSaltMissing,
+    EncryptedKeyCipher,
+    EncryptedKeyKeyOrBlockSize,
+    EncryptedKeyHash,
+    EncryptedKeySaltMissing,
+    EncryptedKeySpinCount,  // outside 0 to `limit`
+    EncryptedKeyValuesShort,
+
+    // The records of .xls, each at `offset` of the stream with type `record`; a record's fault
+    // is named by where it was read: the workbook's globals, its shared strings or sheet
+    // `sheet`.
+    TooManyRecordsInStream,  // more than `limit`
+    TooManySheets,           // more than `limit`
+    TooManySharedStrings,    // `found`, `limit` allowed
+    BookStreamEmpty,
+    BookStreamWithoutBof,
+    GlobalsRecordTruncated,  // `found` bytes
+    GlobalsRecordPastEnd,
+    GlobalsTextCut,
+    SharedStringsRecordTruncated,
+    SharedStringsRecordPastEnd,
+    SharedStringsTextCut,
+    SharedStringCut,  // string `found` of `limit`
+    SheetRecordTruncated,
+    SheetRecordPastEnd,
+    SheetTextCut,
+    SheetStartPastEnd,      // the sheet's BOF at `offset`, past the stream's end
+    SheetWithoutBof,        // no BOF at `offset`
+    MulRkColumnsMismatch,   // columns `figures` (first, last) against `found` values
+    SharedStringPastTable,  // a cell at `figures` (row, column) names string `found` of `limit`
+    // FILEPASS: `found` bytes of the `limit` its method needs; a method it does not name:
+    // type `found`, RC4 version `figures` (major, minor), CryptoAPI's `figures` (algorithm,
+    // hash, key bits) or (salt bytes, verifier hash bytes).
+    FilePassTruncated,
+    FilePassUnknownType,
+    FilePassUnknownRc4Version,
+    FilePassUnknownCryptoApi,
+    FilePassCryptoApiSizes,
+
     // Zip archives, XML parts, .xlsx and .ods.
 };
 
@@ -55,15 +162,16 @@ enum class ReadFault : int {
 // error has no such fact.
 struct ReadFacts {
     ReadFault fault = ReadFault::None;
-    QString sheet;       // the sheet read
-    QString part;        // the zip part or compound-file stream
+    QString sheet{};     // the sheet read
+    QString part{};      // the zip part or compound-file stream
     qint64 offset = -1;  // the byte offset in that part or stream
     qint64 line = -1;    // the line and column of an XML part
     qint64 column = -1;
-    int record = -1;    // the BIFF record type
-    qint64 found = -1;  // the figure found: a count, a length, a size
-    qint64 limit = -1;  // the bound that figure passed
-    QString detail;     // text from outside: the system's message, a MIME type, a format's name
+    int record = -1;          // the BIFF record type
+    qint64 found = -1;        // the figure found: a count, a length, a size
+    qint64 limit = -1;        // the bound that figure passed
+    QList<qint64> figures{};  // further figures a fault names, in the order it names them
+    QString detail{};  // text from outside: the system's message, a MIME type, a format's name
 };
 
 // What kept a workbook from being read: its stable number, its kind and the facts; the sentence

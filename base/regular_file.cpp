@@ -39,7 +39,8 @@ ReadError openError(int error, const QString& path) {
         case EISDIR:
             return MakeReadError(ReadErrorCode::NotRegularFile, path);
         default:
-            return MakeReadError(ReadErrorCode::ReadFailed, path, SystemErrorText(error));
+            return MakeReadError(ReadErrorCode::ReadFailed, path,
+                                 {.detail = SystemErrorText(error)});
     }
 }
 
@@ -60,9 +61,9 @@ Result<QByteArray> readOnce(const QString& path, const QByteArray& native, std::
     if (!S_ISREG(info.st_mode)) return MakeReadError(ReadErrorCode::NotRegularFile, path);
     if (info.st_size > maxBytes) {
         return MakeReadError(ReadErrorCode::FileTooLarge, path,
-                             QStringLiteral("%1 байт, допустимо не больше %2")
-                                 .arg(qint64(info.st_size))
-                                 .arg(qint64(maxBytes)));
+                             {.fault = ReadFault::FileOverLimit,
+                              .found = qint64(info.st_size),
+                              .limit = qint64(maxBytes)});
     }
     version = FileVersion::of(info);
     const int flags = ::fcntl(fd, F_GETFL);

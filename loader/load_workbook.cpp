@@ -147,7 +147,7 @@ private:
     }
 
     ReadError rowLimit(const QString& sheetName) const {
-        return MakeReadError(ReadErrorCode::RowLimit, m_path, sheetName);
+        return MakeReadError(ReadErrorCode::RowLimit, m_path, {.sheet = sheetName});
     }
 
     void setWaitPointer(bool wait) {

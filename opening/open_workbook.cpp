@@ -95,8 +95,8 @@ Result<std::unique_ptr<Workbook>> openByContent(QByteArray bytes, const QString&
     }
     if (isCompoundFile(bytes) || isBareBiff(bytes))
         return OpenXlsWorkbook(std::move(bytes), fileName, window);
-    if (const auto kind = DescribeTextFile(bytes))
-        return MakeReadError(ReadErrorCode::TextNotWorkbook, fileName, *kind);
+    if (const std::optional<ReadFault> kind = SniffTextFile(bytes))
+        return MakeReadError(ReadErrorCode::TextNotWorkbook, fileName, {.fault = *kind});
     return MakeReadError(ReadErrorCode::UnknownFormat, fileName);
 }
 

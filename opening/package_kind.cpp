@@ -23,7 +23,7 @@ Result<std::unique_ptr<Workbook>> OpenZipWorkbook(QByteArray bytes, const QStrin
             return OpenXlsxWorkbook(std::move(zip), main.value().part, window);
         case xlsx::MainPart::BinaryWorkbook:
             return MakeReadError(ReadErrorCode::UnsupportedFormat, fileName,
-                                 QStringLiteral("двоичная книга .xlsb; сохраните её как .xlsx"));
+                                 {.fault = ReadFault::BinaryWorkbook});
         case xlsx::MainPart::OtherDocument:
             return MakeReadError(ReadErrorCode::UnknownFormat, fileName);
         case xlsx::MainPart::NotAPackage:
@@ -38,9 +38,8 @@ Result<std::unique_ptr<Workbook>> OpenZipWorkbook(QByteArray bytes, const QStrin
             return OpenOdsWorkbook(std::move(zip), window);
         if (mime.startsWith("application/vnd.oasis.opendocument.")) {
             return MakeReadError(ReadErrorCode::UnsupportedFormat, fileName,
-                                 QStringLiteral("документ OpenDocument, но не электронная "
-                                                "таблица (%1)")
-                                     .arg(QString::fromLatin1(mime)));
+                                 {.fault = ReadFault::OpenDocumentNotSpreadsheet,
+                                  .detail = QString::fromLatin1(mime)});
         }
     } else if (zip->find("content.xml") && zip->find("META-INF/manifest.xml")) {
         // The mimetype entry is optional; the manifest then names the document's type.

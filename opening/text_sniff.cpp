@@ -54,30 +54,28 @@ bool everyLineHas(const QStringList& lines, QChar separator) {
 
 }  // namespace
 
-std::optional<QString> DescribeTextFile(const QByteArray& bytes) {
-    if (bytes.isEmpty()) return QStringLiteral("пустой файл");
+std::optional<ReadFault> SniffTextFile(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return ReadFault::FileIsEmpty;
     const std::optional<QString> text = beginningAsText(bytes);
     if (!text) return std::nullopt;
     const QString start = text->left(4096).trimmed().toLower();
     if (start.startsWith(u"<?xml")) {
         if (start.contains(u"urn:schemas-microsoft-com:office:spreadsheet") ||
             start.contains(u"progid=\"excel.sheet\""))
-            return QStringLiteral("таблица в формате XML Spreadsheet 2003");
-        if (start.contains(u"<html")) return QStringLiteral("страница HTML");
-        return QStringLiteral("документ XML");
+            return ReadFault::FileIsXmlSpreadsheet;
+        if (start.contains(u"<html")) return ReadFault::FileIsHtml;
+        return ReadFault::FileIsXml;
     }
     if (start.startsWith(u"<!doctype html") || start.contains(u"<html") ||
         start.contains(u"<table") || start.contains(u"<body"))
-        return QStringLiteral("страница HTML");
-    if (start.startsWith(u"mime-version:")) return QStringLiteral("веб-архив MHTML");
+        return ReadFault::FileIsHtml;
+    if (start.startsWith(u"mime-version:")) return ReadFault::FileIsWebArchive;
     // Lines of the beginning except the last, which the sniffing limit may have cut short.
     QStringList lines = firstLines(*text, 21);
     if (lines.size() > 1 && bytes.size() > kSniffBytes) lines.removeLast();
-    if (everyLineHas(lines, u'\t'))
-        return QStringLiteral("текст с разделителями-табуляциями (TSV)");
-    if (everyLineHas(lines, u';') || everyLineHas(lines, u','))
-        return QStringLiteral("таблица CSV (текст с разделителями)");
-    return QStringLiteral("текстовый файл");
+    if (everyLineHas(lines, u'\t')) return ReadFault::FileIsTabSeparated;
+    if (everyLineHas(lines, u';') || everyLineHas(lines, u',')) return ReadFault::FileIsCsv;
+    return ReadFault::FileIsText;
 }
 
 }  // namespace velista

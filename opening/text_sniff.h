@@ -2,13 +2,14 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 #include <optional>
+
+#include "base/read_error.h"
 
 namespace velista {
 
-// What a file that is no workbook but text is (HTML, CSV, plain text), as a Russian phrase for
-// the TextNotWorkbook description; nullopt when the bytes are not text.
-std::optional<QString> DescribeTextFile(const QByteArray& bytes);
+// What a file that is no workbook but text is (HTML, CSV, plain text), as the fault of its
+// TextNotWorkbook error; nullopt when the bytes are not text.
+std::optional<ReadFault> SniffTextFile(const QByteArray& bytes);
 
 }  // namespace velista

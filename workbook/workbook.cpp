@@ -20,7 +20,7 @@ int Workbook::sheetIndex(const QString& name) const {
 
 Result<const SheetCells*> Workbook::sheet(const QString& name) {
     const int index = sheetIndex(name);
-    if (index < 0) return MakeReadError(ReadErrorCode::MissingSheet, m_fileName, name);
+    if (index < 0) return MakeReadError(ReadErrorCode::MissingSheet, m_fileName, {.sheet = name});
     auto it = m_parsed.find(index);
     if (it == m_parsed.end()) {
         // Running out of memory is not kept as the sheet's answer: a later request may have
@@ -37,7 +37,7 @@ Result<const SheetCells*> Workbook::sheet(const QString& name) {
 
 Result<SheetCells> Workbook::takeSheet(const QString& name) {
     const int index = sheetIndex(name);
-    if (index < 0) return MakeReadError(ReadErrorCode::MissingSheet, m_fileName, name);
+    if (index < 0) return MakeReadError(ReadErrorCode::MissingSheet, m_fileName, {.sheet = name});
     auto it = m_parsed.find(index);
     if (it == m_parsed.end()) return OrOutOfMemory(m_fileName, [&] { return parseSheet(index); });
     // The node taken out whole: moving the result out of the map first makes GCC 14 warn that
@@ -47,7 +47,7 @@ Result<SheetCells> Workbook::takeSheet(const QString& name) {
 
 Status Workbook::readRows(const QString& name, RowSink& sink) {
     const int index = sheetIndex(name);
-    if (index < 0) return MakeReadError(ReadErrorCode::MissingSheet, m_fileName, name);
+    if (index < 0) return MakeReadError(ReadErrorCode::MissingSheet, m_fileName, {.sheet = name});
     if (m_parsed.find(index) == m_parsed.end()) {
         const std::optional<Status> streamed =
             OrOutOfMemory(m_fileName, [&] { return streamRows(index, sink); });

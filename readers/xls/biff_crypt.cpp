@@ -280,8 +280,8 @@ void forEachEncryptedRange(const char* stream, qsizetype size, qsizetype from, D
     }
 }
 
-Decryption outcome(Decryption::Outcome result, QString detail = {}) {
-    return Decryption{result, std::move(detail)};
+Decryption outcome(Decryption::Outcome result, ReadFacts facts = {}) {
+    return Decryption{result, std::move(facts)};
 }
 
 // The FILEPASS record at `offset` of the stream, and what its method of encryption is told by.
@@ -294,19 +294,12 @@ struct FilePass {
     qsizetype after;  // where the encrypted records begin
 
     Decryption shortRecord(qsizetype needed) const {
-        return outcome(Decryption::Outcome::Damaged,
-                       QStringLiteral("запись FILEPASS по смещению %1 короче, чем требует её "
-                                      "способ шифрования (%2 байт из %3)")
-                           .arg(offset)
-                           .arg(length)
-                           .arg(needed));
+        return damaged({.fault = ReadFault::FilePassTruncated, .found = length, .limit = needed});
     }
-    Decryption unknown(const QString& what) const {
-        return outcome(Decryption::Outcome::Damaged,
-                       QStringLiteral("запись FILEPASS по смещению %1: неизвестный способ "
-                                      "шифрования (%2)")
-                           .arg(offset)
-                           .arg(what));
+    Decryption damaged(ReadFacts facts) const {
+        facts.offset = offset;
+        facts.record = record::kFilePass;
+        return outcome(Decryption::Outcome::Damaged, std::move(facts));
     }
     // Every encrypted range after the record, through `cipher`.
     Decryption decryptWith(Rc4Blocks& cipher) const {
@@ -366,16 +359,13 @@ Decryption decryptCryptoApi(const FilePass& pass) {
     if (keyBits == 0) keyBits = 40;
     if ((algorithm != 0 && algorithm != 0x6801) || (hash != 0 && hash != 0x8004) || keyBits < 40 ||
         keyBits > 128 || keyBits % 8 != 0) {
-        return pass.unknown(QStringLiteral("RC4 CryptoAPI: алгоритм 0x%1, хеш 0x%2, ключ %3 бит")
-                                .arg(algorithm, 4, 16, QLatin1Char('0'))
-                                .arg(hash, 4, 16, QLatin1Char('0'))
-                                .arg(keyBits));
+        return pass.damaged(
+            {.fault = ReadFault::FilePassUnknownCryptoApi, .figures = {algorithm, hash, keyBits}});
     }
     const char* verifier = pass.body + verifierAt;
     if (u32At(verifier) != 16 || u32At(verifier + 36) != SHA1_DIGEST_SIZE) {
-        return pass.unknown(QStringLiteral("RC4 CryptoAPI: соль %1 байт, хеш проверки %2 байт")
-                                .arg(u32At(verifier))
-                                .arg(u32At(verifier + 36)));
+        return pass.damaged({.fault = ReadFault::FilePassCryptoApiSizes,
+                             .figures = {u32At(verifier), u32At(verifier + 36)}});
     }
     Rc4Blocks cipher = cryptoApiRc4(bytesAt(verifier + 4), keyBits / 8);
     if (!rc4Verifies(cipher, verifier + 20, verifier + 40, SHA1_DIGEST_SIZE, true))
@@ -398,12 +388,12 @@ Decryption DecryptStream(char* stream, qsizetype size, qsizetype filePassOffset,
     if (length < 2) return pass.shortRecord(2);
     const std::uint16_t type = u16At(pass.body);
     if (type == 0) return decryptXor(pass, 2);
-    if (type != 1) return pass.unknown(QStringLiteral("тип %1").arg(type));
+    if (type != 1) return pass.damaged({.fault = ReadFault::FilePassUnknownType, .found = type});
     if (length < 6) return pass.shortRecord(6);
     const std::uint16_t major = u16At(pass.body + 2), minor = u16At(pass.body + 4);
     if (major == 1 && minor == 1) return decryptRc4(pass);
     if ((major == 2 || major == 3 || major == 4) && minor == 2) return decryptCryptoApi(pass);
-    return pass.unknown(QStringLiteral("RC4 версии %1.%2").arg(major).arg(minor));
+    return pass.damaged({.fault = ReadFault::FilePassUnknownRc4Version, .figures = {major, minor}});
 }
 
 }  // namespace velista::xls

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QString>
 #include <cstdint>
+
+#include "base/read_error.h"
 
 namespace velista::xls {
 
@@ -14,7 +15,7 @@ inline constexpr char kDefaultPassword[] = "VelvetSweatshop";
 struct Decryption {
     enum class Outcome { Decrypted, WrongPassword, Damaged };
     Outcome outcome = Outcome::Damaged;
-    QString detail;  // for Damaged: what is wrong with the FILEPASS record
+    ReadFacts facts;  // for Damaged: what is wrong with the FILEPASS record
 };
 
 // Decrypts in place, with the default password, every record of `stream` after the FILEPASS

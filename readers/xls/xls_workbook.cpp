@@ -32,8 +32,32 @@ struct SheetEntry {
     bool chart = false;  // a chart sheet: listed, and empty
 };
 
-QString hex(std::uint32_t value, int width) {
-    return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(width, u'0');
+// Where in the stream a record is read, which its faults name: the globals, the shared strings
+// or a sheet.
+struct Place {
+    ReadFault truncated;  // a record shorter than its type needs
+    ReadFault pastEnd;    // a record running past the stream's end
+    ReadFault textCut;    // a text that ends before its length
+    QString sheet;
+};
+
+Place globalsPlace() {
+    return {ReadFault::GlobalsRecordTruncated,
+            ReadFault::GlobalsRecordPastEnd,
+            ReadFault::GlobalsTextCut,
+            {}};
+}
+
+Place sharedStringsPlace() {
+    return {ReadFault::SharedStringsRecordTruncated,
+            ReadFault::SharedStringsRecordPastEnd,
+            ReadFault::SharedStringsTextCut,
+            {}};
+}
+
+Place sheetPlace(const QString& name) {
+    return {ReadFault::SheetRecordTruncated, ReadFault::SheetRecordPastEnd, ReadFault::SheetTextCut,
+            name};
 }
 
 // RkNumber, [MS-XLS] 2.5.217: a 30-bit integer or the high 30 bits of a double, either
@@ -110,27 +134,25 @@ protected:
     std::optional<Status> streamRows(int index, RowSink& sink) override;
 
 private:
-    ReadError damaged(const QString& where, const QString& detail) const {
-        return MakeReadError(ReadErrorCode::DamagedRecords, fileName(),
-                             where.isEmpty() ? detail : where + QStringLiteral(": ") + detail);
+    ReadError damaged(const Place& where, ReadFacts facts) const {
+        facts.sheet = where.sheet;
+        return MakeReadError(ReadErrorCode::DamagedRecords, fileName(), std::move(facts));
     }
-    ReadError stepError(RecordReader::Step step, const Record& record, const QString& where) const;
-    ReadError shortRecord(const Record& record, const QString& where) const {
-        return damaged(where, QStringLiteral("запись %1 по смещению %2 короче, чем требует её "
-                                             "тип (%3 байт)")
-                                  .arg(hex(record.type, 4))
-                                  .arg(record.offset)
-                                  .arg(record.size));
+    ReadError stepError(RecordReader::Step step, const Record& record, const Place& where) const;
+    ReadError shortRecord(const Record& record, const Place& where) const {
+        return damaged(where, {.fault = where.truncated,
+                               .offset = record.offset,
+                               .record = record.type,
+                               .found = record.size});
     }
-    ReadError cutText(const Record& record, const QString& where) const {
-        return damaged(where, QStringLiteral("текст записи %1 по смещению %2 обрывается")
-                                  .arg(hex(record.type, 4))
-                                  .arg(record.offset));
+    ReadError cutText(const Record& record, const Place& where) const {
+        return damaged(where,
+                       {.fault = where.textCut, .offset = record.offset, .record = record.type});
     }
     // The records of the globals substream: the first (BOF), each after it, then what is known
     // only once all are read.
     struct Globals;
-    Status readBof(const Record& record, const QString& where);
+    Status readBof(const Record& record, const Place& where);
     Status readOldBof(const Record& record, int version);
     Status globalsRecord(const Record& record, Globals& globals);
     Status decryptRecords(const Record& filePass, Globals& globals);
@@ -178,14 +200,14 @@ private:
 
     // The body of `first` and the CONTINUE records after it.
     Status withContinues(RecordReader& reader, const Record& first, ContinuedReader& out,
-                         const QString& where) const;
+                         const Place& where) const;
     Status readSharedStrings(RecordReader& reader, const Record& sst);
     QString sharedString(std::uint32_t index);
 
     // A cell's text: BIFF8 XLUnicodeString (8- or 16-bit, may go on in CONTINUE records) or
     // a BIFF5 byte string in the workbook's code page, after `skip` bytes of the record.
     Result<QString> cellString(RecordReader& reader, const Record& record, int skip,
-                               const QString& where) const;
+                               const Place& where) const;
 
     const numfmt::NumberFormat& formatOfXf(std::uint16_t xf) {
         if (xf < m_xfCache.size() && m_xfCache[xf]) return *m_xfCache[xf];
@@ -240,19 +262,17 @@ private:
 };
 
 ReadError XlsWorkbook::stepError(RecordReader::Step step, const Record& record,
-                                 const QString& where) const {
+                                 const Place& where) const {
     if (step == RecordReader::Step::TooMany) {
         return MakeReadError(
             ReadErrorCode::TooManyRecords, fileName(),
-            QStringLiteral("больше %1 в одном потоке").arg(limits::kMaxRecordsPerStream));
+            {.fault = ReadFault::TooManyRecordsInStream, .limit = limits::kMaxRecordsPerStream});
     }
-    return damaged(where, QStringLiteral("запись %1 по смещению %2 выходит за конец потока")
-                              .arg(hex(record.type, 4))
-                              .arg(record.offset));
+    return damaged(where, {.fault = where.pastEnd, .offset = record.offset, .record = record.type});
 }
 
 Status XlsWorkbook::withContinues(RecordReader& reader, const Record& first, ContinuedReader& out,
-                                  const QString& where) const {
+                                  const Place& where) const {
     out.addSegment(first.data, first.size);
     while (reader.peekType() == rec::kContinue) {
         Record next;
@@ -266,7 +286,7 @@ Status XlsWorkbook::withContinues(RecordReader& reader, const Record& first, Con
 // SST, [MS-XLS] 2.4.265, its strings XLUnicodeRichExtendedString, 2.5.293: rich-text runs and
 // phonetic data are skipped.
 Status XlsWorkbook::readSharedStrings(RecordReader& reader, const Record& sst) {
-    const QString where = QStringLiteral("таблица строк SST");
+    const Place where = sharedStringsPlace();
     ContinuedReader& in = m_sstReader;
     in = ContinuedReader();
     m_sstIndex.clear();
@@ -276,9 +296,9 @@ Status XlsWorkbook::readSharedStrings(RecordReader& reader, const Record& sst) {
     if (in.failed()) return shortRecord(sst, where);
     if (unique > limits::kMaxSharedStrings) {
         return MakeReadError(ReadErrorCode::TooManyEntries, fileName(),
-                             QStringLiteral("строк в таблице SST %1, допустимо не больше %2")
-                                 .arg(unique)
-                                 .arg(limits::kMaxSharedStrings));
+                             {.fault = ReadFault::TooManySharedStrings,
+                              .found = unique,
+                              .limit = limits::kMaxSharedStrings});
     }
     // Each string takes at least 3 bytes, so the records bound what to reserve.
     m_sstIndex.reserve(std::min<std::size_t>(unique, std::size_t(streamSize() / 3)));
@@ -295,7 +315,7 @@ Status XlsWorkbook::readSharedStrings(RecordReader& reader, const Record& sst) {
         in.skip(extra);
         if (in.failed()) {
             return damaged(where,
-                           QStringLiteral("строка %1 из %2 обрывается").arg(i + 1).arg(unique));
+                           {.fault = ReadFault::SharedStringCut, .found = i + 1, .limit = unique});
         }
         m_sstIndex.push_back(
             {std::uint32_t(start.index), std::uint16_t(start.offset), count, (flags & 0x01) != 0});
@@ -321,10 +341,10 @@ QString XlsWorkbook::sharedString(std::uint32_t index) {
 
 // What the globals substream's records leave to be done once all of them are read.
 struct XlsWorkbook::Globals {
-    Globals(RecordReader& reader, QString where) : reader(reader), where(std::move(where)) {}
+    explicit Globals(RecordReader& reader) : reader(reader) {}
 
     RecordReader& reader;
-    const QString where;
+    const Place where = globalsPlace();
     struct RawSheet {
         std::uint32_t offset;
         QByteArray name;  // BIFF5: bytes in the code page, known only once CODEPAGE is read
@@ -340,11 +360,11 @@ struct XlsWorkbook::Globals {
 // The workbook globals substream, [MS-XLS] 2.1.7.20.
 Status XlsWorkbook::readGlobals() {
     RecordReader reader(streamData(), streamSize(), 0);
-    Globals globals(reader, QStringLiteral("общая часть книги"));
+    Globals globals(reader);
     Record record;
     RecordReader::Step step = reader.next(record);
     if (step == RecordReader::Step::End)
-        return damaged(globals.where, QStringLiteral("поток книги пуст"));
+        return damaged(globals.where, {.fault = ReadFault::BookStreamEmpty});
     if (step != RecordReader::Step::Record) return stepError(step, record, globals.where);
     if (Status s = readBof(record, globals.where); !s) return s;
     if (m_oldSheet) return finishGlobals(globals);
@@ -360,10 +380,10 @@ Status XlsWorkbook::readGlobals() {
 
 // BOF, [MS-XLS] 2.4.21: 0x0600 BIFF8, 0x0500 BIFF5; another version is judged by the stream's
 // name, Workbook being BIFF8's.
-Status XlsWorkbook::readBof(const Record& record, const QString& where) {
+Status XlsWorkbook::readBof(const Record& record, const Place& where) {
     if (const int version = oldBiffOf(record.type)) return readOldBof(record, version);
     if (record.type != rec::kBof || record.size < 4)
-        return damaged(where, QStringLiteral("поток книги не начинается с записи BOF"));
+        return damaged(where, {.fault = ReadFault::BookStreamWithoutBof});
     const std::uint16_t version = u16At(record.data);
     const std::uint16_t kind = u16At(record.data + 2);
     m_biff = version == 0x0600   ? Biff::V8
@@ -372,8 +392,7 @@ Status XlsWorkbook::readBof(const Record& record, const QString& where) {
                                  : Biff::V5;
     if (kind != 0x0005) {
         return MakeReadError(ReadErrorCode::UnsupportedFormat, fileName(),
-                             QStringLiteral("отдельный лист без книги; сохраните его как книгу "
-                                            "Excel 97–2003 (.xls) или .xlsx"));
+                             {.fault = ReadFault::WorksheetWithoutWorkbook});
     }
     return Ok();
 }
@@ -393,12 +412,8 @@ Status XlsWorkbook::readOldBof(const Record& record, int version) {
              false});
         return Ok();
     }
-    static const char* const kNames[] = {"Excel 2.x (BIFF2)", "Excel 3.0 (BIFF3)",
-                                         "Excel 4.0 (BIFF4)"};
     return MakeReadError(ReadErrorCode::UnsupportedFormat, fileName(),
-                         QString::fromUtf8(kNames[version - 2]) +
-                             QStringLiteral(", отдельная диаграмма; сохраните книгу в формате "
-                                            "Excel 97–2003 (.xls) или .xlsx"));
+                         {.fault = ReadFault::OldChartSheet, .found = version});
 }
 
 Status XlsWorkbook::globalsRecord(const Record& record, Globals& globals) {
@@ -444,7 +459,7 @@ Status XlsWorkbook::decryptRecords(const Record& filePass, Globals& globals) {
     if (decryption.outcome == xls::Decryption::Outcome::WrongPassword)
         return MakeReadError(ReadErrorCode::PasswordProtected, fileName());
     if (decryption.outcome == xls::Decryption::Outcome::Damaged)
-        return damaged(globals.where, decryption.detail);
+        return damaged(globals.where, decryption.facts);
     globals.reader.moveTo(streamData());
     globals.decrypted = true;
     return Ok();
@@ -479,7 +494,7 @@ Status XlsWorkbook::boundSheetRecord(const Record& record, Globals& globals) {
     const int count = record.size > 6 ? std::uint8_t(record.data[6]) : 0;
     if (m_sheets.size() + globals.rawSheets.size() >= std::size_t(limits::kMaxSheets)) {
         return MakeReadError(ReadErrorCode::TooManyEntries, fileName(),
-                             QStringLiteral("листов больше %1").arg(limits::kMaxSheets));
+                             {.fault = ReadFault::TooManySheets, .limit = limits::kMaxSheets});
     }
     if (type != 0 && type != 1 && type != 2) return Ok();
     const bool chart = type == 2;
@@ -505,7 +520,7 @@ Status XlsWorkbook::finishGlobals(Globals& globals) {
         m_codePage = CodePage::find(globals.codePage);
         if (!m_codePage) {
             return MakeReadError(ReadErrorCode::UnknownCodePage, fileName(),
-                                 QString::number(globals.codePage));
+                                 {.fault = ReadFault::UnknownCodePage, .found = globals.codePage});
         }
     }
     for (Globals::RawSheet& raw : globals.rawSheets)
@@ -518,7 +533,7 @@ Status XlsWorkbook::finishGlobals(Globals& globals) {
 }
 
 Result<QString> XlsWorkbook::cellString(RecordReader& reader, const Record& record, int skip,
-                                        const QString& where) const {
+                                        const Place& where) const {
     if (record.size < skip + 2) return shortRecord(record, where);
     const std::uint16_t count = u16At(record.data + skip);
     if (m_biff == Biff::V5) {
@@ -664,13 +679,13 @@ std::optional<Status> XlsWorkbook::streamRows(int index, RowSink& sink) {
 
 template <typename Cells>
 struct XlsWorkbook::SheetWalk {
-    SheetWalk(RecordReader& reader, Cells& cells, const QString& sheetName, QString where)
+    SheetWalk(RecordReader& reader, Cells& cells, const QString& sheetName, Place where)
         : reader(reader), cells(cells), sheetName(sheetName), where(std::move(where)) {}
 
     RecordReader& reader;
     Cells& cells;
     const QString& sheetName;
-    const QString where;
+    const Place where;
     // A FORMULA whose cached result is a string waits for the STRING record after it.
     bool stringPending = false;
     // BIFF2: the XF of the next cell whose own XF field says 63, from IXFE.
@@ -682,7 +697,7 @@ struct XlsWorkbook::SheetWalk {
 
     Status put(const XlsWorkbook& book, int row, int column, QString text) {
         if (cells.put(row, column, std::move(text))) return Ok();
-        return MakeReadError(ReadErrorCode::TooManyCells, book.fileName(), sheetName);
+        return MakeReadError(ReadErrorCode::TooManyCells, book.fileName(), {.sheet = sheetName});
     }
 };
 
@@ -692,16 +707,14 @@ template <typename Cells>
 Status XlsWorkbook::walkSheet(int index, Cells& cells) {
     const SheetEntry& sheet = m_sheets[std::size_t(index)];
     if (sheet.chart) return Ok();
-    const QString where = QStringLiteral("лист «%1»").arg(sheet.name);
-    if (sheet.offset >= std::uint64_t(streamSize())) {
-        return damaged(
-            where, QStringLiteral("начало листа (смещение %1) за концом потока").arg(sheet.offset));
-    }
+    const Place where = sheetPlace(sheet.name);
+    if (sheet.offset >= std::uint64_t(streamSize()))
+        return damaged(where, {.fault = ReadFault::SheetStartPastEnd, .offset = sheet.offset});
     RecordReader reader(streamData(), streamSize(), qsizetype(sheet.offset));
     Record record;
     RecordReader::Step step = reader.next(record);
     if (step != RecordReader::Step::Record || !isBof(record.type)) {
-        return damaged(where, QStringLiteral("по смещению %1 нет записи BOF").arg(sheet.offset));
+        return damaged(where, {.fault = ReadFault::SheetWithoutBof, .offset = sheet.offset});
     }
     SheetWalk<Cells> walk(reader, cells, sheet.name, where);
     if (m_oldBiff) {
@@ -805,12 +818,11 @@ Status XlsWorkbook::mulRkRecord(const Record& record, SheetWalk<Cells>& walk) {
     const int count = (record.size - 6) / 6;
     const int last = u16At(d + record.size - 2) + 1;
     if (last != first + count - 1) {
-        return damaged(walk.where, QStringLiteral("запись MULRK по смещению %1: столбцы %2–%3 "
-                                                  "не совпадают с её %4 значениями")
-                                       .arg(record.offset)
-                                       .arg(first)
-                                       .arg(last)
-                                       .arg(count));
+        return damaged(walk.where, {.fault = ReadFault::MulRkColumnsMismatch,
+                                    .offset = record.offset,
+                                    .record = record.type,
+                                    .found = count,
+                                    .figures = {first, last}});
     }
     const CellWindow& win = window();
     if (row > win.lastRow || first > win.lastColumn || last < win.firstColumn) return Ok();
@@ -834,12 +846,12 @@ Status XlsWorkbook::labelSstRecord(const Record& record, SheetWalk<Cells>& walk)
     if (!window().contains(cell.row, cell.column)) return Ok();
     const std::uint32_t index = u32At(record.data + 6);
     if (index >= m_sstIndex.size()) {
-        return damaged(walk.where, QStringLiteral("ячейка в строке %1, столбце %2 ссылается "
-                                                  "на строку %3 таблицы SST, а в ней %4 строк")
-                                       .arg(cell.row)
-                                       .arg(cell.column)
-                                       .arg(index)
-                                       .arg(m_sstIndex.size()));
+        return damaged(walk.where, {.fault = ReadFault::SharedStringPastTable,
+                                    .offset = record.offset,
+                                    .record = record.type,
+                                    .found = index,
+                                    .limit = qint64(m_sstIndex.size()),
+                                    .figures = {cell.row, cell.column}});
     }
     return walk.put(*this, cell.row, cell.column, textText(cell.xf, sharedString(index)));
 }
@@ -938,7 +950,7 @@ Status XlsWorkbook::oldRecord(const Record& record, SheetWalk<Cells>& walk) {
             std::optional<CodePage> page = CodePage::find(u16At(d));
             if (!page) {
                 return MakeReadError(ReadErrorCode::UnknownCodePage, fileName(),
-                                     QString::number(u16At(d)));
+                                     {.fault = ReadFault::UnknownCodePage, .found = u16At(d)});
             }
             m_codePage = std::move(page);
             return Ok();
@@ -1045,7 +1057,7 @@ Result<std::unique_ptr<Workbook>> OpenXlsWorkbook(QByteArray bytes, const QStrin
         const QString name = namedWorkbook ? QStringLiteral("Workbook") : QStringLiteral("Book");
         if (!namedWorkbook && !container.hasStream(name)) {
             return MakeReadError(ReadErrorCode::MissingPart, fileName,
-                                 QStringLiteral("поток «Workbook» (в составном файле нет книги)"));
+                                 {.fault = ReadFault::NoWorkbookStream});
         }
         Result<cfb::StreamBytes> read = container.streamBytes(name);
         if (!read) return read.error();

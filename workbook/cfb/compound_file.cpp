@@ -39,25 +39,24 @@ Result<CompoundFile> CompoundFile::open(QByteArray bytes, const QString& fileNam
     return file;
 }
 
-ReadError CompoundFile::damaged(const QString& detail) const {
-    return MakeReadError(ReadErrorCode::DamagedContainer, m_fileName,
-                         QStringLiteral("составной файл: ") + detail);
+ReadError CompoundFile::damaged(ReadFacts facts) const {
+    return MakeReadError(ReadErrorCode::DamagedContainer, m_fileName, std::move(facts));
 }
 
 // Header, [MS-CFB] 2.2.
 Status CompoundFile::readHeader() {
-    if (m_bytes.size() < 512) return damaged(QStringLiteral("файл короче заголовка (512 байт)"));
+    if (m_bytes.size() < 512) return damaged({.fault = ReadFault::CompoundHeaderShort});
     const char* h = m_bytes.constData();
     const std::uint16_t major = u16At(h + 26);
     const std::uint16_t sectorShift = u16At(h + 30);
     const std::uint16_t miniShift = u16At(h + 32);
     if (major != 3 && major != 4)
-        return damaged(QStringLiteral("неизвестная версия формата %1").arg(major));
+        return damaged({.fault = ReadFault::CompoundUnknownVersion, .found = major});
     // Both sector sizes are accepted under either version: readers of the format do so.
     if (sectorShift != 9 && sectorShift != 12)
-        return damaged(QStringLiteral("недопустимый размер сектора 2^%1").arg(sectorShift));
+        return damaged({.fault = ReadFault::CompoundSectorSize, .found = sectorShift});
     if (miniShift != 6)
-        return damaged(QStringLiteral("недопустимый размер мини-сектора 2^%1").arg(miniShift));
+        return damaged({.fault = ReadFault::CompoundMiniSectorSize, .found = miniShift});
     m_version3 = major == 3;
     m_sectorSize = 1u << sectorShift;
     const std::int64_t body = std::int64_t(m_bytes.size()) - m_sectorSize;
@@ -82,10 +81,9 @@ bool CompoundFile::appendSector(QByteArray& out, std::uint32_t index, std::uint3
 // FAT sectors through the header's DIFAT and the DIFAT chain, [MS-CFB] 2.5 and 2.6.
 Status CompoundFile::readFat() {
     if (m_fatSectorCount > m_sectorCount) {
-        return damaged(QStringLiteral("заголовок объявляет %1 секторов FAT, а в файле всего "
-                                      "%2 секторов")
-                           .arg(m_fatSectorCount)
-                           .arg(m_sectorCount));
+        return damaged({.fault = ReadFault::CompoundFatPastFile,
+                        .found = m_fatSectorCount,
+                        .limit = m_sectorCount});
     }
     std::vector<std::uint32_t> fatSectors;
     fatSectors.reserve(m_fatSectorCount);
@@ -102,8 +100,8 @@ Status CompoundFile::readFat() {
     // still cover every chain the workbook needs.
     while (fatSectors.size() < m_fatSectorCount && difat <= kMaxRegularSector) {
         if (difat >= m_sectorCount)
-            return damaged(QStringLiteral("сектор DIFAT %1 за концом файла").arg(difat));
-        if (visited[difat]) return damaged(QStringLiteral("цикл в цепочке секторов DIFAT"));
+            return damaged({.fault = ReadFault::DifatSectorPastEnd, .found = difat});
+        if (visited[difat]) return damaged({.fault = ReadFault::DifatChainCycle});
         visited[difat] = true;
         QByteArray sector;
         appendSector(sector, difat, m_sectorSize, kFreePad);
@@ -117,7 +115,7 @@ Status CompoundFile::readFat() {
     m_fat.reserve(fatSectors.size() * (m_sectorSize / 4));
     for (std::uint32_t sector : fatSectors) {
         if (sector >= m_sectorCount)
-            return damaged(QStringLiteral("сектор FAT %1 за концом файла").arg(sector));
+            return damaged({.fault = ReadFault::FatSectorPastEnd, .found = sector});
         QByteArray bytes;
         appendSector(bytes, sector, m_sectorSize, kFreePad);
         appendEntries(m_fat, bytes.constData(), bytes.size());
@@ -129,7 +127,7 @@ Status CompoundFile::readFat() {
 // file's sector count. Walked once to check it; copied out only when its sectors are not in
 // order in the file.
 Result<StreamBytes> CompoundFile::readChain(std::uint32_t start, std::uint64_t size,
-                                            const QString& what) const {
+                                            const Chain& chain) const {
     std::vector<bool> visited(m_sectorCount);
     std::uint64_t total = 0;
     std::uint32_t sectors = 0;
@@ -140,17 +138,17 @@ Result<StreamBytes> CompoundFile::readChain(std::uint32_t start, std::uint64_t s
     // then holds what the chain gives, as spreadsheet applications read it.
     while (total < size && sector <= kMaxRegularSector) {
         if (sector >= m_sectorCount) {
-            return damaged(QStringLiteral("%1: сектор %2 за концом файла (в файле %3 секторов)")
-                               .arg(what, QString::number(sector), QString::number(m_sectorCount)));
+            return damaged({.fault = chain.sectorPastEnd,
+                            .part = chain.stream,
+                            .found = sector,
+                            .limit = m_sectorCount});
         }
-        if (visited[sector])
-            return damaged(QStringLiteral("%1: цикл в цепочке секторов").arg(what));
+        if (visited[sector]) return damaged({.fault = chain.cycle, .part = chain.stream});
         visited[sector] = true;
         const std::uint32_t take =
             std::uint32_t(std::min<std::uint64_t>(size - total, m_sectorSize));
         if (m_bytes.size() - sectorOffset(sector) < qsizetype(take)) {
-            return damaged(QStringLiteral("%1: файл обрывается внутри сектора %2")
-                               .arg(what, QString::number(sector)));
+            return damaged({.fault = chain.cutInSector, .part = chain.stream, .found = sector});
         }
         if (sectors > 0 && sector != previous + 1) inOrder = false;
         previous = sector;
@@ -175,17 +173,18 @@ Result<StreamBytes> CompoundFile::readChain(std::uint32_t start, std::uint64_t s
 // Directory entries, [MS-CFB] 2.6.
 Status CompoundFile::readDirectory() {
     Result<StreamBytes> chain =
-        readChain(m_firstDirectorySector, kWholeChain, QStringLiteral("каталог"));
+        readChain(m_firstDirectorySector, kWholeChain,
+                  {ReadFault::DirectorySectorPastEnd, ReadFault::DirectoryChainCycle,
+                   ReadFault::DirectoryCutInSector});
     if (!chain) return chain.error();
     const StreamBytes& bytes = chain.value();
     const qsizetype count = bytes.size / kEntrySize;
-    if (count == 0) return damaged(QStringLiteral("каталог пуст"));
+    if (count == 0) return damaged({.fault = ReadFault::DirectoryEmpty});
     if (count > limits::kMaxCompoundEntries) {
         return MakeReadError(ReadErrorCode::TooManyEntries, m_fileName,
-                             QStringLiteral("записей в каталоге составного файла %1, допустимо "
-                                            "не больше %2")
-                                 .arg(count)
-                                 .arg(limits::kMaxCompoundEntries));
+                             {.fault = ReadFault::TooManyDirectoryEntries,
+                              .found = count,
+                              .limit = limits::kMaxCompoundEntries});
     }
     m_entries.reserve(std::size_t(count));
     for (qsizetype i = 0; i < count; ++i) {
@@ -204,8 +203,7 @@ Status CompoundFile::readDirectory() {
         entry.size = m_version3 ? u32At(p + 120) : u64At(p + 120);
         m_entries.push_back(std::move(entry));
     }
-    if (m_entries[0].type != kRoot)
-        return damaged(QStringLiteral("первая запись каталога не корневая"));
+    if (m_entries[0].type != kRoot) return damaged({.fault = ReadFault::DirectoryFirstNotRoot});
     return Ok();
 }
 
@@ -218,12 +216,11 @@ Status CompoundFile::findRootStreams() {
         pending.pop_back();
         if (index == kNoStream) continue;
         if (index >= m_entries.size()) {
-            return damaged(QStringLiteral("ссылка на запись каталога %1 за концом каталога "
-                                          "(в нём %2 записей)")
-                               .arg(index)
-                               .arg(m_entries.size()));
+            return damaged({.fault = ReadFault::DirectoryLinkPastEnd,
+                            .found = index,
+                            .limit = qint64(m_entries.size())});
         }
-        if (visited[index]) return damaged(QStringLiteral("цикл в дереве каталога"));
+        if (visited[index]) return damaged({.fault = ReadFault::DirectoryTreeCycle});
         visited[index] = true;
         const Entry& entry = m_entries[index];
         if (entry.type == kStream) m_rootStreams.push_back(index);
@@ -243,10 +240,14 @@ bool CompoundFile::hasStream(const QString& name) const {
 Result<QByteArray> CompoundFile::readMiniChain(std::uint32_t start, std::uint64_t size) const {
     if (!m_miniLoaded) {
         Result<StreamBytes> stream =
-            readChain(m_entries[0].start, m_entries[0].size, QStringLiteral("мини-поток"));
+            readChain(m_entries[0].start, m_entries[0].size,
+                      {ReadFault::MiniStreamSectorPastEnd, ReadFault::MiniStreamChainCycle,
+                       ReadFault::MiniStreamCutInSector});
         if (!stream) return stream.error();
         Result<StreamBytes> fat =
-            readChain(m_firstMiniFatSector, kWholeChain, QStringLiteral("мини-FAT"));
+            readChain(m_firstMiniFatSector, kWholeChain,
+                      {ReadFault::MiniFatSectorPastEnd, ReadFault::MiniFatChainCycle,
+                       ReadFault::MiniFatCutInSector});
         if (!fat) return fat.error();
         m_miniStream = std::move(stream).value();
         m_miniFat.clear();
@@ -261,12 +262,10 @@ Result<QByteArray> CompoundFile::readMiniChain(std::uint32_t start, std::uint64_
     std::uint32_t sector = start;
     while (std::uint64_t(out.size()) < size && sector <= kMaxRegularSector) {
         if (sector >= miniCount) {
-            return damaged(QStringLiteral("мини-сектор %1 за концом мини-потока (в нём %2 "
-                                          "мини-секторов)")
-                               .arg(sector)
-                               .arg(miniCount));
+            return damaged(
+                {.fault = ReadFault::MiniSectorPastEnd, .found = sector, .limit = miniCount});
         }
-        if (visited[sector]) return damaged(QStringLiteral("цикл в цепочке мини-секторов"));
+        if (visited[sector]) return damaged({.fault = ReadFault::MiniChainCycle});
         visited[sector] = true;
         const qsizetype offset = qsizetype(sector) * kMiniSectorSize;
         const qsizetype take =
@@ -289,7 +288,9 @@ Result<StreamBytes> CompoundFile::streamBytes(const QString& name) const {
             return StreamBytes{std::move(small).value(), 0, size};
         }
         Result<StreamBytes> stream =
-            readChain(entry.start, entry.size, QStringLiteral("поток «%1»").arg(entry.name));
+            readChain(entry.start, entry.size,
+                      {ReadFault::StreamSectorPastEnd, ReadFault::StreamChainCycle,
+                       ReadFault::StreamCutInSector, entry.name});
         if (!stream) return stream;
         StreamBytes& bytes = stream.value();
         // Read in place, a stream keeps the whole file in memory as long as it is used: worth
@@ -301,7 +302,7 @@ Result<StreamBytes> CompoundFile::streamBytes(const QString& name) const {
         return stream;
     }
     return MakeReadError(ReadErrorCode::MissingPart, m_fileName,
-                         QStringLiteral("поток «%1»").arg(name));
+                         {.fault = ReadFault::StreamMissing, .part = name});
 }
 
 Result<QByteArray> CompoundFile::readStream(const QString& name) const {

@@ -57,10 +57,17 @@ private:
     Status readFat();
     Status readDirectory();
     Status findRootStreams();
+    // The faults of one chain, each naming what the chain is.
+    struct Chain {
+        ReadFault sectorPastEnd;
+        ReadFault cycle;
+        ReadFault cutInSector;
+        QString stream{};  // a stream's name
+    };
     Result<StreamBytes> readChain(std::uint32_t start, std::uint64_t size,
-                                  const QString& what) const;
+                                  const Chain& chain) const;
     Result<QByteArray> readMiniChain(std::uint32_t start, std::uint64_t size) const;
-    ReadError damaged(const QString& detail) const;
+    ReadError damaged(ReadFacts facts) const;
     // Appends `count` bytes of regular sector `index`, those past the file's end as `pad`;
     // false when any were past it.
     bool appendSector(QByteArray& out, std::uint32_t index, std::uint32_t count, char pad) const;

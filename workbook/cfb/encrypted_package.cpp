@@ -119,18 +119,13 @@ Bytes sized(Bytes bytes, std::size_t size) {
     return bytes;
 }
 
-struct Failure {
-    bool wrongPassword = false;
-    QString detail;
-};
-
 class Decryptor {
 public:
     Decryptor(const QByteArray& info, const char* package, qsizetype size, const QString& file)
         : m_info(info), m_package(package), m_size(size), m_file(file) {}
 
     Result<QByteArray> run() {
-        if (m_info.size() < 8) return damaged(QStringLiteral("поток EncryptionInfo короче 8 байт"));
+        if (m_info.size() < 8) return damaged({.fault = ReadFault::EncryptionInfoShort});
         const int major = u16At(m_info.constData());
         const int minor = u16At(m_info.constData() + 2);
         const bool standardKind = minor == 2 && major >= 2 && major <= 4;
@@ -138,12 +133,11 @@ public:
         // unasked.
         if (!standardKind && !(major == 4 && minor == 4))
             return MakeReadError(ReadErrorCode::PasswordProtected, m_file);
-        if (m_size < 8) return damaged(QStringLiteral("поток EncryptedPackage короче 8 байт"));
+        if (m_size < 8) return damaged({.fault = ReadFault::PackageShort});
         const std::uint64_t declared = u64At(m_package);
         if (declared > std::uint64_t(m_size - 8) || declared > std::uint64_t(limits::kMaxFileBytes))
-            return damaged(QStringLiteral("поток EncryptedPackage короче размера, который он "
-                                          "объявляет (%1 байт)")
-                               .arg(qulonglong(declared)));
+            return damaged(
+                {.fault = ReadFault::PackageShorterThanDeclared, .found = qint64(declared)});
         return standardKind ? standard(qsizetype(declared)) : agile(qsizetype(declared));
     }
 
@@ -152,27 +146,25 @@ private:
     Result<QByteArray> encryptedBlocks(qsizetype declared) const {
         const qsizetype needed =
             (declared + qsizetype(kAesBlock) - 1) / qsizetype(kAesBlock) * qsizetype(kAesBlock);
-        if (m_size - 8 < needed) return damaged(QStringLiteral("поток EncryptedPackage оборван"));
+        if (m_size - 8 < needed) return damaged({.fault = ReadFault::PackageCut});
         QByteArray out(needed, Qt::Uninitialized);
         std::memcpy(out.data(), m_package + 8, std::size_t(needed));
         return out;
     }
 
-    ReadError damaged(const QString& detail) const {
-        return MakeReadError(ReadErrorCode::DamagedRecords, m_file, detail);
+    ReadError damaged(ReadFacts facts) const {
+        return MakeReadError(ReadErrorCode::DamagedRecords, m_file, std::move(facts));
     }
 
     // Standard encryption, [MS-OFFCRYPTO] 2.3.4.5 to 2.3.4.9: AES-ECB over the whole package.
     Result<QByteArray> standard(qsizetype declared) {
         const char* d = m_info.constData();
         const qsizetype size = m_info.size();
-        if (size < 12) return damaged(QStringLiteral("в EncryptionInfo нет размера заголовка"));
+        if (size < 12) return damaged({.fault = ReadFault::EncryptionHeaderSizeMissing});
         const std::uint32_t flags = u32At(d + 4);
         const std::uint32_t headerSize = u32At(d + 8);
         if (headerSize < 32 || headerSize > std::uint32_t(size - 12))
-            return damaged(QStringLiteral("заголовок EncryptionInfo длиной %1 байт не помещается "
-                                          "в поток")
-                               .arg(headerSize));
+            return damaged({.fault = ReadFault::EncryptionHeaderPastStream, .found = headerSize});
         const char* header = d + 12;
         const std::uint32_t algorithm = u32At(header + 8);
         const std::uint32_t hash = u32At(header + 12);
@@ -186,19 +178,18 @@ private:
             return MakeReadError(ReadErrorCode::PasswordProtected, m_file);
         if (keyBits == 0) keyBits = 128;
         if (!Aes::validKey(keyBits / 8) || keyBits % 8 != 0)
-            return damaged(
-                QStringLiteral("в EncryptionInfo неверная длина ключа (%1 бит)").arg(keyBits));
+            return damaged({.fault = ReadFault::EncryptionKeyBits, .found = keyBits});
         const char* verifier = header + headerSize;
         const qsizetype left = size - 12 - qsizetype(headerSize);
         if (left < 4 + 16 + 16 + 4 + 32 || u32At(verifier) != 16)
-            return damaged(QStringLiteral("проверочный блок EncryptionInfo неполон"));
+            return damaged({.fault = ReadFault::EncryptionVerifierShort});
         const Bytes salt = bytesOf(verifier + 4, 16);
         Bytes check = bytesOf(verifier + 20, 16);
         const std::uint32_t checkHashSize = u32At(verifier + 36);
         Bytes checkHash = bytesOf(verifier + 40, 32);
         if (checkHashSize != 20)
-            return damaged(QStringLiteral("в EncryptionInfo неверная длина хеша (%1 байт)")
-                               .arg(checkHashSize));
+            return damaged(
+                {.fault = ReadFault::EncryptionVerifierHashSize, .found = checkHashSize});
 
         const nettle_hash& sha1 = nettle_sha1;
         Bytes h = iterated(sha1, salt, 50'000);
@@ -304,43 +295,58 @@ private:
         return bytesOf(decoded.constData(), std::size_t(decoded.size()));
     }
 
-    // Checks the parameters of one AES-CBC use; empty when they hold.
-    static QString badParams(const Params& p, const char* where) {
+    // The faults of one element's parameters, each naming the element.
+    struct ParamsFaults {
+        ReadFault cipher;
+        ReadFault keyOrBlockSize;
+        ReadFault hash;
+        ReadFault saltMissing;
+    };
+
+    // Checks the parameters of one AES-CBC use; no fault when they hold.
+    static ReadFacts badParams(const Params& p, const ParamsFaults& faults) {
         if (p.cipherAlgorithm != "AES" || p.cipherChaining != "ChainingModeCBC")
-            return QStringLiteral("%1: шифр %2 %3 не AES-CBC")
-                .arg(QString::fromLatin1(where), QString::fromStdString(p.cipherAlgorithm),
-                     QString::fromStdString(p.cipherChaining));
+            return {.fault = faults.cipher,
+                    .detail = QString::fromStdString(p.cipherAlgorithm) + u' ' +
+                              QString::fromStdString(p.cipherChaining)};
         if (!Aes::validKey(std::size_t(p.keyBits) / 8) || p.keyBits % 8 != 0 ||
             p.blockSize != int(kAesBlock))
-            return QStringLiteral("%1: неверная длина ключа или блока")
-                .arg(QString::fromLatin1(where));
+            return {.fault = faults.keyOrBlockSize};
         if (!hashNamed(p.hashAlgorithm))
-            return QStringLiteral("%1: неизвестный хеш «%2»")
-                .arg(QString::fromLatin1(where), QString::fromStdString(p.hashAlgorithm));
-        if (base64(p.saltValue).empty())
-            return QStringLiteral("%1: нет соли").arg(QString::fromLatin1(where));
+            return {.fault = faults.hash, .detail = QString::fromStdString(p.hashAlgorithm)};
+        if (base64(p.saltValue).empty()) return {.fault = faults.saltMissing};
         return {};
     }
 
     // Agile encryption, [MS-OFFCRYPTO] 2.3.4.10 to 2.3.4.15.
     Result<QByteArray> agile(qsizetype declared) {
-        if (m_info.size() < 8) return damaged(QStringLiteral("поток EncryptionInfo оборван"));
+        if (m_info.size() < 8) return damaged({.fault = ReadFault::EncryptionInfoCut});
         Descriptor descriptor;
         xml::StreamParser parser(descriptor, m_file, QStringLiteral("EncryptionInfo"));
         if (Status s = parser.feed(m_info.constData() + 8, std::size_t(m_info.size() - 8), true);
-            !s)
-            return damaged(QStringLiteral("описание шифрования в EncryptionInfo не читается: %1")
-                               .arg(s.error().description()));
+            !s) {
+            // The descriptor's error keeps its facts; its sentence is this one's last fact.
+            ReadFacts facts = s.error();
+            facts.fault = ReadFault::EncryptionDescriptionUnreadable;
+            facts.detail = s.error().description();
+            return damaged(std::move(facts));
+        }
         if (!descriptor.hasPassword) return MakeReadError(ReadErrorCode::PasswordProtected, m_file);
-        for (const auto& [params, where] :
-             {std::pair{&descriptor.keyData, "keyData"}, {&descriptor.password, "encryptedKey"}}) {
-            if (const QString bad = badParams(*params, where); !bad.isEmpty()) return damaged(bad);
+        for (const auto& [params, faults] :
+             {std::pair{&descriptor.keyData,
+                        ParamsFaults{ReadFault::KeyDataCipher, ReadFault::KeyDataKeyOrBlockSize,
+                                     ReadFault::KeyDataHash, ReadFault::KeyDataSaltMissing}},
+              {&descriptor.password,
+               ParamsFaults{ReadFault::EncryptedKeyCipher, ReadFault::EncryptedKeyKeyOrBlockSize,
+                            ReadFault::EncryptedKeyHash, ReadFault::EncryptedKeySaltMissing}}}) {
+            if (ReadFacts bad = badParams(*params, faults); bad.fault != ReadFault::None)
+                return damaged(std::move(bad));
         }
         const Params& p = descriptor.password;
         if (!descriptor.spinCount || *descriptor.spinCount < 0 ||
             *descriptor.spinCount > limits::kMaxSpinCount)
-            return damaged(QStringLiteral("encryptedKey: число повторений хеша вне 0–%1")
-                               .arg(limits::kMaxSpinCount));
+            return damaged(
+                {.fault = ReadFault::EncryptedKeySpinCount, .limit = limits::kMaxSpinCount});
         const nettle_hash& hash = *hashNamed(p.hashAlgorithm);
         const Bytes salt = base64(p.saltValue);
         const Bytes h = iterated(hash, salt, std::uint32_t(*descriptor.spinCount));
@@ -367,7 +373,7 @@ private:
             decrypted(descriptor.keyValue, keyFor({0x14, 0x6e, 0x0b, 0xe7, 0xab, 0xac, 0xd0, 0xd6}),
                       std::size_t(descriptor.keyData.keyBits) / 8);
         if (!input || !value || !secret)
-            return damaged(QStringLiteral("encryptedKey: зашифрованные значения неполны"));
+            return damaged({.fault = ReadFault::EncryptedKeyValuesShort});
         if (hashOf(hash, *input) != *value)
             return MakeReadError(ReadErrorCode::PasswordProtected, m_file);
 
@@ -405,8 +411,9 @@ Result<QByteArray> DecryptPackage(const QByteArray& info, const char* package, q
 
 Result<QByteArray> DecryptPackage(const CompoundFile& file, const QString& fileName) {
     if (!file.hasStream(QStringLiteral("EncryptionInfo"))) {
-        return MakeReadError(ReadErrorCode::MissingPart, fileName,
-                             QStringLiteral("поток EncryptionInfo"));
+        return MakeReadError(
+            ReadErrorCode::MissingPart, fileName,
+            {.fault = ReadFault::EncryptionInfoMissing, .part = QStringLiteral("EncryptionInfo")});
     }
     Result<StreamBytes> info = file.streamBytes(QStringLiteral("EncryptionInfo"));
     if (!info) return info.error();
