@@ -172,6 +172,8 @@ struct ReadFacts {
     qint64 limit = -1;        // the bound that figure passed
     QList<qint64> figures{};  // further figures a fault names, in the order it names them
     QString detail{};  // text from outside: the system's message, a MIME type, a format's name
+
+    bool operator==(const ReadFacts&) const = default;
 };
 
 // What kept a workbook from being read: its stable number, its kind and the facts; the sentence
@@ -188,6 +190,8 @@ struct ReadError : ReadFacts {
     // Russian, for the user: what was found and where. Starts in lower case, as it follows
     // "диагностика:" in the load message.
     QString description() const;
+
+    bool operator==(const ReadError&) const = default;
 };
 
 // The error of `code` in `file`, with the facts that say where and what.

@@ -18,6 +18,7 @@
 #include "base/regular_file.h"
 #include "catalogue/catalogue.h"
 #include "loader/load_workbook.h"
+#include "tests/support/read_error_printer.h"
 #include "tests/support/workbook_builder.h"
 
 namespace velista {
@@ -354,9 +355,7 @@ TEST(ChangedWhileRead, AFileThatNeverSettlesIsBeingSaved) {
     writer.join();
     ASSERT_FALSE(loaded);
     EXPECT_EQ(loaded.error().number, 1006);
-    const QString& text = loaded.error().description();
-    EXPECT_TRUE(text.contains(QStringLiteral("сохраняет"))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("повреж"))) << text.toStdString();
+    EXPECT_EQ(loaded.error(), MakeReadError(ReadErrorCode::WorkbookBeingSaved, path));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "opening/open_workbook.h"
+#include "tests/support/read_error_printer.h"
 #include "tests/workbook/test_parts.h"
 
 namespace velista {
@@ -33,10 +34,7 @@ TEST(OpenWorkbook, RefusesWhatIsNotARegularFileAtOnce) {
     const auto fromFifo = OpenWorkbook(fifo);
     ASSERT_FALSE(fromFifo);
     EXPECT_EQ(fromFifo.error().number, 1003);
-    EXPECT_EQ(fromFifo.error().description(),
-              QStringLiteral("«%1» не обычный файл (папка, устройство или канал), книгу из "
-                             "него прочитать нельзя")
-                  .arg(fifo));
+    EXPECT_EQ(fromFifo.error(), MakeReadError(ReadErrorCode::NotRegularFile, fifo));
     EXPECT_EQ(openNumber(dir.path()), 1003);
     EXPECT_EQ(openNumber(QStringLiteral("/dev/null")), 1003);
 }
@@ -47,7 +45,7 @@ TEST(OpenWorkbook, MissingFileIsNamedInTheDescription) {
     const auto opened = OpenWorkbook(path);
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().number, 1001);
-    EXPECT_EQ(opened.error().description(), QStringLiteral("файл «%1» не найден").arg(path));
+    EXPECT_EQ(opened.error(), MakeReadError(ReadErrorCode::FileNotFound, path));
     EXPECT_EQ(openNumber(QString()), 1001);
     EXPECT_EQ(openNumber(dir.filePath(QStringLiteral("not-a-dir/x.xls"))), 1001);
 }
@@ -86,9 +84,8 @@ TEST(OpenWorkbook, FormatComesFromContentNotExtension) {
     }
     const auto unknown = OpenWorkbook(dir.filePath(QStringLiteral("binary noise")));
     ASSERT_FALSE(unknown);
-    EXPECT_EQ(unknown.error().description(),
-              QStringLiteral("файл «%1» не является книгой .xls, .xlsx или .ods")
-                  .arg(dir.filePath(QStringLiteral("binary noise"))));
+    EXPECT_EQ(unknown.error(), MakeReadError(ReadErrorCode::UnknownFormat,
+                                             dir.filePath(QStringLiteral("binary noise"))));
 }
 
 TEST(OpenWorkbook, FileAboveSizeLimitIsRefusedUnread) {
@@ -125,8 +122,8 @@ TEST(Workbook, SheetByNameIgnoresCaseAndIsParsedOnce) {
     auto missing = workbook.sheet(QStringLiteral("regions"));
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().number, 1024);
-    EXPECT_EQ(missing.error().description(),
-              QStringLiteral("в книге «b.xlsx» нет листа «regions»"));
+    EXPECT_EQ(missing.error(), MakeReadError(ReadErrorCode::MissingSheet, QStringLiteral("b.xlsx"),
+                                             {.sheet = QStringLiteral("regions")}));
 }
 
 TEST(Workbook, TakenSheetIsHandedOverAndParsedAgainWhenAskedAgain) {

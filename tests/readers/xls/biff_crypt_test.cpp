@@ -5,6 +5,7 @@
 #include "tests/support/biff_builder.h"
 #include "tests/support/biff_cipher.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/read_error_printer.h"
 
 namespace velista {
 namespace {
@@ -113,8 +114,14 @@ TEST(XlsEncryption, DefaultPasswordOpensEveryMethod) {
 }
 
 TEST(XlsEncryption, OtherPasswordsAndDamagedFilePass) {
-    const QString password = QStringLiteral(
-        "error 1012: книга «t.xls» защищена паролем; снимите пароль и сохраните книгу заново");
+    const ReadError password =
+        MakeReadError(ReadErrorCode::PasswordProtected, QStringLiteral("t.xls"));
+    // FILEPASS is the globals' first record, at offset 20.
+    const auto damaged = [](ReadFacts facts) {
+        facts.offset = 20;
+        facts.record = 0x002F;
+        return MakeReadError(ReadErrorCode::DamagedRecords, QStringLiteral("t.xls"), facts);
+    };
     auto encryptedWith = [](const BiffEncryption& encryption) {
         return XlsFile(EncryptBiff(workbook(8, FilePass(8, encryption)), 8, encryption));
     };
@@ -129,10 +136,11 @@ TEST(XlsEncryption, OtherPasswordsAndDamagedFilePass) {
     aes.replace(14 + 8, 4, U32(0x660E));
     QByteArray version5 = rc4;
     version5.replace(2, 2, U16(5));
+    using F = ReadFault;
     struct Case {
         const char* name;
         QByteArray file;
-        QString expected;
+        ReadError expected;
     };
     const Case cases[] = {
         {"RC4 under another password", encryptedWith({BiffCipher::Rc4, QStringLiteral("secret")}),
@@ -141,29 +149,23 @@ TEST(XlsEncryption, OtherPasswordsAndDamagedFilePass) {
          encryptedWith({BiffCipher::Rc4CryptoApi, QStringLiteral("secret")}), password},
         {"XOR whose verifier is another password's", withFilePass(xorWrong), password},
         {"RC4 FILEPASS cut short", withFilePass(rc4.left(30)),
-         QStringLiteral("error 1022: книга «t.xls» повреждена: общая часть книги: запись FILEPASS "
-                        "по смещению 20 короче, чем требует её способ шифрования (30 байт из 54)")},
+         damaged({.fault = F::FilePassTruncated, .found = 30, .limit = 54})},
         {"CryptoAPI FILEPASS cut short", withFilePass(cryptoApi.left(cryptoApi.size() - 1)),
-         QStringLiteral("error 1022: книга «t.xls» повреждена: общая часть книги: запись FILEPASS "
-                        "по смещению 20 короче, чем требует её способ шифрования (199 байт из "
-                        "200)")},
+         damaged({.fault = F::FilePassTruncated, .found = 199, .limit = 200})},
         {"FILEPASS without its type", withFilePass(U8(1)),
-         QStringLiteral("error 1022: книга «t.xls» повреждена: общая часть книги: запись FILEPASS "
-                        "по смещению 20 короче, чем требует её способ шифрования (1 байт из 2)")},
+         damaged({.fault = F::FilePassTruncated, .found = 1, .limit = 2})},
         {"unknown encryption type", withFilePass(U16(2) + QByteArray(60, '\0')),
-         QStringLiteral("error 1022: книга «t.xls» повреждена: общая часть книги: запись FILEPASS "
-                        "по смещению 20: неизвестный способ шифрования (тип 2)")},
+         damaged({.fault = F::FilePassUnknownType, .found = 2})},
         {"RC4 of an unknown version", withFilePass(version5),
-         QStringLiteral("error 1022: книга «t.xls» повреждена: общая часть книги: запись FILEPASS "
-                        "по смещению 20: неизвестный способ шифрования (RC4 версии 5.1)")},
+         damaged({.fault = F::FilePassUnknownRc4Version, .figures = {5, 1}})},
         {"CryptoAPI with AES", withFilePass(aes),
-         QStringLiteral("error 1022: книга «t.xls» повреждена: общая часть книги: запись FILEPASS "
-                        "по смещению 20: неизвестный способ шифрования (RC4 CryptoAPI: алгоритм "
-                        "0x660e, хеш 0x8004, ключ 128 бит)")},
+         damaged({.fault = F::FilePassUnknownCryptoApi, .figures = {0x660E, 0x8004, 128}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(readBytes(c.file), c.expected);
+        auto opened = OpenWorkbookBytes(c.file, QStringLiteral("t.xls"), {});
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.error(), c.expected);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "opening/open_workbook.h"
 #include "tests/support/biff_builder.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/read_error_printer.h"
 
 namespace velista {
 namespace {
@@ -139,11 +140,9 @@ TEST(Biff5, CodePageNoConverterReadsIsAnError) {
                                  QStringLiteral("Book"));
         ASSERT_FALSE(opened.ok());
         EXPECT_EQ(opened.error().number, 1014);
-        EXPECT_EQ(opened.error().description(),
-                  QStringLiteral("тексты книги «t.xls» записаны в кодовой странице %1, которая "
-                                 "не читается; сохраните книгу в формате Excel 97–2003 (.xls) "
-                                 "или .xlsx")
-                      .arg(id));
+        EXPECT_EQ(opened.error(),
+                  MakeReadError(ReadErrorCode::UnknownCodePage, QStringLiteral("t.xls"),
+                                {.fault = ReadFault::UnknownCodePage, .found = id}));
     }
     // BIFF8 texts are Unicode: its CODEPAGE is not needed.
     EXPECT_EQ(read(BiffStream(8, BiffRecord(0x0042, U16(720)), {{"S", Number(0, 0, 5)}})),
@@ -405,67 +404,99 @@ TEST(XlsErrors, RecordsPerStreamAreBounded) {
     auto opened = OpenWorkbookBytes(stream, QStringLiteral("t.xls"));
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(opened.error().number, 1036);
-    EXPECT_EQ(opened.error().description(),
-              QStringLiteral("книга «t.xls»: слишком много записей (больше 16000000 в одном "
-                             "потоке)"));
+    EXPECT_EQ(opened.error(),
+              MakeReadError(ReadErrorCode::TooManyRecords, QStringLiteral("t.xls"),
+                            {.fault = ReadFault::TooManyRecordsInStream, .limit = 16'000'000}));
 }
 
-TEST(XlsErrors, NumberedErrorsWithTheirDescriptions) {
+TEST(XlsErrors, NumberedErrorsWithTheirFacts) {
     struct Case {
         const char* name;
         QByteArray file;
-        int number;
-        const char* description;
+        ReadErrorCode kind;
+        ReadFacts facts;
     };
     QByteArray cut = oneSheet8(Number(0, 0, 5));
     cut.chop(10);
     const QByteArray bof = BiffBof(8, 5);
+    using K = ReadErrorCode;
+    using F = ReadFault;
+    const QString sheet = QStringLiteral("S");
     const Case cases[] = {
-        {"FILEPASS", XlsFile(oneSheet8({}, BiffRecord(0x002F, QByteArray(54, '\0')))), 1012,
-         "книга «t.xls» защищена паролем; снимите пароль и сохраните книгу заново"},
-        {"BIFF3 chart alone", OldBiffWorksheet(3, {}).replace(2 + 2 + 2, 1, "\x20"), 1013,
-         "книга «t.xls» сохранена в формате, который не читается: Excel 3.0 (BIFF3), отдельная "
-         "диаграмма; сохраните книгу в формате Excel 97–2003 (.xls) или .xlsx"},
-        {"BIFF2 cell cut short", OldBiffWorksheet(2, Biff2Cell(0x0003, 0, 0, U16(0))), 1022,
-         "книга «t.xls» повреждена: лист «t»: запись 0x0003 по смещению 8 короче, чем требует её "
-         "тип (9 байт)"},
-        {"record past the end of the stream", XlsFile(cut), 1022,
-         "книга «t.xls» повреждена: лист «S»: запись 0x0203 по смещению 57 выходит за конец "
-         "потока"},
-        {"no BOF first", XlsFile(Number(0, 0, 1)), 1022,
-         "книга «t.xls» повреждена: общая часть книги: поток книги не начинается с записи BOF"},
-        {"empty stream", XlsFile({}), 1022,
-         "книга «t.xls» повреждена: общая часть книги: поток книги пуст"},
-        {"SST index outside the table", XlsFile(oneSheet8(LabelSst(4, 1, 3))), 1022,
-         "книга «t.xls» повреждена: лист «S»: ячейка в строке 5, столбце 2 ссылается на строку "
-         "3 таблицы SST, а в ней 0 строк"},
+        {"FILEPASS",
+         XlsFile(oneSheet8({}, BiffRecord(0x002F, QByteArray(54, '\0')))),
+         K::PasswordProtected,
+         {}},
+        {"BIFF3 chart alone",
+         OldBiffWorksheet(3, {}).replace(2 + 2 + 2, 1, "\x20"),
+         K::UnsupportedFormat,
+         {.fault = F::OldChartSheet, .found = 3}},
+        {"BIFF2 cell cut short",
+         OldBiffWorksheet(2, Biff2Cell(0x0003, 0, 0, U16(0))),
+         K::DamagedRecords,
+         {.fault = F::SheetRecordTruncated,
+          .sheet = QStringLiteral("t"),
+          .offset = 8,
+          .record = 0x0003,
+          .found = 9}},
+        {"record past the end of the stream",
+         XlsFile(cut),
+         K::DamagedRecords,
+         {.fault = F::SheetRecordPastEnd, .sheet = sheet, .offset = 57, .record = 0x0203}},
+        {"no BOF first",
+         XlsFile(Number(0, 0, 1)),
+         K::DamagedRecords,
+         {.fault = F::BookStreamWithoutBof}},
+        {"empty stream", XlsFile({}), K::DamagedRecords, {.fault = F::BookStreamEmpty}},
+        {"SST index outside the table",
+         XlsFile(oneSheet8(LabelSst(4, 1, 3))),
+         K::DamagedRecords,
+         {.fault = F::SharedStringPastTable,
+          .sheet = sheet,
+          .offset = 57,
+          .record = 0x00FD,
+          .found = 3,
+          .limit = 0,
+          .figures = {5, 2}}},
         {"NUMBER shorter than its type",
-         XlsFile(oneSheet8(BiffRecord(0x0203, cellHead(0, 0) + U16(0)))), 1022,
-         "книга «t.xls» повреждена: лист «S»: запись 0x0203 по смещению 57 короче, чем требует "
-         "её тип (8 байт)"},
+         XlsFile(oneSheet8(BiffRecord(0x0203, cellHead(0, 0) + U16(0)))),
+         K::DamagedRecords,
+         {.fault = F::SheetRecordTruncated,
+          .sheet = sheet,
+          .offset = 57,
+          .record = 0x0203,
+          .found = 8}},
         {"MULRK columns disagree with its values",
-         XlsFile(oneSheet8(BiffRecord(0x00BD, U16(0) + U16(0) + U16(0) + U32(2) + U16(7)))), 1022,
-         "книга «t.xls» повреждена: лист «S»: запись MULRK по смещению 57: столбцы 1–8 не "
-         "совпадают с её 1 значениями"},
+         XlsFile(oneSheet8(BiffRecord(0x00BD, U16(0) + U16(0) + U16(0) + U32(2) + U16(7)))),
+         K::DamagedRecords,
+         {.fault = F::MulRkColumnsMismatch,
+          .sheet = sheet,
+          .offset = 57,
+          .record = 0x00BD,
+          .found = 1,
+          .figures = {1, 8}}},
         {"sheet offset past the stream",
          XlsFile(bof + BiffRecord(0x0085, U32(100000) + U16(0) + U8(1) + U8(0) + "S") +
                  BiffRecord(0x000A, {})),
-         1022,
-         "книга «t.xls» повреждена: лист «S»: начало листа (смещение 100000) за концом потока"},
+         K::DamagedRecords,
+         {.fault = F::SheetStartPastEnd, .sheet = sheet, .offset = 100000}},
         {"sheet offset not at a BOF",
          XlsFile(bof + BiffRecord(0x0085, U32(0x14) + U16(0) + U8(1) + U8(0) + "S") +
                  BiffRecord(0x000A, {})),
-         1022, "книга «t.xls» повреждена: лист «S»: по смещению 20 нет записи BOF"},
+         K::DamagedRecords,
+         {.fault = F::SheetWithoutBof, .sheet = sheet, .offset = 20}},
         {"SST string cut short",
-         XlsFile(oneSheet8({}, BiffRecord(kSst, U32(1) + U32(1) + U16(50) + U8(0) + "abc"))), 1022,
-         "книга «t.xls» повреждена: таблица строк SST: строка 1 из 1 обрывается"},
+         XlsFile(oneSheet8({}, BiffRecord(kSst, U32(1) + U32(1) + U16(50) + U8(0) + "abc"))),
+         K::DamagedRecords,
+         {.fault = F::SharedStringCut, .found = 1, .limit = 1}},
         {"SST count past the limit",
-         XlsFile(oneSheet8({}, BiffRecord(kSst, U32(0xFFFFFFFF) + U32(0xFFFFFFFF)))), 1037,
-         "книга «t.xls»: слишком много элементов (строк в таблице SST 4294967295, допустимо не "
-         "больше 4000000)"},
+         XlsFile(oneSheet8({}, BiffRecord(kSst, U32(0xFFFFFFFF) + U32(0xFFFFFFFF)))),
+         K::TooManyEntries,
+         {.fault = F::TooManySharedStrings, .found = 0xFFFFFFFF, .limit = 4'000'000}},
         {"LABEL longer than its record",
-         XlsFile(oneSheet8(BiffRecord(kLabel, cellHead(0, 0) + U16(40) + U8(0) + "short"))), 1022,
-         "книга «t.xls» повреждена: лист «S»: текст записи 0x0204 по смещению 57 обрывается"},
+         XlsFile(oneSheet8(BiffRecord(kLabel, cellHead(0, 0) + U16(40) + U8(0) + "short"))),
+         K::DamagedRecords,
+         {.fault = F::SheetTextCut, .sheet = sheet, .offset = 57, .record = kLabel}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -478,8 +509,7 @@ TEST(XlsErrors, NumberedErrorsWithTheirDescriptions) {
             ASSERT_FALSE(sheet.ok());
             error = sheet.error();
         }
-        EXPECT_EQ(error.number, c.number);
-        EXPECT_EQ(error.description(), QString::fromUtf8(c.description));
+        EXPECT_EQ(error, MakeReadError(c.kind, QStringLiteral("t.xls"), c.facts));
     }
 }
 

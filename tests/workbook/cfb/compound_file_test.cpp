@@ -9,6 +9,7 @@
 #include "tests/support/biff_builder.h"
 #include "tests/support/cfb_builder.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/read_error_printer.h"
 
 namespace velista {
 namespace {
@@ -59,7 +60,7 @@ TEST(CompoundFile, ReadsStreamsOfEveryPlacement) {
 struct Damage {
     const char* name;
     std::function<void(CfbBuilder&, QByteArray&)> apply;
-    const char* phrase;  // part of the description
+    ReadFacts facts;  // of the error, when the damage is one
 };
 
 // A stream of five regular sectors and one in the mini stream.
@@ -73,66 +74,69 @@ QByteArray damagedFile(const Damage& damage, CfbBuilder& builder) {
 
 TEST(CompoundFile, DamagedFilesGiveDamagedContainer) {
     const QString big = QStringLiteral("Workbook");
+    using F = ReadFault;
     const Damage cases[] = {
-        {"shorter than the header", [](CfbBuilder&, QByteArray& f) { f.truncate(300); },
-         "короче заголовка"},
+        {"shorter than the header",
+         [](CfbBuilder&, QByteArray& f) { f.truncate(300); },
+         {.fault = F::CompoundHeaderShort}},
         {"truncated inside the stream",
          [](CfbBuilder& b, QByteArray& f) {
              f.truncate(b.sectorOffset(b.streamStart(QStringLiteral("Workbook")) + 2));
          },
-         "за концом файла"},
+         {.fault = F::StreamSectorPastEnd, .part = big, .found = 6, .limit = 6}},
         {"truncated inside a sector the stream needs",
          [](CfbBuilder& b, QByteArray& f) {
              f.truncate(b.sectorOffset(b.streamStart(QStringLiteral("Workbook")) + 2) + 100);
          },
-         "поток «Workbook»: файл обрывается внутри сектора"},
+         {.fault = F::StreamCutInSector, .part = big, .found = 6}},
         {"FAT cycle",
          [](CfbBuilder& b, QByteArray& f) {
              const std::uint32_t start = b.streamStart(QStringLiteral("Workbook"));
              CfbBuilder::setU32(f, b.fatEntryOffset(start + 3), start + 1);
          },
-         "цикл в цепочке секторов"},
+         {.fault = F::StreamChainCycle, .part = big}},
         {"sector index past the end",
          [](CfbBuilder& b, QByteArray& f) {
              const std::uint32_t start = b.streamStart(QStringLiteral("Workbook"));
              CfbBuilder::setU32(f, b.fatEntryOffset(start), 0x00100000);
          },
-         "сектор 1048576 за концом файла"},
+         {.fault = F::StreamSectorPastEnd, .part = big, .found = 1048576, .limit = 21}},
         {"directory points past its end",
          [](CfbBuilder& b, QByteArray& f) {
              CfbBuilder::setU32(f, b.directoryEntryOffset(0) + 76, 4000);
          },
-         "за концом каталога"},
+         {.fault = F::DirectoryLinkPastEnd, .found = 4000, .limit = 4}},
         {"directory tree cycle",
          [](CfbBuilder& b, QByteArray& f) {
              CfbBuilder::setU32(f, b.directoryEntryOffset(2) + 72, 1);
          },
-         "цикл в дереве каталога"},
+         {.fault = F::DirectoryTreeCycle}},
         {"FAT sector count larger than the file",
          [](CfbBuilder&, QByteArray& f) { CfbBuilder::setU32(f, 44, 0x01000000); },
-         "заголовок объявляет 16777216 секторов FAT"},
+         {.fault = F::CompoundFatPastFile, .found = 16777216, .limit = 21}},
         {"FAT sector outside the file",
          [](CfbBuilder&, QByteArray& f) { CfbBuilder::setU32(f, 76, 70000); },
-         "сектор FAT 70000 за концом файла"},
+         {.fault = F::FatSectorPastEnd, .found = 70000}},
         {"directory chain loops",
          [](CfbBuilder& b, QByteArray& f) {
              CfbBuilder::setU32(f, b.fatEntryOffset(b.directorySector()), b.directorySector());
          },
-         "каталог: цикл"},
+         {.fault = F::DirectoryChainCycle}},
         {"mini chain cycle",
          [](CfbBuilder& b, QByteArray& f) {
              const std::uint32_t start = b.streamStart(QStringLiteral("Small"));
              CfbBuilder::setU32(f, b.sectorOffset(b.miniFatSector()) + 4 * (start + 2), start);
          },
-         "цикл в цепочке мини-секторов"},
+         {.fault = F::MiniChainCycle}},
         {"mini sector past the mini stream",
          [](CfbBuilder& b, QByteArray& f) {
              const std::uint32_t start = b.streamStart(QStringLiteral("Small"));
              CfbBuilder::setU32(f, b.sectorOffset(b.miniFatSector()) + 4 * start, 9999);
          },
-         "мини-сектор 9999 за концом мини-потока"},
-        {"unknown sector size", [](CfbBuilder&, QByteArray& f) { f[30] = 10; },
-         "недопустимый размер сектора"},
+         {.fault = F::MiniSectorPastEnd, .found = 9999, .limit = 5}},
+        {"unknown sector size",
+         [](CfbBuilder&, QByteArray& f) { f[30] = 10; },
+         {.fault = F::CompoundSectorSize, .found = 10}},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,9 +146,8 @@ TEST(CompoundFile, DamagedFilesGiveDamagedContainer) {
         Result<QByteArray> small = readBack(file, QStringLiteral("Small"));
         const Result<QByteArray>& failed = big1.ok() ? small : big1;
         ASSERT_FALSE(failed.ok());
-        EXPECT_EQ(failed.error().number, 1020);
-        EXPECT_TRUE(failed.error().description().contains(QString::fromUtf8(c.phrase)))
-            << failed.error().description().toStdString();
+        EXPECT_EQ(failed.error(),
+                  MakeReadError(ReadErrorCode::DamagedContainer, QStringLiteral("x.xls"), c.facts));
     }
 }
 
@@ -156,22 +159,23 @@ TEST(CompoundFile, ToleratesWhatSpreadsheetApplicationsOpen) {
          [](CfbBuilder& b, QByteArray& f) {
              CfbBuilder::setU32(f, b.directoryEntryOffset(2) + 120, 9000 + 5000);
          },
-         ""},
+         {}},
         // Version 3 writers may leave junk in the high half of a size.
         {"junk in the high half of a version 3 size",
          [](CfbBuilder& b, QByteArray& f) {
              CfbBuilder::setU32(f, b.directoryEntryOffset(2) + 124, 0xFFFFFFFF);
          },
-         ""},
+         {}},
         // The stream is last in the file and its last sector holds 296 bytes of it.
-        {"last sector cut after the stream's end", [](CfbBuilder&, QByteArray& f) { f.chop(100); },
-         ""},
+        {"last sector cut after the stream's end",
+         [](CfbBuilder&, QByteArray& f) { f.chop(100); },
+         {}},
         {"junk in unused FAT entries",
          [](CfbBuilder& b, QByteArray& f) {
              for (std::uint32_t i = 100; i < 128; ++i)
                  CfbBuilder::setU32(f, b.fatEntryOffset(i), 0x12345678 + i);
          },
-         ""},
+         {}},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,17 +257,18 @@ TEST(CompoundFile, DirectoryOfTooManyEntriesIsRefused) {
     Result<QByteArray> read = readBack(file, QStringLiteral("Workbook"));
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.error().number, 1037);
-    EXPECT_EQ(read.error().description(),
-              QStringLiteral("книга «x.xls»: слишком много элементов (записей в каталоге "
-                             "составного файла 70320, допустимо не больше 65536)"));
+    EXPECT_EQ(read.error(),
+              MakeReadError(
+                  ReadErrorCode::TooManyEntries, QStringLiteral("x.xls"),
+                  {.fault = ReadFault::TooManyDirectoryEntries, .found = 70320, .limit = 65536}));
 }
 
 TEST(CompoundFile, WorkbookLevelErrorsNameTheFile) {
     struct Case {
         const char* name;
         QByteArray file;
-        int number;
-        const char* description;
+        ReadErrorCode kind;
+        ReadFacts facts;
     };
     const QByteArray stream = test::BiffStream(8, {}, {});
     CfbBuilder word;
@@ -278,21 +283,21 @@ TEST(CompoundFile, WorkbookLevelErrorsNameTheFile) {
                        broken.fatEntryOffset(broken.streamStart(QStringLiteral("Workbook"))),
                        broken.streamStart(QStringLiteral("Workbook")));
     const Case cases[] = {
-        {"no Workbook stream", word.build(), 1023,
-         "в книге «книга.xls» нет обязательной части: поток «Workbook» (в составном файле нет "
-         "книги)"},
-        {"encrypted .xlsx", encrypted.build(), 1012,
-         "книга «книга.xls» защищена паролем; снимите пароль и сохраните книгу заново"},
-        {"FAT cycle in the Workbook stream", brokenFile, 1020,
-         "файл «книга.xls» повреждён: составной файл: поток «Workbook»: цикл в цепочке "
-         "секторов"},
+        {"no Workbook stream",
+         word.build(),
+         ReadErrorCode::MissingPart,
+         {.fault = ReadFault::NoWorkbookStream}},
+        {"encrypted .xlsx", encrypted.build(), ReadErrorCode::PasswordProtected, {}},
+        {"FAT cycle in the Workbook stream",
+         brokenFile,
+         ReadErrorCode::DamagedContainer,
+         {.fault = ReadFault::StreamChainCycle, .part = QStringLiteral("Workbook")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto opened = OpenWorkbookBytes(c.file, QStringLiteral("книга.xls"));
         ASSERT_FALSE(opened.ok());
-        EXPECT_EQ(opened.error().number, c.number);
-        EXPECT_EQ(opened.error().description(), QString::fromUtf8(c.description));
+        EXPECT_EQ(opened.error(), MakeReadError(c.kind, QStringLiteral("книга.xls"), c.facts));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "tests/support/cfb_builder.h"
 #include "tests/support/package_cipher.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/read_error_printer.h"
 #include "tests/support/workbook_builder.h"
 
 namespace velista {
@@ -75,14 +76,28 @@ TEST(EncryptedPackage, DamagedEncryptionInfoIsNamed) {
         PackageCipher cipher;
         QByteArray from;
         QByteArray to;
-        const char* detail;
+        ReadFacts facts;
+        bool allFacts;  // false: the fault alone, its other facts the descriptor's own error's
     };
     const Case cases[] = {
-        {"Agile spin count past the bound", PackageCipher::AgileSha512, "spinCount=\"100000\"",
-         "spinCount=\"-10000\"", "encryptedKey: число повторений хеша вне 0–1000000"},
-        {"Agile cipher not AES", PackageCipher::AgileSha512, "cipherAlgorithm=\"AES\"",
-         "cipherAlgorithm=\"DES\"", "keyData: шифр DES ChainingModeCBC не AES-CBC"},
-        {"Agile descriptor cut", PackageCipher::AgileSha512, "</encryption>", "</encrypt", nullptr},
+        {"Agile spin count past the bound",
+         PackageCipher::AgileSha512,
+         "spinCount=\"100000\"",
+         "spinCount=\"-10000\"",
+         {.fault = ReadFault::EncryptedKeySpinCount, .limit = 1'000'000},
+         true},
+        {"Agile cipher not AES",
+         PackageCipher::AgileSha512,
+         "cipherAlgorithm=\"AES\"",
+         "cipherAlgorithm=\"DES\"",
+         {.fault = ReadFault::KeyDataCipher, .detail = QStringLiteral("DES ChainingModeCBC")},
+         true},
+        {"Agile descriptor cut",
+         PackageCipher::AgileSha512,
+         "</encryption>",
+         "</encrypt",
+         {.fault = ReadFault::EncryptionDescriptionUnreadable},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,9 +109,10 @@ TEST(EncryptedPackage, DamagedEncryptionInfoIsNamed) {
         file.replace(at, c.from.size(), c.to.leftJustified(c.from.size(), ' '));
         const ReadError error = openError(file);
         EXPECT_EQ(error.number, 1022) << error.description().toStdString();
-        if (c.detail) {
-            EXPECT_EQ(error.description(), QString::fromUtf8("книга «книга.xlsx» повреждена: ") +
-                                               QString::fromUtf8(c.detail));
+        EXPECT_EQ(error.fault, c.facts.fault);
+        if (c.allFacts) {
+            EXPECT_EQ(error, MakeReadError(ReadErrorCode::DamagedRecords,
+                                           QStringLiteral("книга.xlsx"), c.facts));
         }
     }
 }
