@@ -96,6 +96,12 @@ TEST(OpenWorkbook, FileAboveSizeLimitIsRefusedUnread) {
     ASSERT_TRUE(file.resize((256LL << 20) + 1));  // sparse: costs no disk
     file.close();
     EXPECT_EQ(openNumber(path), 1030);
+    const auto opened = OpenWorkbook(path);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), MakeReadError(ReadErrorCode::FileTooLarge, path,
+                                            {.fault = ReadFault::FileOverLimit,
+                                             .found = (256LL << 20) + 1,
+                                             .limit = 256LL << 20}));
 }
 
 // A workbook of one sheet whose cell B2 reads "x".
