@@ -419,6 +419,10 @@ TEST(XlsErrors, NumberedErrorsWithTheirFacts) {
     QByteArray cut = oneSheet8(Number(0, 0, 5));
     cut.chop(10);
     const QByteArray bof = BiffBof(8, 5);
+    QByteArray manySheets = bof;
+    for (int i = 0; i <= 4096; ++i)
+        manySheets += BiffRecord(0x0085, U32(0) + U16(0) + U8(1) + U8(0) + "S");
+    manySheets += BiffRecord(0x000A, {});
     using K = ReadErrorCode;
     using F = ReadFault;
     const QString sheet = QStringLiteral("S");
@@ -493,6 +497,10 @@ TEST(XlsErrors, NumberedErrorsWithTheirFacts) {
          XlsFile(oneSheet8({}, BiffRecord(kSst, U32(0xFFFFFFFF) + U32(0xFFFFFFFF)))),
          K::TooManyEntries,
          {.fault = F::TooManySharedStrings, .found = 0xFFFFFFFF, .limit = 4'000'000}},
+        {"one sheet more than the bound",
+         XlsFile(manySheets),
+         K::TooManyEntries,
+         {.fault = F::TooManySheets, .limit = 4096}},
         {"LABEL longer than its record",
          XlsFile(oneSheet8(BiffRecord(kLabel, cellHead(0, 0) + U16(40) + U8(0) + "short"))),
          K::DamagedRecords,
