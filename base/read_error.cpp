@@ -455,13 +455,158 @@ QString recordFaultPhrase(const ReadError& error) {
     return {};
 }
 
+// What is wrong with the archive or one of its parts' streams; null for the other faults.
+QString zipDamage(const ReadError& error) {
+    switch (error.fault) {
+        case ReadFault::ZipNotArchive:
+            return QStringLiteral("это не zip-архив или архив оборван");
+        case ReadFault::ZipTruncated:
+            return QStringLiteral("архив оборван");
+        case ReadFault::ZipInconsistent:
+            return QStringLiteral("оглавление zip-архива не согласуется с его содержимым");
+        case ReadFault::ZipChecksum:
+            return QStringLiteral("контрольная сумма части архива не сходится");
+        case ReadFault::ZipBadDeflate:
+            return QStringLiteral("сжатые данные испорчены или оборваны");
+        case ReadFault::ZipSizeMismatch:
+            return QStringLiteral("размер после распаковки не тот, что записан в архиве");
+        case ReadFault::ZipUnknownMethod:
+            return QStringLiteral("неизвестный способ сжатия части архива");
+        case ReadFault::ZipNameTwice:
+            return QStringLiteral("в архиве две части под одним именем");
+        case ReadFault::ZipMultiDisk:
+            return QStringLiteral("архив разбит на несколько томов, а читается только цельный");
+        case ReadFault::ZipUnreadable:
+            return QStringLiteral("zip-архив не читается (%1)").arg(error.detail);
+        default:
+            return {};
+    }
+}
+
+// What grew past its bound, for the faults of a token too long.
+QString tokenWords(ReadFault fault) {
+    switch (fault) {
+        case ReadFault::XmlTextTooLong:
+            return QStringLiteral("текст между тегами");
+        case ReadFault::XmlTagTooLong:
+            return QStringLiteral("тег");
+        case ReadFault::XmlCommentTooLong:
+            return QStringLiteral("комментарий");
+        case ReadFault::XmlInstructionTooLong:
+            return QStringLiteral("инструкция обработки");
+        case ReadFault::XmlCDataTooLong:
+            return QStringLiteral("раздел CDATA");
+        case ReadFault::XmlDeclarationTooLong:
+            return QStringLiteral("объявление");
+        default:
+            return {};
+    }
+}
+
+// How a part is not well-formed XML.
+QString markupDamage(ReadFault fault) {
+    switch (fault) {
+        case ReadFault::XmlSyntax:
+            return QStringLiteral("нарушена разметка XML");
+        case ReadFault::XmlTruncated:
+            return QStringLiteral("документ оборван");
+        case ReadFault::XmlNoElements:
+            return QStringLiteral("нет ни одного элемента");
+        case ReadFault::XmlUndefinedEntity:
+            return QStringLiteral("ссылка на необъявленную сущность");
+        case ReadFault::XmlEncoding:
+            return QStringLiteral("неизвестная или неверная кодировка");
+        case ReadFault::XmlCharacter:
+            return QStringLiteral("недопустимый символ или неверная последовательность UTF-8");
+        case ReadFault::XmlNamespace:
+            return QStringLiteral("неверный префикс или объявление пространства имён");
+        case ReadFault::XmlDuplicateAttribute:
+            return QStringLiteral("атрибут повторяется");
+        case ReadFault::XmlTagMismatch:
+            return QStringLiteral("закрывающий тег не совпадает с открывающим");
+        default:
+            return {};
+    }
+}
+
+// What is wrong with one cell of a sheet.
+QString cellDamage(const ReadError& error) {
+    switch (error.fault) {
+        case ReadFault::BadRowNumber:
+            return QStringLiteral("неверный номер строки «%1»").arg(error.detail);
+        case ReadFault::BadCellReference:
+            return QStringLiteral("неверная ссылка на ячейку «%1»").arg(error.detail);
+        case ReadFault::CellOutsideSheet:
+            return QStringLiteral("ячейка за пределами листа");
+        case ReadFault::SharedStringMissing:
+            return QStringLiteral("нет общей строки с номером «%1»")
+                .arg(error.found >= 0 ? QString::number(error.found) : error.detail);
+        case ReadFault::NumberNotNumber:
+            return QStringLiteral("в числовой ячейке не число");
+        case ReadFault::DateNotDate:
+            return QStringLiteral("в ячейке даты не дата");
+        case ReadFault::BadDateValue:
+            return QStringLiteral("неверная дата «%1»").arg(error.detail);
+        case ReadFault::BadTimeValue:
+            return QStringLiteral("неверное время");
+        case ReadFault::BadNumberValue:
+            return QStringLiteral("неверное число «%1»").arg(error.detail);
+        default:
+            return {};
+    }
+}
+
 // The phrase of the faults of zip archives, XML parts, .xlsx and .ods.
 QString xmlFaultPhrase(const ReadError& error) {
-    switch (error.fault) {
-        default:
-            break;
+    const QString part = error.part;
+    const QString limit = QString::number(error.limit);
+    if (const QString damage = zipDamage(error); !damage.isNull())
+        return part.isEmpty() ? damage : QStringLiteral("часть %1: %2").arg(part, damage);
+    if (const QString what = cellDamage(error); !what.isNull()) {
+        const QString line =
+            error.line >= 0 ? QStringLiteral(", строка %1").arg(error.line) : QString();
+        return QStringLiteral("лист «%1», часть %2%3: %4").arg(error.sheet, part, line, what);
     }
-    return {};
+    const QString where =
+        QStringLiteral("часть %1, строка %2").arg(part, QString::number(error.line));
+    if (const QString token = tokenWords(error.fault); !token.isNull())
+        return QStringLiteral("%1: %2 длиннее %3 байт").arg(where, token, limit);
+    if (const QString damage = markupDamage(error.fault); !damage.isNull())
+        return QStringLiteral("%1, позиция %2: %3")
+            .arg(where, QString::number(error.column), damage);
+    switch (error.fault) {
+        case ReadFault::ZipTooManyParts:
+            return QStringLiteral("частей в архиве %1, допустимо не больше %2")
+                .arg(QString::number(error.found), limit);
+        case ReadFault::ZipPartClimbsOut:
+            return QStringLiteral("часть «%1» указывает за пределы архива").arg(part);
+        case ReadFault::ZipPartTwice:
+            return QStringLiteral("часть «%1» записана дважды").arg(part);
+        case ReadFault::XmlDoctype:
+            return QStringLiteral("часть %1 объявляет тип документа (DOCTYPE)").arg(part);
+        case ReadFault::XmlTooDeep:
+            return QStringLiteral("%1, глубже %2 уровней").arg(where, limit);
+        case ReadFault::XmlScopeTooLarge:
+            return QStringLiteral("%1, имена открытых элементов занимают больше %2 байт")
+                .arg(where, limit);
+        case ReadFault::XmlTooManyAttributes:
+            return QStringLiteral("%1: больше %2 атрибутов у элемента").arg(where, limit);
+        case ReadFault::XmlStringTooLong:
+            return QStringLiteral("часть %1, больше %2 знаков").arg(part, limit);
+        case ReadFault::TooManyCellStyles:
+            return QStringLiteral("стилей ячеек больше %1").arg(limit);
+        case ReadFault::TooManySharedStringsInPart:
+            return QStringLiteral("общих строк в части %1 больше %2").arg(part, limit);
+        case ReadFault::SheetEntryIncomplete:
+            return QStringLiteral("в части %1 лист без имени или без ссылки на свою часть")
+                .arg(part);
+        case ReadFault::SheetWithoutRelationship:
+            return QStringLiteral("часть листа «%1»").arg(error.sheet);
+        case ReadFault::SheetPartMissing:
+            return QStringLiteral("%1 (лист «%2»)").arg(part, error.sheet);
+        default:
+            return {};
+    }
 }
 
 // The second fact of the kind's sentence.

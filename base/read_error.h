@@ -156,6 +156,66 @@ enum class ReadFault : int {
     FilePassCryptoApiSizes,
 
     // Zip archives, XML parts, .xlsx and .ods.
+
+    // The archive, or with `part` set the one part at fault, as libzip or our own check of a
+    // part's stream finds it.
+    ZipNotArchive,     // not a zip archive at all, or cut off before its directory
+    ZipTruncated,      // ends before what its directory points to
+    ZipInconsistent,   // the central directory and the local headers disagree
+    ZipChecksum,       // a part's CRC-32 is not the one recorded
+    ZipBadDeflate,     // a part's deflate stream is corrupt or cut short
+    ZipSizeMismatch,   // a part inflates to another size than recorded
+    ZipUnknownMethod,  // a compression method libzip does not know
+    ZipNameTwice,      // libzip's own check: two entries of one name
+    ZipMultiDisk,      // one volume of a split archive
+    ZipUnreadable,     // a libzip code of no sentence of ours; `detail` is libzip's own words
+    // The archive's directory, checked before any part is read.
+    ZipTooManyParts,   // `found` entries, `limit`
+    ZipPartClimbsOut,  // `part` is absolute or has a ".." step
+    ZipPartTwice,      // `part` names two entries
+
+    // An XML part (`part`) at `line`, or `line` and `column` for markup that is not well-formed.
+    XmlDoctype,            // a document type declaration (UnsafeXml: neither line nor column)
+    XmlTooDeep,            // elements nested past `limit`
+    XmlScopeTooLarge,      // the names of the open elements take more than `limit` bytes
+    XmlTooManyAttributes,  // an element with more than `limit` attributes
+    // A token of `limit` bytes or more, one value for each kind of token.
+    XmlTextTooLong,
+    XmlTagTooLong,
+    XmlCommentTooLong,
+    XmlInstructionTooLong,
+    XmlCDataTooLong,
+    XmlDeclarationTooLong,
+    // Not well-formed: one value for each way the tokenizer tells.
+    XmlSyntax,
+    XmlTruncated,
+    XmlNoElements,
+    XmlUndefinedEntity,
+    XmlEncoding,
+    XmlCharacter,
+    XmlNamespace,
+    XmlDuplicateAttribute,
+    XmlTagMismatch,
+    XmlStringTooLong,  // a text of `part` longer than `limit` characters (no line)
+
+    // The parts of .xlsx and .ods (and TooManySheets above).
+    TooManyCellStyles,           // more than `limit`
+    TooManySharedStringsInPart,  // more than `limit` in `part`
+    SheetEntryIncomplete,      // a sheet in `part` without a name or a relationship id
+    SheetWithoutRelationship,  // `sheet`'s relationship id names no relationship
+    SheetPartMissing,          // the `part` of `sheet` is not in the archive
+
+    // A cell of `sheet` in `part`, at `line` (unset for a fault found after the part is read);
+    // `detail` is the value as the file has it.
+    BadRowNumber,         // a row's r
+    BadCellReference,     // a cell's r
+    CellOutsideSheet,     // past the last column, or above row 1
+    SharedStringMissing,  // no shared string of the index `detail` (or `found`)
+    NumberNotNumber,      // a number cell whose value is no number
+    DateNotDate,          // a date cell whose value is no date
+    BadDateValue,         // an office:date-value
+    BadTimeValue,         // an office:time-value (no `detail`)
+    BadNumberValue,       // an office:value
 };
 
 // The facts a read error names besides its kind and file; each is unset (empty, -1) when the

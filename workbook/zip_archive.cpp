@@ -23,10 +23,6 @@ zip_t* zipOf(void* p) {
     return static_cast<zip_t*>(p);
 }
 
-const QString kBadDeflate = QStringLiteral("сжатые данные испорчены или оборваны");
-const QString kSizeMismatch =
-    QStringLiteral("размер после распаковки не тот, что записан в архиве");
-
 // libzip's own description of a code, for one that has no sentence of ours.
 QString libzipDescription(int code) {
     zip_error_t error;
@@ -39,41 +35,41 @@ QString libzipDescription(int code) {
 // Each code by what it says of the archive, whichever libzip version gives it: 1.10 and later
 // report a cut-off archive as ZIP_ER_TRUNCATED_ZIP where 1.7 says ZIP_ER_NOZIP, and inflate
 // faults as ZIP_ER_COMPRESSED_DATA where 1.7 says ZIP_ER_ZLIB.
-QString zipErrorText(int code) {
+ReadFault zipFault(int code) {
     switch (code) {
         case ZIP_ER_NOZIP:
 #ifdef ZIP_ER_TRUNCATED_ZIP
         case ZIP_ER_TRUNCATED_ZIP:
 #endif
-            return QStringLiteral("это не zip-архив или архив оборван");
+            return ReadFault::ZipNotArchive;
         case ZIP_ER_EOF:
         case ZIP_ER_READ:
         case ZIP_ER_SEEK:
         case ZIP_ER_TELL:
-            return QStringLiteral("архив оборван");
+            return ReadFault::ZipTruncated;
         case ZIP_ER_INCONS:
-            return QStringLiteral("оглавление zip-архива не согласуется с его содержимым");
+            return ReadFault::ZipInconsistent;
         case ZIP_ER_CRC:
-            return QStringLiteral("контрольная сумма части архива не сходится");
+            return ReadFault::ZipChecksum;
         case ZIP_ER_ZLIB:
 #ifdef ZIP_ER_COMPRESSED_DATA
         case ZIP_ER_COMPRESSED_DATA:
 #endif
-            return kBadDeflate;
+            return ReadFault::ZipBadDeflate;
 #ifdef ZIP_ER_DATA_LENGTH
         case ZIP_ER_DATA_LENGTH:
-            return kSizeMismatch;
+            return ReadFault::ZipSizeMismatch;
 #endif
         case ZIP_ER_COMPNOTSUPP:
-            return QStringLiteral("неизвестный способ сжатия части архива");
+            return ReadFault::ZipUnknownMethod;
         case ZIP_ER_EXISTS:
-            return QStringLiteral("в архиве две части под одним именем");
+            return ReadFault::ZipNameTwice;
         case ZIP_ER_MULTIDISK:
-            return QStringLiteral("архив разбит на несколько томов, а читается только цельный");
+            return ReadFault::ZipMultiDisk;
         default:
             // The rest concern writing, files on disk or the caller's own use of libzip, and
             // do not come of reading an archive in memory; a newer libzip's code may be here.
-            return QStringLiteral("zip-архив не читается (%1)").arg(libzipDescription(code));
+            return ReadFault::ZipUnreadable;
     }
 }
 
@@ -162,9 +158,12 @@ bool onlyZeroedLocalFields(const QByteArray& bytes) {
 ReadError ZipError(int code, const QString& fileName, const QString& part) {
     if (code == ZIP_ER_MEMORY) throw std::bad_alloc();
     if (isEncryptionError(code)) return MakeReadError(ReadErrorCode::PasswordProtected, fileName);
-    const QString text = zipErrorText(code);
-    return MakeReadError(ReadErrorCode::DamagedContainer, fileName,
-                         part.isEmpty() ? text : QStringLiteral("часть %1: %2").arg(part, text));
+    const ReadFault fault = zipFault(code);
+    return MakeReadError(
+        ReadErrorCode::DamagedContainer, fileName,
+        {.fault = fault,
+         .part = part,
+         .detail = fault == ReadFault::ZipUnreadable ? libzipDescription(code) : QString()});
 }
 
 ZipArchive::ZipArchive(QByteArray bytes, QString fileName)
@@ -176,8 +175,9 @@ ZipArchive::~ZipArchive() {
         libdeflate_free_decompressor(static_cast<libdeflate_decompressor*>(m_decompressor));
 }
 
-ReadError ZipArchive::damaged(const QString& detail) const {
-    return MakeReadError(ReadErrorCode::DamagedContainer, m_fileName, detail);
+ReadError ZipArchive::damaged(ReadFault fault, const QString& part) const {
+    return MakeReadError(ReadErrorCode::DamagedContainer, m_fileName,
+                         {.fault = fault, .part = part});
 }
 
 Result<std::unique_ptr<ZipArchive>> ZipArchive::open(QByteArray bytes, const QString& fileName) {
@@ -210,9 +210,9 @@ Result<std::unique_ptr<ZipArchive>> ZipArchive::open(QByteArray bytes, const QSt
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     if (count > limits::kMaxZipEntries) {
         return MakeReadError(ReadErrorCode::TooManyEntries, fileName,
-                             QStringLiteral("частей в архиве %1, допустимо не больше %2")
-                                 .arg(qint64(count))
-                                 .arg(limits::kMaxZipEntries));
+                             {.fault = ReadFault::ZipTooManyParts,
+                              .found = qint64(count),
+                              .limit = limits::kMaxZipEntries});
     }
     std::unordered_set<std::string_view> seen;
     archive->m_names.reserve(std::size_t(std::max<zip_int64_t>(count, 0)));
@@ -222,11 +222,8 @@ Result<std::unique_ptr<ZipArchive>> ZipArchive::open(QByteArray bytes, const QSt
     }
     for (const std::string& name : archive->m_names) {
         const QString shown = QString::fromUtf8(name);
-        if (climbsOut(name))
-            return archive->damaged(
-                QStringLiteral("часть «%1» указывает за пределы архива").arg(shown));
-        if (!seen.insert(name).second)
-            return archive->damaged(QStringLiteral("часть «%1» записана дважды").arg(shown));
+        if (climbsOut(name)) return archive->damaged(ReadFault::ZipPartClimbsOut, shown);
+        if (!seen.insert(name).second) return archive->damaged(ReadFault::ZipPartTwice, shown);
     }
     return archive;
 }
@@ -278,7 +275,7 @@ Status ZipArchive::count(PartRead& read, std::size_t n) {
 }
 
 ReadError ZipArchive::tooLarge(const PartRead& read) const {
-    return MakeReadError(ReadErrorCode::PartTooLarge, m_fileName, read.part);
+    return MakeReadError(ReadErrorCode::PartTooLarge, m_fileName, {.part = read.part});
 }
 
 ReadError ZipArchive::inflatedTooLarge() const {
@@ -291,7 +288,7 @@ Status ZipArchive::readChunks(const std::string& name, const Buffer& buffer,
     read.part = QString::fromUtf8(name);
     const auto it = std::find(m_names.begin(), m_names.end(), name);
     if (it == m_names.end())
-        return MakeReadError(ReadErrorCode::MissingPart, m_fileName, read.part);
+        return MakeReadError(ReadErrorCode::MissingPart, m_fileName, {.part = read.part});
     const zip_uint64_t index = zip_uint64_t(it - m_names.begin());
     zip_t* zip = zipOf(m_zip);
 
@@ -357,13 +354,12 @@ Status ZipArchive::readChunks(const std::string& name, const Buffer& buffer,
     if (!status) return status;
     if (read.stopped) return consume(0);  // the consumer's own error
     if (read.bytes != std::int64_t(stat.size)) return sizeMismatch(read);
-    if (crc != stat.crc)
-        return damaged(QStringLiteral("часть %1: %2").arg(read.part, zipErrorText(ZIP_ER_CRC)));
+    if (crc != stat.crc) return damaged(ReadFault::ZipChecksum, read.part);
     return consume(0);
 }
 
 ReadError ZipArchive::sizeMismatch(const PartRead& read) const {
-    return damaged(QStringLiteral("часть %1: %2").arg(read.part, kSizeMismatch));
+    return damaged(ReadFault::ZipSizeMismatch, read.part);
 }
 
 ReadError ZipArchive::readFailed(zip_file_t* file, const PartRead& read) const {
@@ -371,7 +367,7 @@ ReadError ZipArchive::readFailed(zip_file_t* file, const PartRead& read) const {
 }
 
 ReadError ZipArchive::badDeflate(const PartRead& read) const {
-    return damaged(QStringLiteral("часть %1: %2").arg(read.part, kBadDeflate));
+    return damaged(ReadFault::ZipBadDeflate, read.part);
 }
 
 Status ZipArchive::readThroughLibzip(zip_file_t* file, PartRead& read, const Buffer& buffer,
@@ -433,8 +429,7 @@ Status ZipArchive::inflateWhole(zip_file_t* file, PartRead& read, zip_uint64_t c
     while (got < compressed) {
         const zip_int64_t n = zip_fread(file, input.get() + got, compressed - got);
         if (n < 0) return readFailed(file, read);
-        if (n == 0)
-            return damaged(QStringLiteral("часть %1: %2").arg(read.part, zipErrorText(ZIP_ER_EOF)));
+        if (n == 0) return damaged(ReadFault::ZipTruncated, read.part);
         got += zip_uint64_t(n);
     }
     std::size_t capacity = std::size_t(declared);
@@ -586,7 +581,7 @@ Result<QByteArray> ZipArchive::readAll(const std::string& name, std::int64_t max
         [&](std::size_t size) -> Status {
             if (kept + qsizetype(size) > maxBytes)
                 return MakeReadError(ReadErrorCode::PartTooLarge, m_fileName,
-                                     QString::fromUtf8(name));
+                                     {.part = QString::fromUtf8(name)});
             kept += qsizetype(size);
             return Ok();
         });

@@ -59,7 +59,7 @@ public:
 
 private:
     ZipArchive(QByteArray bytes, QString fileName);
-    ReadError damaged(const QString& detail) const;
+    ReadError damaged(ReadFault fault, const QString& part) const;
     struct PartRead;
     using Buffer = std::function<char*(std::size_t&)>;
     using Consume = std::function<Status(std::size_t)>;

@@ -234,7 +234,7 @@ private:
     void startTable(const xml::Attributes& attributes) {
         if (names.size() >= limits::kMaxSheets) {
             fail(MakeReadError(ReadErrorCode::TooManyEntries, file,
-                               QStringLiteral("листов больше %1").arg(limits::kMaxSheets)));
+                               {.fault = ReadFault::TooManySheets, .limit = limits::kMaxSheets}));
             return;
         }
         const char* tableName = attributes.value(kTableNs, "name");
@@ -246,12 +246,12 @@ private:
             .depth = 1, .cells = &tables.back(), .wanted = m_window.containsSheet(names.back())};
     }
 
-    void damaged(const QString& what) {
-        fail(MakeReadError(ReadErrorCode::DamagedXml, file,
-                           QStringLiteral("лист «%1», часть content.xml, строка %2: %3")
-                               .arg(names.value(names.size() - 1))
-                               .arg(parser() ? parser()->line() : 0)
-                               .arg(what)));
+    // `what` holds the fault and the value at fault; the rest is where.
+    void damaged(ReadFacts what) {
+        what.sheet = names.value(names.size() - 1);
+        what.part = part;
+        what.line = parser() ? parser()->line() : 0;
+        fail(MakeReadError(ReadErrorCode::DamagedXml, file, std::move(what)));
     }
 
     void append(std::string_view text) {
@@ -288,7 +288,7 @@ private:
                 if (++m_keptCells > limits::kMaxCellsPerWorkbook ||
                     !m_table.cells->put(int(r), column, r == last ? std::move(text) : text)) {
                     fail(MakeReadError(ReadErrorCode::TooManyCells, file,
-                                       names.value(names.size() - 1)));
+                                       {.sheet = names.value(names.size() - 1)}));
                     return;
                 }
             }
@@ -370,7 +370,7 @@ private:
     // The value rendered through the cell's data style, as a spreadsheet shows it when it
     // opens the file. False when the value or its style cannot be rendered, with `problem` set
     // for a value that does not read; the writer's stored text stands in then.
-    bool valueText(QString& text, QString& problem) {
+    bool valueText(QString& text, ReadFacts& problem) {
         const std::string& type = m_valueType;
         const char* v = m_cell.hasValue ? m_value.c_str() : nullptr;
         if (type == "boolean") {
@@ -387,20 +387,20 @@ private:
             if (const qsizetype t = iso.indexOf(u'T'); t >= 0)
                 time = QTime::fromString(iso.mid(t + 1).remove(u'Z'), Qt::ISODateWithMs);
             if (!date.isValid() || !time.isValid()) {
-                problem = QStringLiteral("неверная дата «%1»").arg(iso);
+                problem = {.fault = ReadFault::BadDateValue, .detail = iso};
                 return false;
             }
             value = double(m_nullDate.daysTo(date)) +
                     double(time.msecsSinceStartOfDay()) / 86'400'000.0;
         } else if (type == "time") {
             if (!parseDuration(v, value)) {
-                problem = QStringLiteral("неверное время");
+                problem = {.fault = ReadFault::BadTimeValue};
                 return false;
             }
         } else if (type == "float" || type == "percentage" || type == "currency") {
             if (!v) return false;
             if (!parseDouble(v, value)) {
-                problem = QStringLiteral("неверное число «%1»").arg(QString::fromUtf8(v));
+                problem = {.fault = ReadFault::BadNumberValue, .detail = QString::fromUtf8(v)};
                 return false;
             }
         } else {
@@ -515,10 +515,10 @@ private:
                                              : QString();
             }
         } else if (!errorResult(text)) {
-            QString problem;
+            ReadFacts problem;
             if (!valueText(text, problem)) {
                 // A value we cannot read matters only where no text was stored instead.
-                if (m_cell.paragraphs == 0 && !problem.isEmpty()) {
+                if (m_cell.paragraphs == 0 && problem.fault != ReadFault::None) {
                     damaged(problem);
                     return;
                 }
@@ -618,7 +618,7 @@ public:
         }
         if (!m_zip->find(kContentPart))
             return MakeReadError(ReadErrorCode::MissingPart, fileName(),
-                                 QStringLiteral("content.xml"));
+                                 {.part = QStringLiteral("content.xml")});
         ContentHandler content(m_styles, fileName(), window(), m_zip->declaredSize(kContentPart));
         if (Status s = m_zip->parseXml(kContentPart, content); !s) return s;
         m_names = std::move(content.names);

@@ -39,7 +39,7 @@ struct CellFormats::Parser : xml::Handler {
             if (formats.m_xfFormatIds.size() >= std::size_t(limits::kMaxCellStyles)) {
                 fail(MakeReadError(
                     ReadErrorCode::TooManyEntries, file,
-                    QStringLiteral("стилей ячеек больше %1").arg(limits::kMaxCellStyles)));
+                    {.fault = ReadFault::TooManyCellStyles, .limit = limits::kMaxCellStyles}));
                 return;
             }
             formats.m_xfFormatIds.push_back(parseId(attributes.value(xml::Ns::None, "numFmtId")));

@@ -197,14 +197,14 @@ Result<MainPart> FindMainPart(ZipArchive& zip) {
         if (rels.value().empty() && FindPart(zip, "[Content_Types].xml") &&
             !FindPart(zip, RelationshipsPartOf(""))) {
             return MakeReadError(ReadErrorCode::MissingPart, zip.fileName(),
-                                 QStringLiteral("_rels/.rels"));
+                                 {.part = QStringLiteral("_rels/.rels")});
         }
         return MainPart{};
     }
     const auto entry = FindPart(zip, office->target);
     if (!entry) {
         return MakeReadError(ReadErrorCode::MissingPart, zip.fileName(),
-                             QString::fromStdString(office->target));
+                             {.part = QString::fromStdString(office->target)});
     }
     RootHandler handler;
     const Status parsed = zip.parseXml(*entry, handler);
@@ -213,7 +213,7 @@ Result<MainPart> FindMainPart(ZipArchive& zip) {
         if (endsWithIgnoringCase(office->target, ".bin"))
             return MainPart{MainPart::BinaryWorkbook, office->target};
         return parsed ? MakeReadError(ReadErrorCode::DamagedXml, zip.fileName(),
-                                      QString::fromStdString(office->target))
+                                      {.part = QString::fromStdString(office->target)})
                       : parsed.error();
     }
     if (IsMainNs(handler.ns) && handler.local == "workbook")

@@ -36,9 +36,9 @@ struct SharedStrings::Parser : xml::Handler {
         if (name.local == "si") {
             if (std::int64_t(table.m_count) >= limits::kMaxSharedStrings) {
                 fail(MakeReadError(ReadErrorCode::TooManyEntries, file,
-                                   QStringLiteral("общих строк в части %1 больше %2")
-                                       .arg(part)
-                                       .arg(limits::kMaxSharedStrings)));
+                                   {.fault = ReadFault::TooManySharedStringsInPart,
+                                    .part = part,
+                                    .limit = limits::kMaxSharedStrings}));
                 return;
             }
             inItem = true;

@@ -144,12 +144,14 @@ public:
     }
 
 private:
-    void damaged(const QString& what) {
+    // `value` is the attribute or value at fault, as the part has it.
+    void damaged(ReadFault fault, std::string_view value = {}) {
         fail(MakeReadError(ReadErrorCode::DamagedXml, m_file,
-                           QStringLiteral("лист «%1», часть %2, строка %3: %4")
-                               .arg(m_context.sheetName, m_part)
-                               .arg(parser() ? parser()->line() : 0)
-                               .arg(what)));
+                           {.fault = fault,
+                            .sheet = m_context.sheetName,
+                            .part = m_part,
+                            .line = parser() ? parser()->line() : 0,
+                            .detail = QString::fromUtf8(value.data(), qsizetype(value.size()))}));
     }
 
     void startRow(const xml::Attributes& attributes) {
@@ -161,7 +163,7 @@ private:
             // their own row go there, the others are dropped, and a row after it without a
             // number is row 1.
             if (!parseInt(r, row) || row < 0 || row > limits::kMaxRows) {
-                damaged(QStringLiteral("неверный номер строки «%1»").arg(QString::fromUtf8(r)));
+                damaged(ReadFault::BadRowNumber, r);
                 return;
             }
             m_row = row;
@@ -180,7 +182,7 @@ private:
         if (const char* r = found[0]) {
             std::int64_t refRow = 0;
             if (!parseReference(r, column, refRow) || refRow < 0 || refRow > limits::kMaxRows) {
-                damaged(QStringLiteral("неверная ссылка на ячейку «%1»").arg(QString::fromUtf8(r)));
+                damaged(ReadFault::BadCellReference, r);
                 return;
             }
             if (refRow > 0) row = refRow;
@@ -190,7 +192,7 @@ private:
             return;
         }
         if (row < 1 || column > limits::kMaxColumns) {
-            damaged(QStringLiteral("ячейка за пределами листа"));
+            damaged(ReadFault::CellOutsideSheet);
             return;
         }
         m_column = column;
@@ -236,7 +238,8 @@ private:
             }
         }
         if (!m_cells.put(m_cellRow, m_cellColumn, std::move(text))) {
-            fail(MakeReadError(ReadErrorCode::TooManyCells, m_file, m_context.sheetName));
+            fail(
+                MakeReadError(ReadErrorCode::TooManyCells, m_file, {.sheet = m_context.sheetName}));
         }
     }
 
@@ -253,10 +256,7 @@ private:
             PendingString{m_cellRow, m_cellColumn, m_style, std::uint32_t(index)});
     }
 
-    void missingShared(std::string_view value) {
-        damaged(QStringLiteral("нет общей строки с номером «%1»")
-                    .arg(QString::fromUtf8(value.data(), qsizetype(value.size()))));
-    }
+    void missingShared(std::string_view value) { damaged(ReadFault::SharedStringMissing, value); }
 
     QString shownText(const QString& text) {
         return m_context.formats.format(m_style).formatText(text, m_context.render);
@@ -270,7 +270,7 @@ private:
                 if (trimmed(value).empty()) return true;
                 double number = 0;
                 if (!parseDouble(value, number)) {
-                    damaged(QStringLiteral("в числовой ячейке не число"));
+                    damaged(ReadFault::NumberNotNumber);
                     return false;
                 }
                 text = m_context.formats.format(m_style).format(number, m_context.render);
@@ -305,7 +305,7 @@ private:
                 if (trimmed(value).empty()) return true;
                 double serial = 0;
                 if (!IsoToSerial(trimmed(value), m_context.render.date1904, serial)) {
-                    damaged(QStringLiteral("в ячейке даты не дата"));
+                    damaged(ReadFault::DateNotDate);
                     return false;
                 }
                 text = m_context.formats.format(m_style).format(serial, m_context.render);

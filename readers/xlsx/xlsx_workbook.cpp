@@ -44,8 +44,9 @@ struct WorkbookHandler : xml::Handler {
             inSheets = true;
         } else if (name.local == "sheet" && inSheets) {
             if (int(sheets.size()) >= limits::kMaxSheets) {
-                fail(MakeReadError(ReadErrorCode::TooManyEntries, file,
-                                   QStringLiteral("листов больше %1").arg(limits::kMaxSheets)));
+                fail(MakeReadError(
+                    ReadErrorCode::TooManyEntries, file,
+                    {.fault = ReadFault::TooManySheets, .limit = limits::kMaxSheets}));
                 return;
             }
             const char* sheetName = attributes.value(xml::Ns::None, "name");
@@ -55,9 +56,7 @@ struct WorkbookHandler : xml::Handler {
             }
             if (!sheetName || !id) {
                 fail(MakeReadError(ReadErrorCode::DamagedXml, file,
-                                   QStringLiteral("в части %1 лист без имени или без ссылки "
-                                                  "на свою часть")
-                                       .arg(part)));
+                                   {.fault = ReadFault::SheetEntryIncomplete, .part = part}));
                 return;
             }
             sheets.push_back(SheetEntry{QString::fromUtf8(sheetName), id});
@@ -78,15 +77,16 @@ public:
         const auto entry = xlsx::FindPart(*m_zip, workbookPart);
         if (!entry) {
             return MakeReadError(ReadErrorCode::MissingPart, fileName(),
-                                 QString::fromStdString(workbookPart));
+                                 {.part = QString::fromStdString(workbookPart)});
         }
         WorkbookHandler workbook(fileName(), QString::fromStdString(workbookPart));
         if (Status s = m_zip->parseXml(*entry, workbook); !s) return s;
         m_date1904 = workbook.date1904;
 
         if (!xlsx::FindPart(*m_zip, xlsx::RelationshipsPartOf(workbookPart))) {
-            return MakeReadError(ReadErrorCode::MissingPart, fileName(),
-                                 QString::fromStdString(xlsx::RelationshipsPartOf(workbookPart)));
+            return MakeReadError(
+                ReadErrorCode::MissingPart, fileName(),
+                {.part = QString::fromStdString(xlsx::RelationshipsPartOf(workbookPart))});
         }
         Result<std::vector<xlsx::Relationship>> rels =
             xlsx::ReadRelationships(*m_zip, workbookPart);
@@ -102,8 +102,9 @@ public:
         for (const SheetEntry& entry : workbook.sheets) {
             const auto rel = byId.find(entry.relationId);
             if (rel == byId.end()) {
-                return MakeReadError(ReadErrorCode::MissingPart, fileName(),
-                                     QStringLiteral("часть листа «%1»").arg(entry.name));
+                return MakeReadError(
+                    ReadErrorCode::MissingPart, fileName(),
+                    {.fault = ReadFault::SheetWithoutRelationship, .sheet = entry.name});
             }
             m_names.push_back(entry.name);
             m_parts.push_back(rel->second->target);
@@ -118,10 +119,10 @@ protected:
         if (Status s = loadShared(); !s) return s.error();
         const auto part = xlsx::FindPart(*m_zip, m_parts[std::size_t(index)]);
         if (!part) {
-            return MakeReadError(
-                ReadErrorCode::MissingPart, fileName(),
-                QStringLiteral("%1 (лист «%2»)")
-                    .arg(QString::fromStdString(m_parts[std::size_t(index)]), m_names[index]));
+            return MakeReadError(ReadErrorCode::MissingPart, fileName(),
+                                 {.fault = ReadFault::SheetPartMissing,
+                                  .sheet = m_names[index],
+                                  .part = QString::fromStdString(m_parts[std::size_t(index)])});
         }
         SheetCells cells(window());
         std::vector<xlsx::PendingString> pending;
@@ -153,15 +154,16 @@ private:
         for (const xlsx::PendingString& p : pending) {
             if (p.index >= m_strings.size()) {
                 return MakeReadError(ReadErrorCode::DamagedXml, fileName(),
-                                     QStringLiteral("лист «%1», часть %2: нет общей строки с "
-                                                    "номером «%3»")
-                                         .arg(context.sheetName, QString::fromStdString(sheetPart))
-                                         .arg(p.index));
+                                     {.fault = ReadFault::SharedStringMissing,
+                                      .sheet = context.sheetName,
+                                      .part = QString::fromStdString(sheetPart),
+                                      .found = qint64(p.index)});
             }
             const QString text =
                 m_formats.format(p.style).formatText(m_strings.at(p.index), context.render);
             if (!cells.put(p.row, p.column, text))
-                return MakeReadError(ReadErrorCode::TooManyCells, fileName(), context.sheetName);
+                return MakeReadError(ReadErrorCode::TooManyCells, fileName(),
+                                     {.sheet = context.sheetName});
         }
         return Ok();
     }
@@ -173,7 +175,7 @@ private:
             const auto part = xlsx::FindPart(*m_zip, m_sharedStringsPart);
             if (!part) {
                 return MakeReadError(ReadErrorCode::MissingPart, fileName(),
-                                     QString::fromStdString(m_sharedStringsPart));
+                                     {.part = QString::fromStdString(m_sharedStringsPart)});
             }
             m_sharedStrings = *part;
             const std::int64_t declared = m_zip->declaredSize(*part);

@@ -149,46 +149,46 @@ Status StreamParser::feedBuffer(std::size_t size, bool last) {
 
 namespace {
 
-// What a token too long for its bound is, in the error's words.
-QString tokenKindName(TokenKind kind) {
+// The fault of a token too long for its bound, by the kind of token.
+ReadFault tooLongFault(TokenKind kind) {
     switch (kind) {
         case TokenKind::Text:
-            return QStringLiteral("текст между тегами");
+            return ReadFault::XmlTextTooLong;
         case TokenKind::Tag:
-            return QStringLiteral("тег");
+            return ReadFault::XmlTagTooLong;
         case TokenKind::Comment:
-            return QStringLiteral("комментарий");
+            return ReadFault::XmlCommentTooLong;
         case TokenKind::Instruction:
-            return QStringLiteral("инструкция обработки");
+            return ReadFault::XmlInstructionTooLong;
         case TokenKind::CData:
-            return QStringLiteral("раздел CDATA");
+            return ReadFault::XmlCDataTooLong;
         case TokenKind::Declaration:
-            return QStringLiteral("объявление");
+            return ReadFault::XmlDeclarationTooLong;
     }
-    return {};
+    return ReadFault::XmlTagTooLong;
 }
 
 // What is wrong with a part that is no well-formed XML, for DamagedXml.
-QString damageOf(TokenError error) {
+ReadFault damageOf(TokenError error) {
     switch (error) {
         case TokenError::NoElements:
-            return QStringLiteral("нет ни одного элемента");
+            return ReadFault::XmlNoElements;
         case TokenError::UndefinedEntity:
-            return QStringLiteral("ссылка на необъявленную сущность");
+            return ReadFault::XmlUndefinedEntity;
         case TokenError::Encoding:
-            return QStringLiteral("неизвестная или неверная кодировка");
+            return ReadFault::XmlEncoding;
         case TokenError::Character:
-            return QStringLiteral("недопустимый символ или неверная последовательность UTF-8");
+            return ReadFault::XmlCharacter;
         case TokenError::Truncated:
-            return QStringLiteral("документ оборван");
+            return ReadFault::XmlTruncated;
         case TokenError::Namespace:
-            return QStringLiteral("неверный префикс или объявление пространства имён");
+            return ReadFault::XmlNamespace;
         case TokenError::DuplicateAttribute:
-            return QStringLiteral("атрибут повторяется");
+            return ReadFault::XmlDuplicateAttribute;
         case TokenError::TagMismatch:
-            return QStringLiteral("закрывающий тег не совпадает с открывающим");
+            return ReadFault::XmlTagMismatch;
         default:
-            return QStringLiteral("нарушена разметка XML");
+            return ReadFault::XmlSyntax;
     }
 }
 
@@ -197,38 +197,41 @@ QString damageOf(TokenError error) {
 Status StreamParser::afterFeed(bool ok) {
     if (m_error) return *m_error;
     if (ok) return Ok();
-    const auto where = QStringLiteral("часть %1, строка %2").arg(m_part).arg(m_tokenizer->line());
+    const std::int64_t line = m_tokenizer->line();
     switch (m_tokenizer->error()) {
         case TokenError::Doctype:
-            return MakeReadError(
-                ReadErrorCode::UnsafeXml, m_file,
-                QStringLiteral("часть %1 объявляет тип документа (DOCTYPE)").arg(m_part));
+            return MakeReadError(ReadErrorCode::UnsafeXml, m_file,
+                                 {.fault = ReadFault::XmlDoctype, .part = m_part});
         case TokenError::TooDeep:
-            return MakeReadError(
-                ReadErrorCode::NestingTooDeep, m_file,
-                QStringLiteral("%1, глубже %2 уровней").arg(where).arg(limits::kMaxXmlDepth));
+            return MakeReadError(ReadErrorCode::NestingTooDeep, m_file,
+                                 {.fault = ReadFault::XmlTooDeep,
+                                  .part = m_part,
+                                  .line = line,
+                                  .limit = limits::kMaxXmlDepth});
         case TokenError::ScopeTooLarge:
             return MakeReadError(ReadErrorCode::NestingTooDeep, m_file,
-                                 QStringLiteral("%1, имена открытых элементов занимают больше "
-                                                "%2 байт")
-                                     .arg(where)
-                                     .arg(limits::kMaxXmlKeptBytes));
+                                 {.fault = ReadFault::XmlScopeTooLarge,
+                                  .part = m_part,
+                                  .line = line,
+                                  .limit = limits::kMaxXmlKeptBytes});
         case TokenError::TokenTooLong:
             return MakeReadError(ReadErrorCode::XmlTokenTooLong, m_file,
-                                 QStringLiteral("%1: %2 длиннее %3 байт")
-                                     .arg(where, tokenKindName(m_tokenizer->tooLong()))
-                                     .arg(limits::kMaxXmlTokenBytes));
+                                 {.fault = tooLongFault(m_tokenizer->tooLong()),
+                                  .part = m_part,
+                                  .line = line,
+                                  .limit = limits::kMaxXmlTokenBytes});
         case TokenError::TooManyAttributes:
             return MakeReadError(ReadErrorCode::TooManyEntries, m_file,
-                                 QStringLiteral("%1: больше %2 атрибутов у элемента")
-                                     .arg(where)
-                                     .arg(limits::kMaxXmlAttributes));
+                                 {.fault = ReadFault::XmlTooManyAttributes,
+                                  .part = m_part,
+                                  .line = line,
+                                  .limit = limits::kMaxXmlAttributes});
         default:
             return MakeReadError(ReadErrorCode::DamagedXml, m_file,
-                                 QStringLiteral("%1, позиция %2: %3")
-                                     .arg(where)
-                                     .arg(qint64(m_tokenizer->column()))
-                                     .arg(damageOf(m_tokenizer->error())));
+                                 {.fault = damageOf(m_tokenizer->error()),
+                                  .part = m_part,
+                                  .line = line,
+                                  .column = qint64(m_tokenizer->column())});
     }
 }
 
@@ -261,7 +264,7 @@ bool BoundedText::append(std::string_view piece) {
 ReadError StringTooLongError(const QString& file, const QString& part) {
     return MakeReadError(
         ReadErrorCode::StringTooLong, file,
-        QStringLiteral("часть %1, больше %2 знаков").arg(part).arg(limits::kMaxStringChars));
+        {.fault = ReadFault::XmlStringTooLong, .part = part, .limit = limits::kMaxStringChars});
 }
 
 }  // namespace velista::xml
