@@ -623,5 +623,253 @@ TEST(ReadError, RecordFaultsPutNamesInOnce) {
                                                      "поток «%1%2»: цикл в цепочке секторов"));
 }
 
+// The faults of zip archives, XML parts, .xlsx and .ods: the facts each names, in its words.
+TEST(ReadError, ZipXmlAndSheetFaultsHaveTheirSentences) {
+    struct Case {
+        ReadErrorCode kind;
+        ReadFacts facts;
+        const char* sentence;
+    };
+    using K = ReadErrorCode;
+    using F = ReadFault;
+    const QString sheet1 = QStringLiteral("xl/worksheets/sheet1.xml");
+    const QString content = QStringLiteral("content.xml");
+    const QString list1 = QString::fromUtf8("Лист1");
+    const Case cases[] = {
+        {K::DamagedContainer,
+         {.fault = F::ZipNotArchive},
+         "файл «книга.xlsx» повреждён: это не zip-архив или архив оборван"},
+        {K::DamagedContainer,
+         {.fault = F::ZipTruncated},
+         "файл «книга.xlsx» повреждён: архив оборван"},
+        {K::DamagedContainer,
+         {.fault = F::ZipInconsistent},
+         "файл «книга.xlsx» повреждён: оглавление zip-архива не согласуется с его содержимым"},
+        {K::DamagedContainer,
+         {.fault = F::ZipChecksum, .part = sheet1},
+         "файл «книга.xlsx» повреждён: часть xl/worksheets/sheet1.xml: контрольная сумма части "
+         "архива не сходится"},
+        {K::DamagedContainer,
+         {.fault = F::ZipBadDeflate, .part = sheet1},
+         "файл «книга.xlsx» повреждён: часть xl/worksheets/sheet1.xml: сжатые данные испорчены "
+         "или оборваны"},
+        {K::DamagedContainer,
+         {.fault = F::ZipBadDeflate},
+         "файл «книга.xlsx» повреждён: сжатые данные испорчены или оборваны"},
+        {K::DamagedContainer,
+         {.fault = F::ZipSizeMismatch, .part = sheet1},
+         "файл «книга.xlsx» повреждён: часть xl/worksheets/sheet1.xml: размер после распаковки "
+         "не тот, что записан в архиве"},
+        {K::DamagedContainer,
+         {.fault = F::ZipUnknownMethod},
+         "файл «книга.xlsx» повреждён: неизвестный способ сжатия части архива"},
+        {K::DamagedContainer,
+         {.fault = F::ZipNameTwice},
+         "файл «книга.xlsx» повреждён: в архиве две части под одним именем"},
+        {K::DamagedContainer,
+         {.fault = F::ZipMultiDisk},
+         "файл «книга.xlsx» повреждён: архив разбит на несколько томов, а читается только "
+         "цельный"},
+        {K::DamagedContainer,
+         {.fault = F::ZipUnreadable, .detail = "Internal error"},
+         "файл «книга.xlsx» повреждён: zip-архив не читается (Internal error)"},
+        {K::DamagedContainer,
+         {.fault = F::ZipPartClimbsOut, .part = "xl/../../etc/passwd"},
+         "файл «книга.xlsx» повреждён: часть «xl/../../etc/passwd» указывает за пределы архива"},
+        {K::DamagedContainer,
+         {.fault = F::ZipPartTwice, .part = "xl/workbook.xml"},
+         "файл «книга.xlsx» повреждён: часть «xl/workbook.xml» записана дважды"},
+        {K::TooManyEntries,
+         {.fault = F::ZipTooManyParts, .found = 10'001, .limit = 10'000},
+         "книга «книга.xlsx»: слишком много элементов (частей в архиве 10001, допустимо не "
+         "больше 10000)"},
+        {K::PartTooLarge,
+         {.part = sheet1},
+         "книга «книга.xlsx»: часть xl/worksheets/sheet1.xml после распаковки больше 512 МиБ, а "
+         "больше для одной части программа не читает"},
+        {K::MissingPart,
+         {.part = "xl/_rels/workbook.xml.rels"},
+         "в книге «книга.xlsx» нет обязательной части: xl/_rels/workbook.xml.rels"},
+        {K::DamagedXml,
+         {.part = "xl/workbook.xml"},
+         "книга «книга.xlsx» повреждена: xl/workbook.xml"},
+
+        {K::UnsafeXml,
+         {.fault = F::XmlDoctype, .part = sheet1},
+         "книга «книга.xlsx» отклонена: часть xl/worksheets/sheet1.xml объявляет тип документа "
+         "(DOCTYPE); такие объявления в книгах не встречаются и не обрабатываются"},
+        {K::NestingTooDeep,
+         {.fault = F::XmlTooDeep, .part = sheet1, .line = 1, .limit = 256},
+         "книга «книга.xlsx»: слишком глубокая вложенность XML (часть xl/worksheets/sheet1.xml, "
+         "строка 1, глубже 256 уровней)"},
+        {K::NestingTooDeep,
+         {.fault = F::XmlScopeTooLarge, .part = content, .line = 4, .limit = 1'048'576},
+         "книга «книга.xlsx»: слишком глубокая вложенность XML (часть content.xml, строка 4, "
+         "имена открытых элементов занимают больше 1048576 байт)"},
+        {K::TooManyEntries,
+         {.fault = F::XmlTooManyAttributes, .part = sheet1, .line = 2, .limit = 1'024},
+         "книга «книга.xlsx»: слишком много элементов (часть xl/worksheets/sheet1.xml, строка 2: "
+         "больше 1024 атрибутов у элемента)"},
+        {K::XmlTokenTooLong,
+         {.fault = F::XmlTextTooLong, .part = content, .line = 2, .limit = 11'534'336},
+         "книга «книга.xlsx» отклонена: часть content.xml, строка 2: текст между тегами длиннее "
+         "11534336 байт; такой длинной разметки в книгах не бывает"},
+        {K::XmlTokenTooLong,
+         {.fault = F::XmlTagTooLong, .part = sheet1, .line = 1, .limit = 9},
+         "книга «книга.xlsx» отклонена: часть xl/worksheets/sheet1.xml, строка 1: тег длиннее 9 "
+         "байт; такой длинной разметки в книгах не бывает"},
+        {K::XmlTokenTooLong,
+         {.fault = F::XmlCommentTooLong, .part = sheet1, .line = 1, .limit = 9},
+         "книга «книга.xlsx» отклонена: часть xl/worksheets/sheet1.xml, строка 1: комментарий "
+         "длиннее 9 байт; такой длинной разметки в книгах не бывает"},
+        {K::XmlTokenTooLong,
+         {.fault = F::XmlInstructionTooLong, .part = sheet1, .line = 1, .limit = 9},
+         "книга «книга.xlsx» отклонена: часть xl/worksheets/sheet1.xml, строка 1: инструкция "
+         "обработки длиннее 9 байт; такой длинной разметки в книгах не бывает"},
+        {K::XmlTokenTooLong,
+         {.fault = F::XmlCDataTooLong, .part = sheet1, .line = 1, .limit = 9},
+         "книга «книга.xlsx» отклонена: часть xl/worksheets/sheet1.xml, строка 1: раздел CDATA "
+         "длиннее 9 байт; такой длинной разметки в книгах не бывает"},
+        {K::XmlTokenTooLong,
+         {.fault = F::XmlDeclarationTooLong, .part = sheet1, .line = 1, .limit = 9},
+         "книга «книга.xlsx» отклонена: часть xl/worksheets/sheet1.xml, строка 1: объявление "
+         "длиннее 9 байт; такой длинной разметки в книгах не бывает"},
+        {K::DamagedXml,
+         {.fault = F::XmlSyntax, .part = sheet1, .line = 3, .column = 7},
+         "книга «книга.xlsx» повреждена: часть xl/worksheets/sheet1.xml, строка 3, позиция 7: "
+         "нарушена разметка XML"},
+        {K::DamagedXml,
+         {.fault = F::XmlTruncated, .part = sheet1, .line = 3, .column = 7},
+         "книга «книга.xlsx» повреждена: часть xl/worksheets/sheet1.xml, строка 3, позиция 7: "
+         "документ оборван"},
+        {K::DamagedXml,
+         {.fault = F::XmlNoElements, .part = sheet1, .line = 1, .column = 0},
+         "книга «книга.xlsx» повреждена: часть xl/worksheets/sheet1.xml, строка 1, позиция 0: "
+         "нет ни одного элемента"},
+        {K::DamagedXml,
+         {.fault = F::XmlUndefinedEntity, .part = sheet1, .line = 1, .column = 138},
+         "книга «книга.xlsx» повреждена: часть xl/worksheets/sheet1.xml, строка 1, позиция 138: "
+         "ссылка на необъявленную сущность"},
+        {K::DamagedXml,
+         {.fault = F::XmlEncoding, .part = sheet1, .line = 1, .column = 30},
+         "книга «книга.xlsx» повреждена: часть xl/worksheets/sheet1.xml, строка 1, позиция 30: "
+         "неизвестная или неверная кодировка"},
+        {K::DamagedXml,
+         {.fault = F::XmlCharacter, .part = sheet1, .line = 3, .column = 7},
+         "книга «книга.xlsx» повреждена: часть xl/worksheets/sheet1.xml, строка 3, позиция 7: "
+         "недопустимый символ или неверная последовательность UTF-8"},
+        {K::DamagedXml,
+         {.fault = F::XmlNamespace, .part = "part", .line = 1, .column = 4},
+         "книга «книга.xlsx» повреждена: часть part, строка 1, позиция 4: неверный префикс или "
+         "объявление пространства имён"},
+        {K::DamagedXml,
+         {.fault = F::XmlDuplicateAttribute, .part = sheet1, .line = 3, .column = 7},
+         "книга «книга.xlsx» повреждена: часть xl/worksheets/sheet1.xml, строка 3, позиция 7: "
+         "атрибут повторяется"},
+        {K::DamagedXml,
+         {.fault = F::XmlTagMismatch, .part = sheet1, .line = 3, .column = 7},
+         "книга «книга.xlsx» повреждена: часть xl/worksheets/sheet1.xml, строка 3, позиция 7: "
+         "закрывающий тег не совпадает с открывающим"},
+        {K::StringTooLong,
+         {.fault = F::XmlStringTooLong, .part = sheet1, .limit = 1'048'576},
+         "книга «книга.xlsx»: слишком длинный текст (часть xl/worksheets/sheet1.xml, больше "
+         "1048576 знаков)"},
+
+        {K::TooManyEntries,
+         {.fault = F::TooManySheets, .limit = 4'096},
+         "книга «книга.xlsx»: слишком много элементов (листов больше 4096)"},
+        {K::TooManyEntries,
+         {.fault = F::TooManyCellStyles, .limit = 65'536},
+         "книга «книга.xlsx»: слишком много элементов (стилей ячеек больше 65536)"},
+        {K::TooManyEntries,
+         {.fault = F::TooManySharedStringsInPart, .part = "xl/sharedStrings.xml", .limit = 4'000'000},
+         "книга «книга.xlsx»: слишком много элементов (общих строк в части xl/sharedStrings.xml "
+         "больше 4000000)"},
+        {K::DamagedXml,
+         {.fault = F::SheetEntryIncomplete, .part = "xl/workbook.xml"},
+         "книга «книга.xlsx» повреждена: в части xl/workbook.xml лист без имени или без ссылки на "
+         "свою часть"},
+        {K::MissingPart,
+         {.fault = F::SheetWithoutRelationship, .sheet = list1},
+         "в книге «книга.xlsx» нет обязательной части: часть листа «Лист1»"},
+        {K::MissingPart,
+         {.fault = F::SheetPartMissing, .sheet = list1, .part = "xl/worksheets/gone.xml"},
+         "в книге «книга.xlsx» нет обязательной части: xl/worksheets/gone.xml (лист «Лист1»)"},
+
+        {K::DamagedXml,
+         {.fault = F::BadRowNumber, .sheet = list1, .part = sheet1, .line = 1, .detail = "-1"},
+         "книга «книга.xlsx» повреждена: лист «Лист1», часть xl/worksheets/sheet1.xml, строка 1: "
+         "неверный номер строки «-1»"},
+        {K::DamagedXml,
+         {.fault = F::BadCellReference, .sheet = list1, .part = sheet1, .line = 1, .detail = "12"},
+         "книга «книга.xlsx» повреждена: лист «Лист1», часть xl/worksheets/sheet1.xml, строка 1: "
+         "неверная ссылка на ячейку «12»"},
+        {K::DamagedXml,
+         {.fault = F::CellOutsideSheet, .sheet = list1, .part = sheet1, .line = 1},
+         "книга «книга.xlsx» повреждена: лист «Лист1», часть xl/worksheets/sheet1.xml, строка 1: "
+         "ячейка за пределами листа"},
+        {K::DamagedXml,
+         {.fault = F::SharedStringMissing,
+          .sheet = list1,
+          .part = sheet1,
+          .line = 1,
+          .detail = "0"},
+         "книга «книга.xlsx» повреждена: лист «Лист1», часть xl/worksheets/sheet1.xml, строка 1: "
+         "нет общей строки с номером «0»"},
+        {K::DamagedXml,
+         {.fault = F::SharedStringMissing, .sheet = "regions", .part = sheet1, .found = 7},
+         "книга «книга.xlsx» повреждена: лист «regions», часть xl/worksheets/sheet1.xml: нет "
+         "общей строки с номером «7»"},
+        {K::DamagedXml,
+         {.fault = F::NumberNotNumber, .sheet = list1, .part = sheet1, .line = 1},
+         "книга «книга.xlsx» повреждена: лист «Лист1», часть xl/worksheets/sheet1.xml, строка 1: "
+         "в числовой ячейке не число"},
+        {K::DamagedXml,
+         {.fault = F::DateNotDate, .sheet = list1, .part = sheet1, .line = 1},
+         "книга «книга.xlsx» повреждена: лист «Лист1», часть xl/worksheets/sheet1.xml, строка 1: "
+         "в ячейке даты не дата"},
+        {K::DamagedXml,
+         {.fault = F::BadDateValue,
+          .sheet = "T",
+          .part = content,
+          .line = 2,
+          .detail = "2024-13-45"},
+         "книга «книга.xlsx» повреждена: лист «T», часть content.xml, строка 2: неверная дата "
+         "«2024-13-45»"},
+        {K::DamagedXml,
+         {.fault = F::BadTimeValue, .sheet = "T", .part = content, .line = 2},
+         "книга «книга.xlsx» повреждена: лист «T», часть content.xml, строка 2: неверное время"},
+        {K::DamagedXml,
+         {.fault = F::BadNumberValue, .sheet = "T", .part = content, .line = 2, .detail = "1,5"},
+         "книга «книга.xlsx» повреждена: лист «T», часть content.xml, строка 2: неверное число "
+         "«1,5»"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sentence);
+        const ReadError error = MakeReadError(c.kind, QStringLiteral("книга.xlsx"), c.facts);
+        EXPECT_EQ(error.number, int(c.kind));
+        EXPECT_EQ(error.description(), QString::fromUtf8(c.sentence));
+    }
+}
+
+// Names read from the file keep a "%1" of theirs wherever a fault puts several facts together.
+TEST(ReadError, NamesInAFaultAreNotSubstitutedAgain) {
+    const ReadError error = MakeReadError(ReadErrorCode::DamagedXml, QStringLiteral("%1.xlsx"),
+                                          {.fault = ReadFault::BadCellReference,
+                                           .sheet = QStringLiteral("%2%1"),
+                                           .part = QStringLiteral("%3.xml"),
+                                           .line = 5,
+                                           .detail = QStringLiteral("%4")});
+    EXPECT_EQ(error.description(),
+              QString::fromUtf8("книга «%1.xlsx» повреждена: лист «%2%1», часть %3.xml, строка 5: "
+                                "неверная ссылка на ячейку «%4»"));
+    const ReadError deep =
+        MakeReadError(ReadErrorCode::NestingTooDeep, QStringLiteral("b.xlsx"),
+                      {.fault = ReadFault::XmlTooDeep, .part = "%2", .line = 3, .limit = 256});
+    EXPECT_EQ(deep.description(),
+              QString::fromUtf8("книга «b.xlsx»: слишком глубокая вложенность "
+                                "XML (часть %2, строка 3, глубже 256 уровней)"));
+}
+
 }  // namespace
 }  // namespace velista
