@@ -46,6 +46,7 @@ struct Outcome {
     bool loaded;
     qint32 number;
     QString text;
+    ReadError error;
 };
 
 // Loads `path` into a catalogue holding an earlier load; expects the failure to have stored
@@ -55,10 +56,12 @@ Outcome loadRefused(const QString& path) {
     RecordingObserver observer;
     QString text = QStringLiteral("untouched");
     qint32 number = -1;
+    ReadError error;
     const Status loaded = LoadWorkbook(catalogue, path, &observer);
     if (!loaded) {
         text = loaded.error().description();
         number = loaded.error().number;
+        error = loaded.error();
     }
     const Catalogue earlier = earlierLoad();
     EXPECT_EQ(catalogue.Regions, earlier.Regions);
@@ -67,7 +70,7 @@ Outcome loadRefused(const QString& path) {
     // after a stored row: the tables above are as they were.
     EXPECT_TRUE(observer.calls.isEmpty() || observer.calls.last() == "default")
         << observer.calls.join(' ').toStdString();
-    return {loaded.ok(), number, text};
+    return {loaded.ok(), number, text, error};
 }
 
 // Written an hour ago, as a file that lies on the disk: one cut short a moment after it was
@@ -115,7 +118,8 @@ TEST(HostileLoad, TokenBoundHoldsAndTheLongestTextsLoad) {
         const QString part = QString::fromUtf8(hostile.name).endsWith(u".ods")
                                  ? QStringLiteral("content.xml")
                                  : QStringLiteral("xl/worksheets/sheet1.xml");
-        EXPECT_TRUE(outcome.text.contains(part)) << outcome.text.toStdString();
+        EXPECT_EQ(outcome.error.part, part) << outcome.text.toStdString();
+        EXPECT_EQ(outcome.error.kind, ReadErrorCode::XmlTokenTooLong);
         QFile::remove(path);
     }
     for (const test::HostileFile& longest : test::LongestLoadableTexts()) {
@@ -206,9 +210,10 @@ TEST(HostileLoad, WellCompressedPartsLoad) {
         write(dir, QStringLiteral("missing-string.xlsx"), withStrings(sharedRef(1, noteCount + 2)));
     const Outcome outcome = loadRefused(path);
     EXPECT_EQ(outcome.number, int(ReadErrorCode::DamagedXml));
-    EXPECT_TRUE(outcome.text.endsWith(QStringLiteral("лист «regions», часть xl/worksheets/"
-                                                     "sheet1.xml: нет общей строки с номером «%1»")
-                                          .arg(noteCount + 2)))
+    EXPECT_EQ(ReadFacts(outcome.error), (ReadFacts{.fault = ReadFault::SharedStringMissing,
+                                                   .sheet = "regions",
+                                                   .part = "xl/worksheets/sheet1.xml",
+                                                   .found = qint64(noteCount) + 2}))
         << outcome.text.toStdString();
 }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <new>
+#include <optional>
 
 #include "base/limits.h"
 #include "opening/open_workbook.h"
@@ -67,25 +68,23 @@ TEST(ZipContainer, DamagedArchivesAreRefusedWithTheirFault) {
         const char* name;
         QByteArray bytes;
         int number;
-        QString description;
+        std::optional<ReadFacts> facts;  // none: whichever fault libzip's version finds
     };
     const Case cases[] = {
         {"truncated to half", good.left(good.size() / 2), 1020,
-         QStringLiteral("файл «книга.xlsx» повреждён: это не zip-архив или архив оборван")},
+         ReadFacts{.fault = ReadFault::ZipNotArchive}},
         {"end record cut off", good.chopped(22), 1020,
-         QStringLiteral("файл «книга.xlsx» повреждён: это не zip-архив или архив оборван")},
+         ReadFacts{.fault = ReadFault::ZipNotArchive}},
         {"zip signature then noise", QByteArray("PK\x03\x04", 4) + QByteArray(300, 'x'), 1020, {}},
         {"two entries of one name",
          test::RawZip({test::StoredRawEntry("[Content_Types].xml", kContentTypes),
                        test::StoredRawEntry("xl/workbook.xml", "<a/>"),
                        test::StoredRawEntry("xl/workbook.xml", "<b/>")}),
-         1020, QStringLiteral("файл «книга.xlsx» повреждён: в архиве две части под одним именем")},
+         1020, ReadFacts{.fault = ReadFault::ZipNameTwice}},
         {"name climbing out",
          test::RawZip({test::StoredRawEntry("xl/workbook.xml", "<a/>"),
                        test::StoredRawEntry("xl/../../etc/passwd", "x")}),
-         1020,
-         QStringLiteral("файл «книга.xlsx» повреждён: часть «xl/../../etc/passwd» указывает за "
-                        "пределы архива")},
+         1020, ReadFacts{.fault = ReadFault::ZipPartClimbsOut, .part = "xl/../../etc/passwd"}},
         {"absolute name",
          test::RawZip({test::StoredRawEntry("xl/workbook.xml", "<a/>"),
                        test::StoredRawEntry("/tmp/x", "x")}),
@@ -100,15 +99,15 @@ TEST(ZipContainer, DamagedArchivesAreRefusedWithTheirFault) {
          1020,
          {}},
         {"checksum does not match", test::RawZip(rawXlsx(lyingSheet)), 1020,
-         QStringLiteral("файл «книга.xlsx» повреждён: часть xl/worksheets/sheet1.xml: "
-                        "контрольная сумма части архива не сходится")},
+         ReadFacts{.fault = ReadFault::ZipChecksum, .part = "xl/worksheets/sheet1.xml"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ReadError error = firstError(c.bytes);
         EXPECT_EQ(error.number, c.number) << error.description().toStdString();
-        if (!c.description.isEmpty()) {
-            EXPECT_EQ(error.description(), c.description);
+        EXPECT_EQ(error.file, u"книга.xlsx");
+        if (c.facts) {
+            EXPECT_EQ(ReadFacts(error), *c.facts) << error.description().toStdString();
         }
     }
 }
@@ -116,25 +115,23 @@ TEST(ZipContainer, DamagedArchivesAreRefusedWithTheirFault) {
 // Every code libzip 1.7 to 1.11 defines reaches the user as one of our errors, in words: a
 // cut-off archive reads alike whichever code a version gives it.
 TEST(ZipContainer, EveryLibzipCodeIsOneOfOurErrors) {
-    const QString cutOff =
-        QStringLiteral("файл «книга.xlsx» повреждён: это не zip-архив или архив оборван");
+    const ReadFacts cutOff{.fault = ReadFault::ZipNotArchive};
     struct Case {
         int code;
         int number;
-        QString description;  // empty: any words but a bare number
+        std::optional<ReadFacts> facts;  // none: any words but a bare number
     };
     std::vector<Case> cases = {
         {ZIP_ER_NOZIP, 1020, cutOff},
-        {ZIP_ER_EOF, 1020, QStringLiteral("файл «книга.xlsx» повреждён: архив оборван")},
-        {ZIP_ER_NOPASSWD, 1012, {}},
-        {ZIP_ER_WRONGPASSWD, 1012, {}},
-        {ZIP_ER_ENCRNOTSUPP, 1012, {}},
+        {ZIP_ER_EOF, 1020, ReadFacts{.fault = ReadFault::ZipTruncated}},
+        {ZIP_ER_NOPASSWD, 1012, ReadFacts{}},
+        {ZIP_ER_WRONGPASSWD, 1012, ReadFacts{}},
+        {ZIP_ER_ENCRNOTSUPP, 1012, ReadFacts{}},
         {ZIP_ER_INTERNAL, 1020,
-         QStringLiteral("файл «книга.xlsx» повреждён: zip-архив не читается (Internal error)")},
+         ReadFacts{.fault = ReadFault::ZipUnreadable, .detail = "Internal error"}},
 #ifdef ZIP_ER_TRUNCATED_ZIP
         {ZIP_ER_TRUNCATED_ZIP, 1020, cutOff},
-        {ZIP_ER_COMPRESSED_DATA, 1020,
-         QStringLiteral("файл «книга.xlsx» повреждён: сжатые данные испорчены или оборваны")},
+        {ZIP_ER_COMPRESSED_DATA, 1020, ReadFacts{.fault = ReadFault::ZipBadDeflate}},
 #endif
     };
     for (int code = 0; code <= 40; ++code) {
@@ -149,18 +146,18 @@ TEST(ZipContainer, EveryLibzipCodeIsOneOfOurErrors) {
         if (c.number != 0) {
             EXPECT_EQ(error.number, c.number);
         }
-        if (!c.description.isEmpty()) {
-            EXPECT_EQ(error.description(), c.description);
+        if (c.facts) {
+            EXPECT_EQ(ReadFacts(error), *c.facts) << error.description().toStdString();
         } else if (error.number != 1012) {
             EXPECT_EQ(error.number, 1020);
+            EXPECT_NE(error.fault, ReadFault::None);
             EXPECT_TRUE(inWords.match(error.description()).hasMatch())
                 << error.description().toStdString();
         }
     }
-    EXPECT_EQ(ZipError(ZIP_ER_CRC, QStringLiteral("книга.xlsx"), QStringLiteral("xl/a.xml"))
-                  .description(),
-              QStringLiteral("файл «книга.xlsx» повреждён: часть xl/a.xml: контрольная сумма "
-                             "части архива не сходится"));
+    const ReadError inPart =
+        ZipError(ZIP_ER_CRC, QStringLiteral("книга.xlsx"), QStringLiteral("xl/a.xml"));
+    EXPECT_EQ(ReadFacts(inPart), (ReadFacts{.fault = ReadFault::ZipChecksum, .part = "xl/a.xml"}));
     EXPECT_THROW(ZipError(ZIP_ER_MEMORY, QStringLiteral("книга.xlsx")), std::bad_alloc);
 }
 
@@ -176,15 +173,9 @@ QByteArray numberedSheet(int rows) {
 // Deflated parts that declare at most kMaxWholeInflateBytes inflate whole, larger ones stream:
 // each way must refuse what the entry misstates, and read what it states truly to the last cell.
 TEST(ZipContainer, DeflatedPartsAreHeldToWhatTheirEntryStates) {
-    const QString badSize = QStringLiteral(
-        "файл «книга.xlsx» повреждён: часть xl/worksheets/sheet1.xml: размер после распаковки "
-        "не тот, что записан в архиве");
-    const QString badCrc = QStringLiteral(
-        "файл «книга.xlsx» повреждён: часть xl/worksheets/sheet1.xml: контрольная сумма части "
-        "архива не сходится");
-    const QString badStream = QStringLiteral(
-        "файл «книга.xlsx» повреждён: часть xl/worksheets/sheet1.xml: сжатые данные испорчены "
-        "или оборваны");
+    const ReadFault badSize = ReadFault::ZipSizeMismatch;
+    const ReadFault badCrc = ReadFault::ZipChecksum;
+    const ReadFault badStream = ReadFault::ZipBadDeflate;
     struct Way {
         const char* name;
         int rows;
@@ -211,7 +202,7 @@ TEST(ZipContainer, DeflatedPartsAreHeldToWhatTheirEntryStates) {
         struct Case {
             const char* name;
             QByteArray bytes;
-            QString description;
+            ReadFault fault;
         };
         const Case cases[] = {
             {"declares one byte more", with([](test::RawEntry& e) { ++e.size; }), badSize},
@@ -229,7 +220,9 @@ TEST(ZipContainer, DeflatedPartsAreHeldToWhatTheirEntryStates) {
             SCOPED_TRACE(c.name);
             const ReadError error = firstError(c.bytes);
             EXPECT_EQ(error.number, 1020) << error.description().toStdString();
-            EXPECT_EQ(error.description(), c.description);
+            EXPECT_EQ(ReadFacts(error),
+                      (ReadFacts{.fault = c.fault, .part = "xl/worksheets/sheet1.xml"}))
+                << error.description().toStdString();
         }
     }
 
@@ -266,9 +259,7 @@ TEST(ZipContainer, DescriptorWithZeroLocalChecksumAndSize) {
         disagreeing[descriptor + 4] = char(disagreeing[descriptor + 4] ^ 1);
         const ReadError error = firstError(disagreeing);
         EXPECT_EQ(error.number, 1020);
-        EXPECT_EQ(error.description(),
-                  QStringLiteral("файл «книга.xlsx» повреждён: оглавление zip-архива не "
-                                 "согласуется с его содержимым"));
+        EXPECT_EQ(ReadFacts(error), ReadFacts{.fault = ReadFault::ZipInconsistent});
     }
 }
 
@@ -278,9 +269,8 @@ TEST(ZipContainer, EntryCountIsBounded) {
         entries.push_back(test::StoredRawEntry("e" + std::to_string(i), {}));
     const ReadError error = firstError(test::RawZip(entries));
     EXPECT_EQ(error.number, 1037);
-    EXPECT_EQ(error.description(),
-              QStringLiteral("книга «книга.xlsx»: слишком много элементов (частей в архиве 10001, "
-                             "допустимо не больше 10000)"));
+    EXPECT_EQ(ReadFacts(error),
+              (ReadFacts{.fault = ReadFault::ZipTooManyParts, .found = 10'001, .limit = 10'000}));
 }
 
 TEST(ZipContainer, InflationBombStopsAtPartCap) {
@@ -291,10 +281,7 @@ TEST(ZipContainer, InflationBombStopsAtPartCap) {
     ASSERT_LT(bomb.size(), 2 << 20);
     const ReadError error = firstError(bomb);
     EXPECT_EQ(error.number, 1031);
-    EXPECT_EQ(error.description(),
-              QStringLiteral("книга «книга.xlsx»: часть xl/worksheets/sheet1.xml после "
-                             "распаковки больше 512 МиБ, а больше для одной части программа "
-                             "не читает"));
+    EXPECT_EQ(ReadFacts(error), ReadFacts{.part = "xl/worksheets/sheet1.xml"});
 }
 
 TEST(ZipContainer, MissingPartsAreNamed) {
@@ -302,7 +289,7 @@ TEST(ZipContainer, MissingPartsAreNamed) {
         const char* name;
         QByteArray bytes;
         int number;
-        QString description;
+        ReadFacts facts;
     };
     test::XlsxParts danglingSheet;
     danglingSheet.sheetTarget = QStringLiteral("worksheets/gone.xml");
@@ -311,22 +298,21 @@ TEST(ZipContainer, MissingPartsAreNamed) {
          test::ZipArchive({{QStringLiteral("_rels/.rels"), test::PackageRels()},
                            {QStringLiteral("xl/workbook.xml"),
                             QByteArray("<workbook xmlns=\"") + test::kMainNs + "\"/>"}}),
-         1023,
-         QStringLiteral("в книге «книга.xlsx» нет обязательной части: "
-                        "xl/_rels/workbook.xml.rels")},
+         1023, ReadFacts{.part = "xl/_rels/workbook.xml.rels"}},
         {"sheet part absent", test::MinimalXlsx(danglingSheet), 1023,
-         QStringLiteral("в книге «книга.xlsx» нет обязательной части: xl/worksheets/gone.xml "
-                        "(лист «Лист1»)")},
+         ReadFacts{.fault = ReadFault::SheetPartMissing,
+                   .sheet = QString::fromUtf8("Лист1"),
+                   .part = "xl/worksheets/gone.xml"}},
         {"ods without content",
          test::ZipArchive(
              {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"}}),
-         1023, QStringLiteral("в книге «книга.xlsx» нет обязательной части: content.xml")},
+         1023, ReadFacts{.part = "content.xml"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ReadError error = firstError(c.bytes);
         EXPECT_EQ(error.number, c.number) << error.description().toStdString();
-        EXPECT_EQ(error.description(), c.description);
+        EXPECT_EQ(ReadFacts(error), c.facts) << error.description().toStdString();
     }
 }
 

@@ -115,10 +115,9 @@ TEST(OdsReader, PasswordProtectedWorkbookIsNamedSo) {
     auto opened = OpenWorkbook(path);
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().number, 1012);
-    EXPECT_EQ(opened.error().description(),
-              QStringLiteral("книга «%1» защищена паролем; снимите пароль и сохраните книгу "
-                             "заново")
-                  .arg(path));
+    EXPECT_EQ(opened.error().kind, ReadErrorCode::PasswordProtected);
+    EXPECT_EQ(opened.error().file, path);
+    EXPECT_EQ(ReadFacts(opened.error()), ReadFacts{});
 }
 
 TEST(OdsReader, RepeatsAreCountedNotMaterialised) {
@@ -205,8 +204,8 @@ TEST(OdsReader, RepeatedContentPastTheCellLimitFails) {
         readTable(test::MinimalOds(test::OdsContentXml(table(rows))), QStringLiteral("T"), keep);
     ASSERT_FALSE(cells);
     EXPECT_EQ(cells.error().number, 1033);
-    EXPECT_EQ(cells.error().description(),
-              QStringLiteral("книга «t.ods», лист «T»: слишком много заполненных ячеек"));
+    EXPECT_EQ(cells.error().file, u"t.ods");
+    EXPECT_EQ(ReadFacts(cells.error()), ReadFacts{.sheet = "T"});
 }
 
 TEST(OdsReader, StoredTextCoveredCellsAndValues) {
@@ -645,14 +644,23 @@ TEST(OdsReader, HostileAndDamagedPartsGiveNumberedErrors) {
         const char* name;
         QByteArray ods;
         int number;
+        ReadFacts facts;
     };
+    const QString content = QStringLiteral("content.xml");
     const Case cases[] = {
-        {"entity declaration", test::MinimalOds(doctype), 1025},
+        {"entity declaration",
+         test::MinimalOds(doctype),
+         1025,
+         {.fault = ReadFault::XmlDoctype, .part = content}},
         {"manifest declares encryption",
          test::MinimalOds(test::OdsContentXml(table({})),
                           "<manifest:encryption-data manifest:checksum-type=\"SHA1/1K\"/>"),
-         1012},
-        {"content truncated", test::MinimalOds(test::OdsContentXml(table({})).left(300)), 1021},
+         1012,
+         {}},
+        {"content truncated",
+         test::MinimalOds(test::OdsContentXml(table({})).left(300)),
+         1021,
+         {.fault = ReadFault::XmlTruncated, .part = content, .line = 1, .column = 301}},
         {"no mimetype and a text document",
          test::ZipArchive({{QStringLiteral("content.xml"), test::OdsContentXml({})},
                            {QStringLiteral("META-INF/manifest.xml"),
@@ -660,12 +668,18 @@ TEST(OdsReader, HostileAndDamagedPartsGiveNumberedErrors) {
                             "xmlns:manifest:1.0\"><manifest:file-entry manifest:full-path=\"/\" "
                             "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
                             "</manifest:manifest>"}}),
-         1010},
+         1010,
+         {}},
         {"date that is none",
          test::MinimalOds(test::OdsContentXml(
              table("<table:table-row><table:table-cell office:value-type=\"date\" "
                    "office:date-value=\"2024-13-45\"/></table:table-row>"))),
-         1021},
+         1021,
+         {.fault = ReadFault::BadDateValue,
+          .sheet = "T",
+          .part = content,
+          .line = 1,
+          .detail = "2024-13-45"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -673,6 +687,7 @@ TEST(OdsReader, HostileAndDamagedPartsGiveNumberedErrors) {
         auto cells = readTable(c.ods, QStringLiteral("T"), keep);
         ASSERT_FALSE(cells);
         EXPECT_EQ(cells.error().number, c.number) << cells.error().description().toStdString();
+        EXPECT_EQ(ReadFacts(cells.error()), c.facts) << cells.error().description().toStdString();
     }
 }
 

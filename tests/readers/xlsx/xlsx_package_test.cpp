@@ -94,7 +94,7 @@ TEST(XlsxPackage, WhatTheMainPartHoldsTellsTheFormat) {
         const char* name;
         std::vector<std::pair<QString, QByteArray>> entries;
         int number;
-        QString detail;  // the description's end, when it says which part
+        ReadFacts facts;  // what the error names besides its kind
     };
     const Case cases[] = {
         {"a sheet as the main part",
@@ -130,36 +130,33 @@ TEST(XlsxPackage, WhatTheMainPartHoldsTellsTheFormat) {
          {{QStringLiteral("[Content_Types].xml"), kContentTypes},
           {QStringLiteral("xl/workbook.xml"), workbook}},
          1023,
-         QStringLiteral("_rels/.rels")},
+         {.part = "_rels/.rels"}},
         {"an officeDocument that is not there",
          {{QStringLiteral("_rels/.rels"), test::PackageRels("/book/gone.xml")}},
          1023,
-         QStringLiteral("book/gone.xml")},
+         {.part = "book/gone.xml"}},
         {"a main part that is no XML",
          {{QStringLiteral("_rels/.rels"), test::PackageRels()},
           {QStringLiteral("xl/workbook.xml"), "\x83\x01\x00"}},
          1021,
-         {}},
+         {.fault = ReadFault::XmlSyntax, .part = "xl/workbook.xml", .line = 1, .column = 1}},
         {"a binary workbook",
          {{QStringLiteral("_rels/.rels"), test::PackageRels("xl/workbook.bin")},
           {QStringLiteral("xl/workbook.bin"), QByteArray("\x83\x01\x00\x80\x01", 5)}},
          1013,
-         QStringLiteral("двоичная книга .xlsb; сохраните её как .xlsx")},
+         {.detail = QString::fromUtf8("двоичная книга .xlsb; сохраните её как .xlsx")}},
         {"damaged package relationships",
          {{QStringLiteral("_rels/.rels"), "<Relationships"},
           {QStringLiteral("xl/workbook.xml"), workbook}},
          1021,
-         {}},
+         {.fault = ReadFault::XmlTruncated, .part = "_rels/.rels", .line = 1, .column = 15}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto opened = OpenWorkbookBytes(test::ZipArchive(c.entries), QStringLiteral("t.xlsx"));
         ASSERT_FALSE(opened);
         EXPECT_EQ(opened.error().number, c.number) << opened.error().description().toStdString();
-        if (!c.detail.isEmpty()) {
-            EXPECT_TRUE(opened.error().description().endsWith(c.detail))
-                << opened.error().description().toStdString();
-        }
+        EXPECT_EQ(ReadFacts(opened.error()), c.facts) << opened.error().description().toStdString();
     }
 
     const QString word = QStringLiteral(VELISTA_FIXTURES "/xlsx/word_document.xlsx");

@@ -297,44 +297,77 @@ TEST(XlsxReader, HostileAndDamagedPartsGiveNumberedErrors) {
         "<sheetData><row><c t=\"inlineStr\"><is><t>&x;</t></is></c></row></sheetData></worksheet>";
     const QByteArray longText =
         "<row><c t=\"inlineStr\"><is><t>" + QByteArray((1 << 20) + 1, 'x') + "</t></is></c></row>";
+    const QString part = QStringLiteral("xl/worksheets/sheet1.xml");
+    const QString sheet = QString::fromUtf8("Лист1");
     struct Case {
         const char* name;
         QByteArray sheet;
         int number;
-        QString description;
+        ReadFacts facts;
     };
     const Case cases[] = {
-        {"entity bomb", laughs, 1025,
-         QStringLiteral("книга «t.xlsx» отклонена: часть xl/worksheets/sheet1.xml объявляет тип "
-                        "документа (DOCTYPE); такие объявления в книгах не встречаются и не "
-                        "обрабатываются")},
-        {"external entity", external, 1025, {}},
-        {"undeclared entity", test::WorksheetXml("<row><c><v>&nbsp;</v></c></row>"), 1021,
-         QStringLiteral("книга «t.xlsx» повреждена: часть xl/worksheets/sheet1.xml, строка 1, "
-                        "позиция 138: ссылка на необъявленную сущность")},
-        {"nesting bomb", test::WorksheetXml(nested(300)), 1035,
-         QStringLiteral("книга «t.xlsx»: слишком глубокая вложенность XML (часть "
-                        "xl/worksheets/sheet1.xml, строка 1, глубже 256 уровней)")},
-        {"text past the length limit", test::WorksheetXml(longText), 1034,
-         QStringLiteral("книга «t.xlsx»: слишком длинный текст (часть xl/worksheets/sheet1.xml, "
-                        "больше 1048576 знаков)")},
+        {"entity bomb", laughs, 1025, {.fault = ReadFault::XmlDoctype, .part = part}},
+        {"external entity", external, 1025, {.fault = ReadFault::XmlDoctype, .part = part}},
+        {"undeclared entity",
+         test::WorksheetXml("<row><c><v>&nbsp;</v></c></row>"),
+         1021,
+         {.fault = ReadFault::XmlUndefinedEntity, .part = part, .line = 1, .column = 138}},
+        {"nesting bomb",
+         test::WorksheetXml(nested(300)),
+         1035,
+         {.fault = ReadFault::XmlTooDeep, .part = part, .line = 1, .limit = 256}},
+        {"text past the length limit",
+         test::WorksheetXml(longText),
+         1034,
+         {.fault = ReadFault::XmlStringTooLong, .part = part, .limit = 1 << 20}},
         {"shared string that is not there",
-         test::WorksheetXml("<row><c t=\"s\"><v>0</v></c></row>"), 1021,
-         QStringLiteral("книга «t.xlsx» повреждена: лист «Лист1», часть xl/worksheets/sheet1.xml, "
-                        "строка 1: нет общей строки с номером «0»")},
+         test::WorksheetXml("<row><c t=\"s\"><v>0</v></c></row>"),
+         1021,
+         {.fault = ReadFault::SharedStringMissing,
+          .sheet = sheet,
+          .part = part,
+          .line = 1,
+          .detail = "0"}},
         {"reference without column",
          test::WorksheetXml("<row><c r=\"12\"><v>1</v></c></row>"),
          1021,
-         {}},
+         {.fault = ReadFault::BadCellReference,
+          .sheet = sheet,
+          .part = part,
+          .line = 1,
+          .detail = "12"}},
         {"column past the grid",
          test::WorksheetXml("<row><c r=\"XFE1\"><v>1</v></c></row>"),
          1021,
-         {}},
-        {"row negative", test::WorksheetXml("<row r=\"-1\"><c><v>1</v></c></row>"), 1021, {}},
-        {"number that is none", test::WorksheetXml("<row><c><v>12abc</v></c></row>"), 1021, {}},
-        {"unclosed element", test::WorksheetXml("<row><c><v>1</v></row>"), 1021, {}},
-        {"truncated part", test::WorksheetXml("<row><c><v>1</v></c></row>").left(120), 1021, {}},
-        {"no element at all", QByteArray(), 1021, {}},
+         {.fault = ReadFault::BadCellReference,
+          .sheet = sheet,
+          .part = part,
+          .line = 1,
+          .detail = "XFE1"}},
+        {"row negative",
+         test::WorksheetXml("<row r=\"-1\"><c><v>1</v></c></row>"),
+         1021,
+         {.fault = ReadFault::BadRowNumber,
+          .sheet = sheet,
+          .part = part,
+          .line = 1,
+          .detail = "-1"}},
+        {"number that is none",
+         test::WorksheetXml("<row><c><v>12abc</v></c></row>"),
+         1021,
+         {.fault = ReadFault::NumberNotNumber, .sheet = sheet, .part = part, .line = 1}},
+        {"unclosed element",
+         test::WorksheetXml("<row><c><v>1</v></row>"),
+         1021,
+         {.fault = ReadFault::XmlTagMismatch, .part = part, .line = 1, .column = 145}},
+        {"truncated part",
+         test::WorksheetXml("<row><c><v>1</v></c></row>").left(120),
+         1021,
+         {.fault = ReadFault::XmlTruncated, .part = part, .line = 1, .column = 121}},
+        {"no element at all",
+         QByteArray(),
+         1021,
+         {.fault = ReadFault::XmlNoElements, .part = part, .line = 1, .column = 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,9 +377,8 @@ TEST(XlsxReader, HostileAndDamagedPartsGiveNumberedErrors) {
         auto cells = readSheet(test::MinimalXlsx(parts), keep);
         ASSERT_FALSE(cells);
         EXPECT_EQ(cells.error().number, c.number) << cells.error().description().toStdString();
-        if (!c.description.isEmpty()) {
-            EXPECT_EQ(cells.error().description(), c.description);
-        }
+        EXPECT_EQ(cells.error().file, u"t.xlsx");
+        EXPECT_EQ(ReadFacts(cells.error()), c.facts) << cells.error().description().toStdString();
     }
 }
 

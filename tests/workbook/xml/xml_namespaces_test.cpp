@@ -90,9 +90,8 @@ TEST(XmlNamespaces, UnboundPrefixIsDamage) {
         const Status status = parser.feed(document.data(), document.size(), true);
         ASSERT_FALSE(status) << document;
         EXPECT_EQ(status.error().number, 1021) << document;
-        EXPECT_TRUE(status.error().description().endsWith(
-            QStringLiteral("неверный префикс или объявление пространства имён")))
-            << status.error().description().toStdString();
+        EXPECT_EQ(status.error().fault, ReadFault::XmlNamespace) << document;
+        EXPECT_EQ(status.error().part, u"part");
     }
 }
 
