@@ -558,7 +558,7 @@ QString cellDamage(const ReadError& error) {
 
 // The phrase of the faults of zip archives, XML parts, .xlsx and .ods.
 QString xmlFaultPhrase(const ReadError& error) {
-    const QString part = error.part;
+    const QString& part = error.part;
     const QString limit = QString::number(error.limit);
     if (const QString damage = zipDamage(error); !damage.isNull())
         return part.isEmpty() ? damage : QStringLiteral("часть %1: %2").arg(part, damage);
