@@ -201,9 +201,9 @@ enum class ReadFault : int {
     // The parts of .xlsx and .ods (and TooManySheets above).
     TooManyCellStyles,           // more than `limit`
     TooManySharedStringsInPart,  // more than `limit` in `part`
-    SheetEntryIncomplete,      // a sheet in `part` without a name or a relationship id
-    SheetWithoutRelationship,  // `sheet`'s relationship id names no relationship
-    SheetPartMissing,          // the `part` of `sheet` is not in the archive
+    SheetEntryIncomplete,        // a sheet in `part` without a name or a relationship id
+    SheetWithoutRelationship,    // `sheet`'s relationship id names no relationship
+    SheetPartMissing,            // the `part` of `sheet` is not in the archive
 
     // A cell of `sheet` in `part`, at `line` (unset for a fault found after the part is read);
     // `detail` is the value as the file has it.

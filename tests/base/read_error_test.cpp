@@ -782,7 +782,9 @@ TEST(ReadError, ZipXmlAndSheetFaultsHaveTheirSentences) {
          {.fault = F::TooManyCellStyles, .limit = 65'536},
          "книга «книга.xlsx»: слишком много элементов (стилей ячеек больше 65536)"},
         {K::TooManyEntries,
-         {.fault = F::TooManySharedStringsInPart, .part = "xl/sharedStrings.xml", .limit = 4'000'000},
+         {.fault = F::TooManySharedStringsInPart,
+          .part = "xl/sharedStrings.xml",
+          .limit = 4'000'000},
          "книга «книга.xlsx»: слишком много элементов (общих строк в части xl/sharedStrings.xml "
          "больше 4000000)"},
         {K::DamagedXml,

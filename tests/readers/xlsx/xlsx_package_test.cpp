@@ -144,7 +144,7 @@ TEST(XlsxPackage, WhatTheMainPartHoldsTellsTheFormat) {
          {{QStringLiteral("_rels/.rels"), test::PackageRels("xl/workbook.bin")},
           {QStringLiteral("xl/workbook.bin"), QByteArray("\x83\x01\x00\x80\x01", 5)}},
          1013,
-         {.detail = QString::fromUtf8("двоичная книга .xlsb; сохраните её как .xlsx")}},
+         {.fault = ReadFault::BinaryWorkbook}},
         {"damaged package relationships",
          {{QStringLiteral("_rels/.rels"), "<Relationships"},
           {QStringLiteral("xl/workbook.xml"), workbook}},
