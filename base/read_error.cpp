@@ -11,6 +11,8 @@ namespace {
 // The texts of PartTooLarge and InflatedTooLarge name these figures.
 static_assert(limits::kMaxInflatedPartBytes == 512LL << 20);
 static_assert(limits::kMaxInflatedTotalBytes == 1LL << 30);
+// And SettingsOverLimit's this one.
+static_assert(limits::kMaxSettingsBytes == 1 << 20);
 
 QString descriptionTemplate(ReadErrorCode code) {
     switch (code) {
@@ -410,6 +412,8 @@ QString recordFaultPhrase(const ReadError& error) {
     static const char* const kOldBiff[] = {"Excel 2.x (BIFF2)", "Excel 3.0 (BIFF3)",
                                            "Excel 4.0 (BIFF4)"};
     switch (error.fault) {
+        case ReadFault::SettingsOverLimit:
+            return QStringLiteral("он больше 1 МиБ, а настройки так велики не бывают");
         case ReadFault::FileOverLimit:
             return QStringLiteral("%1 байт, допустимо не больше %2")
                 .arg(decimal(error.found), decimal(error.limit));
@@ -647,12 +651,6 @@ ReadError MakeReadError(ReadErrorCode code, const QString& file, ReadFacts facts
     error.kind = code;
     error.file = file;
     return error;
-}
-
-ReadError MakeReadError(ReadErrorCode code, const QString& file, const QString& detail) {
-    ReadFacts facts;
-    (namesSheet(code) ? facts.sheet : facts.detail) = detail;
-    return MakeReadError(code, file, std::move(facts));
 }
 
 }  // namespace velista

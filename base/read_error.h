@@ -49,7 +49,8 @@ enum class ReadFault : int {
 
     // Files, compound files and the records of .xls.
 
-    FileOverLimit,  // the file's `found` bytes pass `limit`
+    FileOverLimit,      // the file's `found` bytes pass `limit`
+    SettingsOverLimit,  // settings.ini larger than settings ever are (SettingsUnreadable)
     // What a text file under a workbook's name is (TextNotWorkbook).
     FileIsEmpty,
     FileIsXmlSpreadsheet,
@@ -231,7 +232,9 @@ struct ReadFacts {
     qint64 found = -1;        // the figure found: a count, a length, a size
     qint64 limit = -1;        // the bound that figure passed
     QList<qint64> figures{};  // further figures a fault names, in the order it names them
-    QString detail{};  // text from outside: the system's message, a MIME type, a format's name
+    // Text from outside: the system's message, a MIME type, a format's name; or the sentence of
+    // the error this one wraps.
+    QString detail{};
 
     bool operator==(const ReadFacts&) const = default;
 };
@@ -256,8 +259,5 @@ struct ReadError : ReadFacts {
 
 // The error of `code` in `file`, with the facts that say where and what.
 ReadError MakeReadError(ReadErrorCode code, const QString& file, ReadFacts facts = {});
-
-// The same with one ready-made phrase: the sheet for the kinds that name one, otherwise `detail`.
-ReadError MakeReadError(ReadErrorCode code, const QString& file, const QString& detail);
 
 }  // namespace velista

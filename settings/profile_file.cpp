@@ -79,11 +79,13 @@ Result<QString> ReadIniValueOrError(const QString& section, const QString& key,
     const Result<QByteArray> bytes = ReadRegularFile(file, limits::kMaxSettingsBytes);
     if (bytes) return IniValueInText(DecodeSettingsText(bytes.value()), section, key);
     if (bytes.error().number == int(ReadErrorCode::FileNotFound)) return QString();
-    // The reader's own sentence for a file too large speaks of a workbook.
-    const QString reason = bytes.error().number == int(ReadErrorCode::FileTooLarge)
-                               ? QStringLiteral("он больше 1 МиБ, а настройки так велики не бывают")
-                               : bytes.error().description();
-    return MakeReadError(ReadErrorCode::SettingsUnreadable, file, reason);
+    // The reader's own sentence for a file too large speaks of a workbook; any other is the
+    // reason as it stands.
+    if (bytes.error().kind == ReadErrorCode::FileTooLarge)
+        return MakeReadError(ReadErrorCode::SettingsUnreadable, file,
+                             {.fault = ReadFault::SettingsOverLimit});
+    return MakeReadError(ReadErrorCode::SettingsUnreadable, file,
+                         {.detail = bytes.error().description()});
 }
 
 QString ReadIniValue(const QString& section, const QString& key, const QString& file) {

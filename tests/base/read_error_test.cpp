@@ -72,8 +72,12 @@ TEST(ReadError, EachKindHasItsSentence) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.kind));
-        const ReadError error =
-            MakeReadError(c.kind, QStringLiteral("a.xls"), QString::fromUtf8(c.detail));
+        // The second fact of these three kinds is a sheet's name.
+        const bool namesSheet =
+            c.kind == K::RowLimit || c.kind == K::MissingSheet || c.kind == K::TooManyCells;
+        ReadFacts facts;
+        (namesSheet ? facts.sheet : facts.detail) = QString::fromUtf8(c.detail);
+        const ReadError error = MakeReadError(c.kind, QStringLiteral("a.xls"), facts);
         EXPECT_EQ(error.number, int(c.kind));
         EXPECT_EQ(error.kind, c.kind);
         EXPECT_EQ(error.file, u"a.xls");
@@ -82,18 +86,21 @@ TEST(ReadError, EachKindHasItsSentence) {
 }
 
 TEST(ReadError, TheSecondFactIsTheSheetOnlyWhereTheKindNamesOne) {
-    const ReadError missing = MakeReadError(ReadErrorCode::MissingSheet, "b.ods", "banks");
-    EXPECT_EQ(missing.sheet, u"banks");
-    EXPECT_TRUE(missing.detail.isEmpty());
-    const ReadError part = MakeReadError(ReadErrorCode::MissingPart, "b.ods", "content.xml");
-    EXPECT_TRUE(part.sheet.isEmpty());
-    EXPECT_EQ(part.detail, u"content.xml");
+    const ReadFacts facts{.sheet = QStringLiteral("banks"), .part = QStringLiteral("content.xml")};
+    EXPECT_EQ(MakeReadError(ReadErrorCode::MissingSheet, "b.ods", facts).description(),
+              QString::fromUtf8("в книге «b.ods» нет листа «banks»"));
+    EXPECT_EQ(MakeReadError(ReadErrorCode::MissingPart, "b.ods", facts).description(),
+              QString::fromUtf8("в книге «b.ods» нет обязательной части: content.xml"));
+    ReadFacts withDetail = facts;
+    withDetail.detail = QStringLiteral("xl/workbook.xml");
+    EXPECT_EQ(MakeReadError(ReadErrorCode::MissingPart, "b.ods", withDetail).description(),
+              QString::fromUtf8("в книге «b.ods» нет обязательной части: xl/workbook.xml"));
 }
 
 // A file name holding "%2" keeps it: the facts are put in once, not substituted again.
 TEST(ReadError, FactsAreNotSubstitutedTwice) {
     const ReadError error = MakeReadError(ReadErrorCode::MissingSheet, QStringLiteral("%2%1.xls"),
-                                          QStringLiteral("%1"));
+                                          {.sheet = QStringLiteral("%1")});
     EXPECT_EQ(error.description(), QString::fromUtf8("в книге «%2%1.xls» нет листа «%1»"));
 }
 

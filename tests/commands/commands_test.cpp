@@ -185,9 +185,9 @@ TEST(LoadCommand, UnreadableSettingsFailTheLoad) {
     QTemporaryDir dir;
     Catalogue catalogue;
     catalogue.DatabasePath = dir.filePath(QStringLiteral("datalists.xls"));
-    catalogue.settingsError =
-        MakeReadError(ReadErrorCode::SettingsUnreadable,
-                      QStringLiteral("/opt/velista/settings.ini"), QString::fromUtf8("нет прав"));
+    catalogue.settingsError = MakeReadError(ReadErrorCode::SettingsUnreadable,
+                                            QStringLiteral("/opt/velista/settings.ini"),
+                                            {.detail = QString::fromUtf8("нет прав")});
     RecordingView view;
     const LoadOutcome outcome = RunLoadCommand(catalogue, view);
     EXPECT_EQ(outcome.status, LoadStatus::Failed);

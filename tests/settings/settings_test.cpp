@@ -137,8 +137,11 @@ TEST_F(SettingsFolder, UnreadableSettingsFileIsAnError) {
         ASSERT_TRUE(lookup.settingsError);
         EXPECT_EQ(lookup.settingsError->kind, ReadErrorCode::SettingsUnreadable);
         EXPECT_EQ(lookup.settingsError->file, settingsPath());
-        EXPECT_TRUE(lookup.settingsError->detail.contains(utf8(reason)))
-            << lookup.settingsError->detail.toStdString();
+        const QString sentence = lookup.settingsError->description();
+        EXPECT_TRUE(sentence.startsWith(utf8("файл настроек «") + settingsPath() +
+                                        utf8("» есть, но прочитать его нельзя (")))
+            << sentence.toStdString();
+        EXPECT_TRUE(sentence.contains(utf8(reason))) << sentence.toStdString();
         EXPECT_EQ(
             ReadIniValueOrError(QStringLiteral("main"), QStringLiteral("database"), settingsPath())
                 .error()
