@@ -73,10 +73,10 @@ protected:
         return std::nullopt;
     }
 
-private:
     // Index into sheetNames(), -1 when no sheet has that name.
     int sheetIndex(const QString& name) const;
 
+private:
     QString m_fileName;
     CellWindow m_window;
     std::map<int, Result<SheetCells>> m_parsed;

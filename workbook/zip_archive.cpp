@@ -153,6 +153,47 @@ bool onlyZeroedLocalFields(const QByteArray& bytes) {
     return quirk;
 }
 
+// libzip's archive over bytes held elsewhere, which it reads in place.
+zip_t* openFromBytes(const QByteArray& bytes, int flags, int& code) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source =
+        zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    if (!source) {
+        zip_error_fini(&error);
+        throw std::bad_alloc();
+    }
+    zip_t* zip = zip_open_from_source(source, flags, &error);
+    if (!zip) {
+        zip_source_free(source);
+        code = zip_error_code_zip(&error);
+    }
+    zip_error_fini(&error);
+    if (!zip && code == ZIP_ER_MEMORY) throw std::bad_alloc();
+    return zip;
+}
+
+// Stored and deflated parts, the only kinds workbook writers make, are inflated here from the
+// bytes libzip hands over as stored; libzip inflates any other method itself, and answers for
+// encrypted parts.
+bool inflatedHere(const zip_stat_t& stat) {
+    constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC |
+                                     ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+    return (stat.valid & kNeeded) == kNeeded && stat.encryption_method == ZIP_EM_NONE &&
+           (stat.comp_method == ZIP_CM_STORE || stat.comp_method == ZIP_CM_DEFLATE);
+}
+
+// The entry's header as libzip reads it; false for no such entry.
+bool statByName(zip_t* zip, const std::vector<std::string>& names, const std::string& name,
+                zip_stat_t& stat) {
+    const auto it = std::find(names.begin(), names.end(), name);
+    if (it == names.end()) return false;
+    zip_stat_init(&stat);
+    if (zip_stat_index(zip, zip_uint64_t(it - names.begin()), 0, &stat) == 0) return true;
+    zip_error_clear(zip);
+    return false;
+}
+
 }  // namespace
 
 ReadError ZipError(int code, const QString& fileName, const QString& part) {
@@ -182,28 +223,10 @@ ReadError ZipArchive::damaged(ReadFault fault, const QString& part) const {
 
 Result<std::unique_ptr<ZipArchive>> ZipArchive::open(QByteArray bytes, const QString& fileName) {
     std::unique_ptr<ZipArchive> archive(new ZipArchive(std::move(bytes), fileName));
-    const auto openZip = [&](int flags, int& code) -> zip_t* {
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* source = zip_source_buffer_create(
-            archive->m_bytes.constData(), zip_uint64_t(archive->m_bytes.size()), 0, &error);
-        if (!source) {
-            zip_error_fini(&error);
-            throw std::bad_alloc();
-        }
-        zip_t* zip = zip_open_from_source(source, flags, &error);
-        if (!zip) {
-            zip_source_free(source);
-            code = zip_error_code_zip(&error);
-        }
-        zip_error_fini(&error);
-        if (!zip && code == ZIP_ER_MEMORY) throw std::bad_alloc();
-        return zip;
-    };
     int code = 0;
-    zip_t* zip = openZip(ZIP_RDONLY | ZIP_CHECKCONS, code);
+    zip_t* zip = openFromBytes(archive->m_bytes, ZIP_RDONLY | ZIP_CHECKCONS, code);
     if (!zip && code == ZIP_ER_INCONS && onlyZeroedLocalFields(archive->m_bytes))
-        zip = openZip(ZIP_RDONLY, code);
+        zip = openFromBytes(archive->m_bytes, ZIP_RDONLY, code);
     if (!zip) return ZipError(code, fileName);
     archive->m_zip = zip;
 
@@ -243,17 +266,30 @@ std::optional<std::string> ZipArchive::find(std::string_view name) const {
 }
 
 std::int64_t ZipArchive::declaredSize(const std::string& name) const {
-    const auto it = std::find(m_names.begin(), m_names.end(), name);
-    if (it == m_names.end()) return 0;
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(zipOf(m_zip), zip_uint64_t(it - m_names.begin()), 0, &stat) != 0) {
-        zip_error_clear(zipOf(m_zip));
-        return 0;
-    }
+    if (!statByName(zipOf(m_zip), m_names, name, stat)) return 0;
     if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > zip_uint64_t(limits::kMaxInflatedPartBytes))
         return 0;
     return std::int64_t(stat.size);
+}
+
+std::optional<std::int64_t> ZipArchive::exactSize(const std::string& name) const {
+    zip_stat_t stat;
+    if (!statByName(zipOf(m_zip), m_names, name, stat)) return std::nullopt;
+    if (!inflatedHere(stat) || stat.size > zip_uint64_t(limits::kMaxInflatedPartBytes))
+        return std::nullopt;
+    return std::int64_t(stat.size);
+}
+
+std::unique_ptr<ZipArchive> ZipArchive::sibling(std::int64_t inflatedBefore) const {
+    std::unique_ptr<ZipArchive> other(new ZipArchive(m_bytes, m_fileName));
+    // These bytes passed the checks of open() already.
+    int code = 0;
+    other->m_zip = openFromBytes(other->m_bytes, ZIP_RDONLY, code);
+    if (!other->m_zip) return nullptr;
+    other->m_names = m_names;
+    other->m_inflated = inflatedBefore;
+    return other;
 }
 
 // What one part may inflate to, and what it has so far: every piece is counted here, whichever
@@ -296,13 +332,7 @@ Status ZipArchive::readChunks(const std::string& name, const Buffer& buffer,
     zip_stat_init(&stat);
     if (zip_stat_index(zip, index, 0, &stat) != 0) stat.valid = 0;
     zip_error_clear(zip);
-    // Stored and deflated parts, the only kinds workbook writers make, are inflated here from
-    // the bytes libzip hands over as stored; libzip inflates any other method itself, and
-    // answers for encrypted parts.
-    constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC |
-                                     ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
-    const bool own = (stat.valid & kNeeded) == kNeeded && stat.encryption_method == ZIP_EM_NONE &&
-                     (stat.comp_method == ZIP_CM_STORE || stat.comp_method == ZIP_CM_DEFLATE);
+    const bool own = inflatedHere(stat);
 
     const auto open = [&](zip_file_t*& file) -> Status {
         file = zip_fopen_index(zip, index, own ? ZIP_FL_COMPRESSED : 0);

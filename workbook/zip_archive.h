@@ -55,6 +55,20 @@ public:
     // Streams the entry through an XML parser into `handler`.
     Status parseXml(const std::string& name, xml::Handler& handler);
 
+    // What a read of the entry inflates when it succeeds: exactly its declared size, for the
+    // stored and deflated entries read here (a read that inflates anything else fails);
+    // nullopt for an entry libzip inflates itself, and for no such entry.
+    std::optional<std::int64_t> exactSize(const std::string& name) const;
+    // A reader of the same archive for another thread, with state of its own: libzip's archive
+    // is not safe to share. It counts its inflated bytes on from `inflatedBefore`, the count
+    // this reader would have had on reaching the parts it reads. nullptr when libzip cannot
+    // open the bytes again.
+    std::unique_ptr<ZipArchive> sibling(std::int64_t inflatedBefore) const;
+    // The bytes inflated so far against limits::kMaxInflatedTotalBytes, and that count set as a
+    // read in order would have left it after parts read by siblings.
+    std::int64_t inflated() const { return m_inflated; }
+    void setInflated(std::int64_t bytes) { m_inflated = bytes; }
+
     const QString& fileName() const { return m_fileName; }
 
 private:

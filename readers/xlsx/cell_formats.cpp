@@ -67,6 +67,14 @@ Status CellFormats::load(ZipArchive& zip, const std::string& part) {
     return Ok();
 }
 
+CellFormats CellFormats::copyForThread() const {
+    CellFormats copy(m_locale);
+    copy.m_xfFormatIds = m_xfFormatIds;
+    copy.m_customCodes = m_customCodes;
+    copy.m_byXf.assign(m_xfFormatIds.size(), nullptr);
+    return copy;
+}
+
 const numfmt::NumberFormat& CellFormats::format(int xf) {
     if (xf < 0 || std::size_t(xf) >= m_xfFormatIds.size()) return m_general;
     if (const numfmt::NumberFormat* known = m_byXf[std::size_t(xf)]) return *known;

@@ -25,7 +25,10 @@ public:
     Status load(ZipArchive& zip, const std::string& part);
 
     // The format of cell style `xf` (the cell's s attribute); General for an unknown style.
+    // Formats are parsed on first use, so one table serves one thread at a time.
     const numfmt::NumberFormat& format(int xf);
+    // The same styles for another thread, with formats of its own.
+    CellFormats copyForThread() const;
 
     struct Parser;
 
