@@ -216,7 +216,8 @@ private:
     }
 
     void endCell() {
-        if (m_context.pending && !m_hasInline && m_hasValue && m_type == CellType::Shared) {
+        if ((m_context.pending || m_context.later) && !m_hasInline && m_hasValue &&
+            m_type == CellType::Shared) {
             deferShared();
             return;
         }
@@ -252,8 +253,17 @@ private:
             missingShared(value);
             return;
         }
-        m_context.pending->push_back(
-            PendingString{m_cellRow, m_cellColumn, m_style, std::uint32_t(index)});
+        PendingString cell{m_cellRow, m_cellColumn, m_style, std::uint32_t(index)};
+        if (!m_context.later) {
+            m_context.pending->push_back(cell);
+            return;
+        }
+        // Stops the parse: read again in order, the sheet fails where and as it should.
+        if (!m_cells.putLater(m_cellRow, m_cellColumn, cell.slot)) {
+            fail(ReadError{});
+            return;
+        }
+        m_context.later->push_back(cell);
     }
 
     void missingShared(std::string_view value) { damaged(ReadFault::SharedStringMissing, value); }

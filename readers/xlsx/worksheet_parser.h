@@ -24,6 +24,7 @@ struct PendingString {
     int column;
     int style;
     std::uint32_t index;
+    std::uint32_t slot = 0;  // its place in the cells, for a cell put to be filled later
 };
 
 struct WorksheetContext {
@@ -34,6 +35,9 @@ struct WorksheetContext {
     // When set, shared-string cells are put here, not into the cells: the table is then read
     // for the strings they refer to only.
     std::vector<PendingString>* pending = nullptr;
+    // When set, shared-string cells keep their place in the cells (SheetCells::putLater) and
+    // are listed here, to be filled from a table read meanwhile.
+    std::vector<PendingString>* later = nullptr;
 };
 
 // Reads the cells of one worksheet part inside `cells`' window, in one pass.
