@@ -299,10 +299,12 @@ private:
         } else {
             result.cells.emplace(window());
             result.filledLater = !m_sharedStringsPart.empty() && !tableIn;
-            xlsx::WorksheetContext context{
-                tableIn ? m_strings : result.strings, formats,
-                numfmt::RenderContext{locale, m_date1904}, m_names[part.sheet], nullptr,
-                result.filledLater ? &result.later : nullptr};
+            xlsx::WorksheetContext context{tableIn ? m_strings : result.strings,
+                                           formats,
+                                           numfmt::RenderContext{locale, m_date1904},
+                                           m_names[part.sheet],
+                                           nullptr,
+                                           result.filledLater ? &result.later : nullptr};
             result.status = xlsx::ParseWorksheet(zip, part.entry, context, *result.cells);
         }
         result.inflatedAfter = zip.inflated();
@@ -340,9 +342,7 @@ private:
                 continue;
             }
             auto read = [this, zip, part = parts[i], formats = m_formats.copyForThread(),
-                         locale]() mutable {
-                return readPart(*zip, part, formats, locale, false);
-            };
+                         locale]() mutable { return readPart(*zip, part, formats, locale, false); };
             try {
                 threads[i] = std::async(std::launch::async, std::move(read));
             } catch (const std::system_error&) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "opening/open_workbook.h"
+#include "tests/support/raw_zip.h"
 #include "tests/workbook/test_parts.h"
 
 namespace velista {
@@ -379,6 +380,146 @@ TEST(XlsxReader, HostileAndDamagedPartsGiveNumberedErrors) {
         EXPECT_EQ(cells.error().number, c.number) << cells.error().description().toStdString();
         EXPECT_EQ(cells.error().file, u"t.xlsx");
         EXPECT_EQ(ReadFacts(cells.error()), c.facts) << cells.error().description().toStdString();
+    }
+}
+
+// A workbook of sheets "regions" and "banks" whose shared strings and banks sheet are large
+// enough to be read on threads of their own; `damage` rewrites the parts before they are
+// zipped (deflated; a CRC-32 of 0 in `badCrc` names the entry whose checksum lies).
+struct SideBySideBook {
+    QByteArray regions;  // rows of sheet1
+    QByteArray banks;    // rows of sheet2
+    QByteArray strings;  // content of sst
+    std::string badCrc;
+};
+
+QByteArray sideBySideXlsx(const SideBySideBook& book) {
+    const QByteArray rels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/worksheet\" Target=\"worksheets/sheet2.xml\"/>"
+        "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+        "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/styles\" Target=\"styles.xml\"/></Relationships>";
+    const QByteArray workbook =
+        QByteArray("<workbook xmlns=\"") + test::kMainNs +
+        "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<sheets><sheet name=\"regions\" sheetId=\"1\" r:id=\"rId1\"/>"
+        "<sheet name=\"banks\" sheetId=\"2\" r:id=\"rId2\"/></sheets></workbook>";
+    const QByteArray styles = QByteArray("<styleSheet xmlns=\"") + test::kMainNs +
+                              "\"><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"10\"/>"
+                              "</cellXfs></styleSheet>";
+    std::vector<test::RawEntry> entries;
+    for (const auto& [name, data] : std::vector<std::pair<std::string, QByteArray>>{
+             {"_rels/.rels", test::PackageRels()},
+             {"xl/workbook.xml", workbook},
+             {"xl/_rels/workbook.xml.rels", rels},
+             {"xl/styles.xml", styles},
+             {"xl/sharedStrings.xml",
+              QByteArray("<sst xmlns=\"") + test::kMainNs + "\">" + book.strings + "</sst>"},
+             {"xl/worksheets/sheet1.xml", test::WorksheetXml(book.regions)},
+             {"xl/worksheets/sheet2.xml", test::WorksheetXml(book.banks)},
+         }) {
+        entries.push_back(test::DeflatedRawEntry(name, data));
+        if (name == book.badCrc) entries.back().crc ^= 1;
+    }
+    return test::RawZip(entries);
+}
+
+// A sheet, or its error, as text: what two ways of reading must agree on.
+QString shown(Workbook& workbook, const QString& name) {
+    const auto sheet = workbook.sheet(name);
+    if (!sheet)
+        return QStringLiteral("%1: %2").arg(sheet.error().number).arg(sheet.error().description());
+    QString out;
+    for (int row = 1; row <= sheet.value()->lastRow(); ++row) {
+        for (const QString& text : sheet.value()->rowTexts(row)) out += text + u'|';
+        out += u'\n';
+    }
+    return out;
+}
+
+TEST(XlsxReader, LargePartsReadSideBySideAsInOrder) {
+    // Some 300 KiB each: the shared strings, and the banks sheet that refers to them.
+    constexpr int kStrings = 12000;
+    QByteArray strings;
+    for (int i = 0; i < kStrings; ++i)
+        strings += "<si><t>Банк №" + QByteArray::number(i) + "</t></si>";
+    QByteArray banks;
+    for (int row = 1; row <= kStrings / 2; ++row) {
+        const QByteArray r = QByteArray::number(row);
+        banks += "<row r=\"" + r + "\"><c r=\"B" + r + "\" t=\"s\"><v>" +
+                 QByteArray::number(row * 2 - 1) + "</v></c><c r=\"C" + r + "\" s=\"1\"><v>0." + r +
+                 "</v></c></row>";
+    }
+    // The same strings made longer: the table is then the largest part, read here, and the
+    // banks sheet goes to a thread.
+    QByteArray longStrings;
+    for (int i = 0; i < kStrings; ++i)
+        longStrings += "<si><t>Банк №" + QByteArray::number(i) + ", филиал «Центральный»</t></si>";
+    const QByteArray regions = "<row><c r=\"B1\" t=\"s\"><v>0</v></c></row>";
+    const QByteArray lateDamage = "<row r=\"90000\"><c><v>x</v></c></row>";
+    struct Case {
+        const char* name;
+        SideBySideBook book;
+        int bankError;  // 0: both sheets read
+    };
+    const Case cases[] = {
+        {"both sheets read", {regions, banks, strings, {}}, 0},
+        {"both sheets read, the table largest", {regions, banks, longStrings, {}}, 0},
+        {"banks damaged, the table largest", {regions, banks + lateDamage, longStrings, {}}, 1021},
+        {"a missing string, the table largest",
+         {regions,
+          banks + "<row><c r=\"B7000\" t=\"s\"><v>99999</v></c></row>" + lateDamage,
+          longStrings,
+          {}},
+         1021},
+        {"empty shared string, kept as in order",
+         {regions,
+          "<row><c r=\"B1\" t=\"s\"><v>0</v></c></row>" + banks,
+          "<si><t></t></si>" + strings,
+          {}},
+         0},
+        {"cell written twice",
+         {regions, banks + "<row r=\"3\"><c r=\"B3\"><v>7</v></c></row>", strings, {}},
+         0},
+        {"a missing string before later damage",
+         {regions,
+          "<row><c r=\"B1\" t=\"s\"><v>99999</v></c></row>" + banks + lateDamage,
+          strings,
+          {}},
+         1021},
+        {"banks damaged", {regions, banks + lateDamage, strings, {}}, 1021},
+        {"regions damaged", {lateDamage, banks, strings, {}}, 0},
+        {"shared strings damaged", {regions, banks, strings + "<si>", {}}, 1021},
+        {"shared strings and banks damaged",
+         {regions, banks + lateDamage, strings + "</sst>", {}},
+         1021},
+        {"checksum of the banks sheet",
+         {regions, banks, strings, "xl/worksheets/sheet2.xml"},
+         1020},
+        {"checksum of the shared strings",
+         {regions, banks + lateDamage, strings, "xl/sharedStrings.xml"},
+         1020},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray xlsx = sideBySideXlsx(c.book);
+        // The window that names both sheets reads them side by side; without names they are
+        // read one by one, as asked.
+        auto aside = OpenWorkbookBytes(
+            xlsx, QStringLiteral("t.xlsx"),
+            CellWindow(1, 6, 100000, {QStringLiteral("regions"), QStringLiteral("banks")}));
+        auto inOrder = OpenWorkbookBytes(xlsx, QStringLiteral("t.xlsx"), CellWindow(1, 6, 100000));
+        ASSERT_TRUE(aside && inOrder);
+        for (const QString& name : {QStringLiteral("regions"), QStringLiteral("banks")})
+            EXPECT_EQ(shown(*aside.value(), name), shown(*inOrder.value(), name))
+                << name.toStdString();
+        const auto read = aside.value()->sheet(QStringLiteral("banks"));
+        EXPECT_EQ(read ? 0 : read.error().number, c.bankError);
     }
 }
 
