@@ -177,7 +177,48 @@ void sideBySide(benchmark::State& state, QString path, int) {
          {"libdeflate_floor", [&] { return floorOf(XmlPass::None, Inflater::Libdeflate); }}});
 }
 
+// The reading layer two ways in turns: with the window naming both sheets, as the load's
+// does, an .xlsx reads its large parts (shared strings, sheets) side by side; naming none, one
+// after the other, as each sheet is asked for.
+void partsSideBySide(benchmark::State& state, QString path, int) {
+    const auto read = [&](const QStringList& sheets) {
+        auto workbook = OpenWorkbook(path, CellWindow{2, 6, 32767, sheets});
+        if (!workbook) return false;
+        for (const char* name : {"regions", "banks"}) {
+            auto sheet = workbook.value()->sheet(QString::fromLatin1(name));
+            if (!sheet) return false;
+            benchmark::DoNotOptimize(sheet.value());
+        }
+        return true;
+    };
+    const QStringList both{QStringLiteral("regions"), QStringLiteral("banks")};
+    RunSideBySide(state,
+                  {{"aside", [&] { return read(both); }}, {"in_order", [&] { return read({}); }}});
+}
+
+// `max` as a spreadsheet program writes it, with a table of shared strings about as large as
+// its banks sheet: .xlsx alone.
+constexpr WorkbookSize kSharedStringSizes[] = {{"max-shared", 85 + 32765}};
+
+void registerSharedStrings() {
+    for (const WorkbookSize& size : kSharedStringSizes) {
+        const std::string name = std::string(size.name) + ".xlsx";
+        const QString path = BenchFile(QString::fromStdString(name));
+        using Function = void (*)(benchmark::State&, QString, int);
+        const std::pair<const char*, Function> benchmarks[] = {
+            {"ReadSheets/", readSheets},
+            {"LoadWorkbook/", loadWorkbook},
+            {"SideBySide/Parts/", partsSideBySide}};
+        for (const auto& [label, function] : benchmarks) {
+            benchmark::RegisterBenchmark((label + name).c_str(), function, path, size.storedRows)
+                ->Unit(benchmark::kMillisecond)
+                ->MeasureProcessCPUTime();
+        }
+    }
+}
+
 void registerAll() {
+    if (kFormat == u"xlsx") registerSharedStrings();
     for (const WorkbookSize& size : kSizes) {
         const QString file = QString::fromLatin1(size.name) + u'.' + kFormat;
         const std::string name = file.toStdString();
@@ -204,6 +245,12 @@ void registerAll() {
         }
         add("ReadSheets", readSheets, rows);
         add("LoadWorkbook", loadWorkbook, rows);
+        if (kFormat == u"xlsx") {
+            benchmark::RegisterBenchmark(("SideBySide/Parts/" + name).c_str(), partsSideBySide,
+                                         path, rows)
+                ->Unit(benchmark::kMillisecond)
+                ->MeasureProcessCPUTime();
+        }
         if (std::string(size.name) == "max") {
             if (!kIsXls) {
                 add("Floor/XmlMemchr", xmlScan, XmlScan::Memchr);

@@ -1,5 +1,8 @@
 # SPDX-License-Identifier: MIT
-"""Writes a benchmark workbook as .xlsx with xlsxwriter: write_xlsx.py SIZE OUT."""
+"""Writes a benchmark workbook as .xlsx with xlsxwriter: write_xlsx.py SIZE OUT [--shared].
+
+With --shared its texts go to a table of shared strings, as spreadsheet programs store them;
+without, each cell holds its own (xlsxwriter's constant_memory mode)."""
 
 import sys
 
@@ -27,11 +30,11 @@ def write_lists(book, size):
     return regions
 
 
-def main(size, out):
-    book = xlsxwriter.Workbook(out, {"constant_memory": True})
+def main(size, out, shared=False):
+    book = xlsxwriter.Workbook(out, {} if shared else {"constant_memory": True})
     write_lists(book, size)
     book.close()
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2])
+    main(sys.argv[1], sys.argv[2], "--shared" in sys.argv[3:])

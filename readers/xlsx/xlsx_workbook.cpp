@@ -212,8 +212,10 @@ private:
     }
 
     // Parts that declare this much are read on a thread of their own beside the largest, read
-    // here: a thread costs some 50 µs to start and a reader of the archive of its own.
-    static constexpr std::int64_t kMinThreadBytes = 256 << 10;
+    // here. A thread costs some 50 µs to start, a reader of the archive and fresh memory of its
+    // own, and the cells it leaves for the table are filled after both: below about 1 MiB of
+    // shared strings and sheet the two ways take about the same time.
+    static constexpr std::int64_t kMinThreadBytes = 1 << 20;
 
     // One part of a read side by side: the shared strings (sheet -1) or a sheet.
     struct AheadPart {

@@ -443,8 +443,8 @@ QString shown(Workbook& workbook, const QString& name) {
 }
 
 TEST(XlsxReader, LargePartsReadSideBySideAsInOrder) {
-    // Some 300 KiB each: the shared strings, and the banks sheet that refers to them.
-    constexpr int kStrings = 12000;
+    // Over 1 MiB each: the shared strings, and the banks sheet that refers to them.
+    constexpr int kStrings = 40000;
     QByteArray strings;
     for (int i = 0; i < kStrings; ++i)
         strings += "<si><t>Банк №" + QByteArray::number(i) + "</t></si>";
