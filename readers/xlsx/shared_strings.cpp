@@ -13,6 +13,8 @@ namespace velista::xlsx {
 namespace {
 // Stops the parse of a table once the strings wanted are all read; not an error.
 const ReadError kAllFound{0, {}};
+// The most room taken ahead for the text of a table.
+constexpr std::int64_t kMaxRoomBytes = 8 << 20;
 }  // namespace
 
 // sst > si > (t | r > t | rPh > t), [ECMA-376] Part 1, 18.4.
@@ -88,6 +90,9 @@ Status SharedStrings::load(ZipArchive& zip, const std::string& part,
     m_ends.clear();
     m_kept.clear();
     m_count = 0;
+    // A table kept whole holds less text than its part: room for that much is taken once,
+    // where growing would copy the text a few times over beside what else is being read.
+    if (!wanted) m_bytes.reserve(std::size_t(std::min(zip.declaredSize(part), kMaxRoomBytes)));
     Parser parser(*this, zip.fileName(), QString::fromStdString(part), wanted);
     Status status = zip.parseXml(part, parser);
     if (!status && status.error().number == kAllFound.number) return Ok();
