@@ -320,8 +320,22 @@ private:
     std::optional<Status> readSideBySide(int firstIndex) {
         std::optional<std::vector<AheadPart>> planned = sideBySideParts(firstIndex);
         if (!planned) return std::nullopt;
-        std::vector<AheadPart>& parts = *planned;
         const std::int64_t start = m_zip->inflated();
+        try {
+            return readSideBySide(*planned, start);
+        } catch (...) {
+            // Out of memory, every thread joined: a later request reads in order from the
+            // start, as if this one had not been made.
+            m_zip->setInflated(start);
+            m_formats = xlsx::CellFormats(QLocale());
+            m_strings = {};
+            m_readAhead.clear();
+            m_sharedLoaded = false;
+            throw;
+        }
+    }
+
+    std::optional<Status> readSideBySide(std::vector<AheadPart>& parts, std::int64_t start) {
         // The styles first, needed by every sheet: read as after the shared strings.
         if (!m_stylesPart.empty()) {
             if (const auto styles = xlsx::FindPart(*m_zip, m_stylesPart)) {
