@@ -101,19 +101,22 @@ void xmlScan(benchmark::State& state, QString path, XmlScan scan) {
         state.counters[scan == XmlScan::Memchr ? "markup" : "elements"] = double(found);
 }
 
+// Opens the file and parses both sheets inside the loader's columns; `sheets` as the window
+// names them.
+bool readBothSheets(const QString& path, const QStringList& sheets = {}) {
+    auto workbook = OpenWorkbook(path, CellWindow{2, 6, 32767, sheets});
+    if (!workbook) return false;
+    for (const char* name : {"regions", "banks"}) {
+        auto sheet = workbook.value()->sheet(QString::fromLatin1(name));
+        if (!sheet) return false;
+        benchmark::DoNotOptimize(sheet.value());
+    }
+    return true;
+}
+
 // The reading layer alone: open the file and parse both sheets inside the loader's columns.
 void readSheets(benchmark::State& state, QString path, int rows) {
-    const CellWindow window{2, 6, 32767};
-    auto once = [&]() -> bool {
-        auto workbook = OpenWorkbook(path, window);
-        if (!workbook) return false;
-        for (const char* name : {"regions", "banks"}) {
-            auto sheet = workbook.value()->sheet(QString::fromLatin1(name));
-            if (!sheet) return false;
-            benchmark::DoNotOptimize(sheet.value());
-        }
-        return true;
-    };
+    auto once = [&] { return readBothSheets(path); };
     for (auto _ : state) {
         if (!once()) return state.SkipWithError("the workbook does not open");
     }
@@ -181,19 +184,9 @@ void sideBySide(benchmark::State& state, QString path, int) {
 // does, an .xlsx reads its large parts (shared strings, sheets) side by side; naming none, one
 // after the other, as each sheet is asked for.
 void partsSideBySide(benchmark::State& state, QString path, int) {
-    const auto read = [&](const QStringList& sheets) {
-        auto workbook = OpenWorkbook(path, CellWindow{2, 6, 32767, sheets});
-        if (!workbook) return false;
-        for (const char* name : {"regions", "banks"}) {
-            auto sheet = workbook.value()->sheet(QString::fromLatin1(name));
-            if (!sheet) return false;
-            benchmark::DoNotOptimize(sheet.value());
-        }
-        return true;
-    };
     const QStringList both{QStringLiteral("regions"), QStringLiteral("banks")};
-    RunSideBySide(state,
-                  {{"aside", [&] { return read(both); }}, {"in_order", [&] { return read({}); }}});
+    RunSideBySide(state, {{"aside", [&] { return readBothSheets(path, both); }},
+                          {"in_order", [&] { return readBothSheets(path); }}});
 }
 
 // `max` as a spreadsheet program writes it, with a table of shared strings about as large as
