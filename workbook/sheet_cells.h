@@ -59,12 +59,8 @@ public:
         m_cells.push_back(Cell{row, column, std::move(text)});
         return true;
     }
-    // put() of a cell inside the window whose text, not empty, is known only later: kept in its
-    // place among the cells put, as `slot`, and given its text by fill() before finish().
-    [[nodiscard]] bool putLater(int row, int column, std::uint32_t& slot) {
-        slot = std::uint32_t(m_cells.size());
-        return put(row, column, QStringLiteral("?"));
-    }
+    // The text of the cell put as the `slot`-th (cellCount() before its put), for a reader that
+    // puts a mark in its place until the text is known; before finish().
     void fill(std::uint32_t slot, QString text) { m_cells[slot].text = std::move(text); }
 
     // Room for `expected` cells, as far as the window and limits::kMaxCellsPerSheet allow: a

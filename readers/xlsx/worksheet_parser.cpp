@@ -216,13 +216,11 @@ private:
     }
 
     void endCell() {
+        QString text;
         if ((m_context.pending || m_context.later) && !m_hasInline && m_hasValue &&
             m_type == CellType::Shared) {
-            deferShared();
-            return;
-        }
-        QString text;
-        if (m_hasInline || m_hasValue) {
+            if (!deferShared(text)) return;
+        } else if (m_hasInline || m_hasValue) {
             // An inline string renders as text whatever the cell's type says.
             const auto kind = std::uint8_t(m_hasInline ? kInlineKind : int(m_type));
             const auto [slot, cached] = m_shown.find(kind, std::uint32_t(m_style), m_value.view());
@@ -245,25 +243,24 @@ private:
     }
 
     // The index is checked against the table once it is read; only its form is checked here.
-    void deferShared() {
+    // True when the cell is put now, `text` marking its place until its own comes.
+    bool deferShared(QString& text) {
         const std::string_view value = m_value.view();
-        if (trimmed(value).empty()) return;
+        if (trimmed(value).empty()) return false;
         std::int64_t index = -1;
         if (!parseInt(value, index) || index < 0 || index > std::int64_t(UINT32_MAX)) {
             missingShared(value);
-            return;
+            return false;
         }
         PendingString cell{m_cellRow, m_cellColumn, m_style, std::uint32_t(index)};
         if (!m_context.later) {
             m_context.pending->push_back(cell);
-            return;
+            return false;
         }
-        // Stops the parse: read again in order, the sheet fails where and as it should.
-        if (!m_cells.putLater(m_cellRow, m_cellColumn, cell.slot)) {
-            fail(ReadError{});
-            return;
-        }
+        cell.slot = std::uint32_t(m_cells.cellCount());
         m_context.later->push_back(cell);
+        text = QStringLiteral("?");
+        return true;
     }
 
     void missingShared(std::string_view value) { damaged(ReadFault::SharedStringMissing, value); }

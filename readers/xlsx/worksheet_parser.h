@@ -35,8 +35,8 @@ struct WorksheetContext {
     // When set, shared-string cells are put here, not into the cells: the table is then read
     // for the strings they refer to only.
     std::vector<PendingString>* pending = nullptr;
-    // When set, shared-string cells keep their place in the cells (SheetCells::putLater) and
-    // are listed here, to be filled from a table read meanwhile.
+    // When set, shared-string cells are put with a mark for their text and listed here, to be
+    // filled (SheetCells::fill) from a table read meanwhile.
     std::vector<PendingString>* later = nullptr;
 };
 
