@@ -130,7 +130,8 @@ def render(found, context):
                     "expat_floor_ms",
                     "inflate_floor_ms", "libzip_floor_ms", "zlib_floor_ms",
                     "libdeflate_floor_ms", "check_ms", "window_ms",
-                    "headless_ms", "bare_ms"):
+                    "headless_ms", "bare_ms", "aside_ms", "aside_wall_ms", "in_order_ms",
+                    "in_order_wall_ms"):
             if key in entry:
                 extra.append(f"{key}={entry[key]:.6g}")
         rows.append((name, fmt(ms(entry), 3),
