@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <new>
 #include <optional>
+#include <thread>
+#include <utility>
 
 #include "base/limits.h"
 #include "opening/open_workbook.h"
@@ -282,6 +284,46 @@ TEST(ZipContainer, InflationBombStopsAtPartCap) {
     const ReadError error = firstError(bomb);
     EXPECT_EQ(error.number, 1031);
     EXPECT_EQ(ReadFacts(error), ReadFacts{.part = "xl/worksheets/sheet1.xml"});
+}
+
+TEST(ZipContainer, SiblingsReadOnThreadsOfTheirOwnAndCarryTheCount) {
+    QByteArray big;
+    for (int i = 0; big.size() < (3 << 20); ++i)
+        big += "<row r=\"" + QByteArray::number(i) + "\"/>";
+    const QByteArray small = "<a/>";
+    auto opened = ZipArchive::open(
+        test::ZipArchive({{QStringLiteral("big.xml"), big}, {QStringLiteral("small.xml"), small}}),
+        QStringLiteral("t.xlsx"));
+    ASSERT_TRUE(opened);
+    ZipArchive& zip = *opened.value();
+    EXPECT_EQ(zip.exactSize("big.xml"), big.size());
+    EXPECT_EQ(zip.exactSize("small.xml"), small.size());
+    EXPECT_EQ(zip.exactSize("none.xml"), std::nullopt);
+
+    // A sibling counts on from where it is told: it meets the archive's bound as this reader
+    // would after the parts before.
+    const std::int64_t bound = limits::kMaxInflatedTotalBytes;
+    for (const auto& [before, number] :
+         {std::pair{bound - big.size(), 0}, {bound - big.size() + 1, 1032}}) {
+        const auto sibling = zip.sibling(before);
+        ASSERT_TRUE(sibling);
+        const auto read = sibling->readAll("big.xml", big.size());
+        EXPECT_EQ(read ? 0 : read.error().number, number) << before;
+        if (read) {
+            EXPECT_EQ(sibling->inflated(), bound);
+        }
+    }
+
+    // Parts read at once on two threads, the large one inflating on a thread of its own too.
+    const auto sibling = zip.sibling(0);
+    ASSERT_TRUE(sibling);
+    Result<QByteArray> fromThread = QByteArray();
+    std::thread thread([&] { fromThread = sibling->readAll("big.xml", big.size()); });
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(zip.readAll("small.xml", 16).value(), small);
+    thread.join();
+    ASSERT_TRUE(fromThread);
+    EXPECT_EQ(fromThread.value(), big);
+    EXPECT_EQ(zip.inflated(), 100 * small.size());
 }
 
 TEST(ZipContainer, MissingPartsAreNamed) {
