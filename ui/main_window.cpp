@@ -114,7 +114,8 @@ MainWindow::MainWindow(Catalogue& catalogue, MessagePresenter presenter, Questio
     : QWidget(parent),
       m_catalogue(catalogue),
       m_presenter(std::move(presenter)),
-      m_asker(std::move(asker)) {
+      m_asker(std::move(asker)),
+      m_events([] { QCoreApplication::processEvents(); }) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("main"));
     QIcon icon;
@@ -195,8 +196,8 @@ void MainWindow::formLoad() {
     for (qint16 age = 1; age <= 150; ++age) m_cmbAge->appendItem(QString::number(age));
 }
 
-// The loader lets events run after every row; a click on either button that arrives then is
-// ignored, so a second load never interleaves with the first and no check sees half-rebuilt
+// The loader lets events run while it stores the rows; a click on either button that arrives then
+// is ignored, so a second load never interleaves with the first and no check sees half-rebuilt
 // tables. Nothing is disabled, so the focus stays where it is.
 void MainWindow::cmdLoadClick() {
     if (loadRunning()) return;
@@ -292,16 +293,20 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+// The loader sets the wait pointer as a sheet's rows begin and resets it once the load is
+// over: the first row runs a round at once, and the end one if any row's was passed over.
 void MainWindow::setWaitPointer(bool wait) {
     if (wait) {
         if (!m_waitPointer) m_waitPointer.emplace();
+        m_events.start();
     } else {
+        m_events.finish();
         m_waitPointer.reset();
     }
 }
 
 void MainWindow::processPendingEvents() {
-    QCoreApplication::processEvents();
+    m_events.request();
 }
 
 void MainWindow::workbookRead(const FileVersion& version) {

@@ -8,6 +8,7 @@
 
 #include "catalogue/catalogue.h"
 #include "commands/commands.h"
+#include "ui/event_pacer.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -92,6 +93,8 @@ private:
     std::optional<FileVersion> m_loadedVersion;
     std::optional<FileVersion> m_readVersion;
     std::optional<WaitPointer> m_waitPointer;
+    // The load's rounds of pending events.
+    EventPacer m_events;
     bool m_closeRequested = false;
 
     PictureButton* m_cmdLoad;

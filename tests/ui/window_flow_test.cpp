@@ -11,11 +11,13 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "catalogue/catalogue.h"
 #include "commands/commands.h"
 #include "tests/support/workbook_builder.h"
+#include "ui/event_pacer.h"
 #include "ui/main_window.h"
 
 using namespace velista;
@@ -48,9 +50,7 @@ void AddRegions(test::WorkbookBuilder& book) {
         .set(3, 2, QStringLiteral("Запад"));
 }
 
-bool WriteWorkbook(const QString& path) {
-    test::WorkbookBuilder book;
-    AddRegions(book);
+void AddBanks(test::WorkbookBuilder& book) {
     book.sheet(QStringLiteral("banks"))
         .set(1, 2, QStringLiteral("Банк"))
         .set(2, 2, QStringLiteral("Альфа"))
@@ -66,6 +66,12 @@ bool WriteWorkbook(const QString& path) {
         .set(4, 3, QStringLiteral("30"))
         .set(4, 4, QStringLiteral("40"))
         .set(4, 5, QStringLiteral("3"));
+}
+
+bool WriteWorkbook(const QString& path) {
+    test::WorkbookBuilder book;
+    AddRegions(book);
+    AddBanks(book);
     return book.save(path);
 }
 
@@ -158,6 +164,7 @@ private slots:
     void returnPressesTheFocusedButton();
     void failedLoadKeepsListsAndResetsBanks();
     void clicksDuringALoadAreIgnored();
+    void eventsPostedDuringALoadRunBeforeItEnds();
     void aLoadInOneWindowLeavesAnotherFree();
     void closingDuringALoadEndsOnceTheLoaderHasReturned();
     void changedWorkbookAsksBeforeTheCheck_data();
@@ -499,6 +506,46 @@ void WindowFlowTest::clicksDuringALoadAreIgnored() {
     QCOMPARE(f.cmbRegion->count(), 3);
     QCoreApplication::processEvents();
     QVERIFY(f.shown.empty());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+// The loader's rounds of pending events are spaced out: an event posted meanwhile runs a few
+// rows on once the interval has passed, and one still waiting at the last row runs before the
+// load returns.
+void WindowFlowTest::eventsPostedDuringALoadRunBeforeItEnds() {
+    Fixture f;
+    QVERIFY(f.ready());
+    const int regions = 3 * EventPacer::kRequestsPerClockRead;
+    test::WorkbookBuilder book;
+    for (int row = 1; row <= regions; ++row)
+        book.sheet(QStringLiteral("regions")).set(row, 2, QStringLiteral("Регион %1").arg(row));
+    AddBanks(book);
+    QVERIFY(book.save(f.catalogue.DatabasePath));
+
+    struct Stored {
+        int regions;
+        int banks;
+    };
+    std::vector<Stored> seen;  // by each round of the load, in order
+    std::function<void()> watch = [&] {
+        if (!f.window->loadRunning()) return;
+        seen.push_back({f.catalogue.Regions.upperBound(), f.catalogue.Banks.upperBound()});
+        // The first round outlasts the interval, so a round is due at the rows that follow.
+        if (seen.size() == 1)
+            std::this_thread::sleep_for(EventPacer::kInterval + std::chrono::milliseconds(1));
+        QMetaObject::invokeMethod(f.window.get(), watch, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(f.window.get(), watch, Qt::QueuedConnection);
+    QTest::mouseClick(f.cmdLoad, Qt::LeftButton);
+    COMPARE_SHOWN(f.take(), MessageIcon::Information, kLoaded);
+
+    QVERIFY(seen.size() >= 3);
+    QCOMPARE(seen[0].regions, 1);  // the first row
+    // In the middle of the sheet, within a clock read's count of rows.
+    QVERIFY2(seen[1].regions > 1 && seen[1].regions <= 1 + EventPacer::kRequestsPerClockRead,
+             qPrintable(QString::number(seen[1].regions)));
+    QCOMPARE(seen.back().regions, regions);
+    QCOMPARE(seen.back().banks, 3);  // the end: the rows of both sheets stored
     QVERIFY(!QApplication::overrideCursor());
 }
 
