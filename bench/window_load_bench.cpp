@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The load as the window runs it: a shown window on the offscreen platform, the wait pointer
-// set once, pending events processed after every stored row. Beside it, in the same process,
-// the headless load and as many bare processEvents calls as the load makes.
+// set once, pending events processed in rounds spaced by the window's EventPacer. Beside it,
+// in the same process, the headless load, the load with a round after every stored row and as
+// many bare processEvents calls as the load makes.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,28 +14,44 @@
 #include "catalogue/catalogue.h"
 #include "loader/load_workbook.h"
 #include "startup/start_up.h"
+#include "ui/event_pacer.h"
 #include "ui/main_window.h"
 
 namespace velista::bench {
 namespace {
 
-// What the window gives the loader: one override cursor for the whole load, and the event
-// loop run after every row with nothing else of ours done per row.
+// What the window gives the loader: one override cursor for the whole load, and the rounds of
+// pending events as its pacer runs them, with nothing else of ours done per row. With
+// `everyRow`, a round after every row instead.
 class WindowObserver : public LoadObserver {
 public:
+    explicit WindowObserver(bool everyRow = false) : m_everyRow(everyRow) {}
     void setWaitPointer(bool wait) override {
         if (wait && !m_waiting) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        if (wait) m_pacer.start();
+        if (!wait) m_pacer.finish();
         if (!wait && m_waiting) QGuiApplication::restoreOverrideCursor();
         m_waiting = wait;
     }
     void processPendingEvents() override {
         ++calls;
-        QCoreApplication::processEvents();
+        if (m_everyRow) {
+            round();
+        } else {
+            m_pacer.request();
+        }
     }
     int calls = 0;
+    int rounds = 0;
 
 private:
+    void round() {
+        ++rounds;
+        QCoreApplication::processEvents();
+    }
+    const bool m_everyRow;
     bool m_waiting = false;
+    EventPacer m_pacer{[this] { round(); }};
 };
 
 void load(benchmark::State& state, QString path, bool withWindow) {
@@ -42,6 +59,7 @@ void load(benchmark::State& state, QString path, bool withWindow) {
     WindowObserver observer;
     for (auto _ : state) {
         observer.calls = 0;
+        observer.rounds = 0;
         const Status loaded = LoadWorkbook(catalogue, path, withWindow ? &observer : nullptr);
         if (!loaded) {
             const std::string message = QStringLiteral("error %1: %2")
@@ -51,7 +69,10 @@ void load(benchmark::State& state, QString path, bool withWindow) {
             return state.SkipWithError(message.c_str());
         }
     }
-    if (withWindow) state.counters["process_events_calls"] = observer.calls;
+    if (withWindow) {
+        state.counters["process_events_calls"] = observer.calls;
+        state.counters["rounds"] = observer.rounds;
+    }
 }
 
 void bareProcessEvents(benchmark::State& state, int calls) {
@@ -61,17 +82,27 @@ void bareProcessEvents(benchmark::State& state, int calls) {
     state.counters["process_events_calls"] = calls;
 }
 
-// The window's load, the headless one and the bare event loops in turns.
+// The window's load, the headless one, the load with a round after every row and the bare
+// event loops in turns; window_per_headless is the window's target.
 void sideBySide(benchmark::State& state, QString path, int calls) {
     Catalogue catalogue;
     WindowObserver observer;
+    WindowObserver everyRowObserver(true);
     auto window = [&] { return LoadWorkbook(catalogue, path, &observer).ok(); };
     auto headless = [&] { return LoadWorkbook(catalogue, path).ok(); };
+    auto everyRow = [&] { return LoadWorkbook(catalogue, path, &everyRowObserver).ok(); };
     auto bare = [&] {
         for (int i = 0; i < calls; ++i) QCoreApplication::processEvents();
         return true;
     };
-    RunSideBySide(state, {{"window", window}, {"headless", headless}, {"bare", bare}});
+    RunSideBySide(
+        state,
+        {{"window", window}, {"headless", headless}, {"every_row", everyRow}, {"bare", bare}});
+    state.counters["window_rounds"] =
+        benchmark::Counter(observer.rounds, benchmark::Counter::kAvgIterations);
+    const double headlessMs = state.counters["headless_ms"];
+    if (headlessMs > 0)
+        state.counters["window_per_headless"] = state.counters["window_ms"] / headlessMs;
 }
 
 void registerAll() {
