@@ -4,6 +4,10 @@
 #include <QtEndian>
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "base/limits.h"
 
 namespace velista::xls {
@@ -73,7 +77,42 @@ void ContinuedReader::skip(std::int64_t bytes) {
     }
 }
 
-QString ContinuedReader::chars(qsizetype count, bool high) {
+namespace {
+
+// Latin-1 bytes widened to UTF-16, 16 at a time where SSE2 is there (every x86-64 has it).
+void widen(const char* from, qsizetype count, QChar* to) {
+    auto* out = reinterpret_cast<char16_t*>(to);
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; i < count; ++i) out[i] = char16_t(std::uint8_t(from[i]));
+}
+
+// UTF-16LE code units as they are stored; on a little-endian machine, a copy.
+void copyUnits(const char* from, qsizetype count, QChar* to) {
+    qFromLittleEndian<char16_t>(from, count, to);
+}
+
+// `out` made `count` characters long, its contents to be overwritten: its own buffer kept
+// when that is unshared and large enough.
+QChar* sized(QString& out, qsizetype count) {
+    if (out.isDetached() && out.capacity() >= count) {
+        out.resize(count);
+    } else {
+        out = QString(count, Qt::Uninitialized);
+    }
+    return out.data();
+}
+
+}  // namespace
+
+void ContinuedReader::charsInto(QString& out, qsizetype count, bool high) {
     // Most strings lie within one segment: made at their final size in one step.
     if (count > 0 && m_index < m_segments.size()) {
         const Segment& segment = m_segments[m_index];
@@ -81,16 +120,22 @@ QString ContinuedReader::chars(qsizetype count, bool high) {
         if (m_pos < segment.size && bytes <= segment.size - m_pos) {
             const char* p = segment.data + m_pos;
             m_pos += bytes;
-            if (!high) return QString::fromLatin1(p, count);
-            QString out(count, Qt::Uninitialized);
-            qFromLittleEndian<char16_t>(p, count, out.data());
-            return out;
+            QChar* target = sized(out, count);
+            if (high) {
+                copyUnits(p, count, target);
+            } else {
+                widen(p, count, target);
+            }
+            return;
         }
     }
-    QString out;
+    if (out.isDetached()) {
+        out.truncate(0);
+    } else {
+        out = QString();
+    }
     out.reserve(count);
     readChars(count, high, &out);
-    return out;
 }
 
 void ContinuedReader::skipChars(qsizetype count, bool high) {
@@ -126,13 +171,15 @@ void ContinuedReader::readChars(qsizetype count, bool high, QString* out) {
         const char* p = segment.data + m_pos;
         const qsizetype room = high ? (segment.size - m_pos) / 2 : segment.size - m_pos;
         const qsizetype take = std::min<qsizetype>(count - done, room);
-        if (out && high) {
+        if (out) {
             const qsizetype base = out->size();
             out->resize(base + take);
             QChar* target = out->data() + base;
-            for (qsizetype i = 0; i < take; ++i) target[i] = QChar(u16At(p + 2 * i));
-        } else if (out) {
-            out->append(QLatin1String(p, take));
+            if (high) {
+                copyUnits(p, take, target);
+            } else {
+                widen(p, take, target);
+            }
         }
         m_pos += high ? 2 * take : take;
         done += take;

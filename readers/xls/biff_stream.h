@@ -116,7 +116,14 @@ public:
     void skip(std::int64_t bytes);
     // `count` characters, 8-bit (Latin-1, the high bytes dropped) or 16-bit; where they cross
     // into the next segment, that segment's first byte says which for the rest.
-    QString chars(qsizetype count, bool high);
+    QString chars(qsizetype count, bool high) {
+        QString out;
+        charsInto(out, count, high);
+        return out;
+    }
+    // The same characters written over `out`, in its own buffer when that has room and is
+    // shared with no other string: a walk that decodes text after text reuses one buffer.
+    void charsInto(QString& out, qsizetype count, bool high);
     // The same characters passed over, undecoded.
     void skipChars(qsizetype count, bool high);
 

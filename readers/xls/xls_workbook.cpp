@@ -203,6 +203,8 @@ private:
                          const Place& where) const;
     Status readSharedStrings(RecordReader& reader, const Record& sst);
     QString sharedString(std::uint32_t index);
+    // The same text written over `out`, in its buffer where that can be reused.
+    void sharedStringInto(std::uint32_t index, QString& out);
 
     // A cell's text: BIFF8 XLUnicodeString (8- or 16-bit, may go on in CONTINUE records) or
     // a BIFF5 byte string in the workbook's code page, after `skip` bytes of the record.
@@ -337,6 +339,18 @@ QString XlsWorkbook::sharedString(std::uint32_t index) {
         slot.index = index;
     }
     return slot.text;
+}
+
+void XlsWorkbook::sharedStringInto(std::uint32_t index, QString& out) {
+    const SharedString& entry = m_sstIndex[index];
+    // A short text shares the copy decoded before unless a buffer is there to decode it into,
+    // which costs no more than sharing.
+    if (entry.count <= kSharedTextChars && !(out.isDetached() && out.capacity() >= entry.count)) {
+        out = sharedString(index);
+        return;
+    }
+    m_sstReader.seek({entry.segment, entry.offset});
+    m_sstReader.charsInto(out, entry.count, entry.high);
 }
 
 // What the globals substream's records leave to be done once all of them are read.
@@ -610,6 +624,11 @@ public:
           m_sink(sink) {}
 
     [[nodiscard]] bool put(int row, int column, QString text) {
+        return exchange(row, column, text);
+    }
+    // The same, `text` left holding what the cell's place held: an emptied buffer of the rows
+    // before, to be written over.
+    [[nodiscard]] bool exchange(int row, int column, QString& text) {
         if (text.isEmpty()) return true;
         if (m_cells >= limits::kMaxCellsPerSheet) return false;
         ++m_cells;
@@ -619,7 +638,7 @@ public:
             hand();
             m_row = row;
         }
-        m_texts[std::size_t(column - m_first)] = std::move(text);
+        m_texts[std::size_t(column - m_first)].swap(text);
         m_held = true;
         return true;
     }
@@ -638,7 +657,15 @@ private:
             m_handedAny = true;
             m_sinkWants = m_sink.takeRow(m_row, m_texts.data());
         }
-        for (QString& text : m_texts) text = QString();
+        // Emptied, each keeps its buffer for the texts of the rows after unless the sink kept
+        // a copy of it.
+        for (QString& text : m_texts) {
+            if (text.isDetached()) {
+                text.truncate(0);
+            } else {
+                text = QString();
+            }
+        }
     }
 
     const int m_first;
@@ -698,6 +725,15 @@ struct XlsWorkbook::SheetWalk {
     Status put(const XlsWorkbook& book, int row, int column, QString text) {
         if (cells.put(row, column, std::move(text))) return Ok();
         return MakeReadError(ReadErrorCode::TooManyCells, book.fileName(), {.sheet = sheetName});
+    }
+    // `text` put, and in its place a buffer of an earlier cell where the cells give one back.
+    QString text;
+    Status putText(const XlsWorkbook& book, int row, int column) {
+        if constexpr (requires { cells.exchange(row, column, text); }) {
+            if (cells.exchange(row, column, text)) return Ok();
+        }
+        // Refused by exchange, the text is refused by put alike.
+        return put(book, row, column, std::move(text));
     }
 };
 
@@ -853,7 +889,10 @@ Status XlsWorkbook::labelSstRecord(const Record& record, SheetWalk<Cells>& walk)
                                     .limit = qint64(m_sstIndex.size()),
                                     .figures = {cell.row, cell.column}});
     }
-    return walk.put(*this, cell.row, cell.column, textText(cell.xf, sharedString(index)));
+    // Decoded into the walk's buffer, which the rows hand back once used.
+    sharedStringInto(index, walk.text);
+    walk.text = textText(cell.xf, std::move(walk.text));
+    return walk.putText(*this, cell.row, cell.column);
 }
 
 // LABEL and RSTRING: the text in the record itself.

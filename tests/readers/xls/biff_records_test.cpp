@@ -193,6 +193,62 @@ TEST(Biff8, SharedStringsAcrossContinue) {
     }
 }
 
+// Rows handed over as the walk reads them, each text decoded into the buffer of one handed
+// over before, against the same sheet parsed whole: long after short, short after long, 8-bit
+// after 16-bit, texts a sink keeps a copy of or moves out, a cell given twice, cells missing
+// from a row, a string crossing a CONTINUE.
+TEST(Biff8, StreamedRowsAgreeWithTheParsedSheet) {
+    const QString longCyrillic = QString(300, QChar(u'Ж')) + QStringLiteral("конец");
+    const QString longLatin = QString(9000, u'a') + QStringLiteral("end");  // crosses a CONTINUE
+    const std::vector<QString> strings = {QStringLiteral("Банк «Север»"),
+                                          QStringLiteral("+"),
+                                          longLatin,
+                                          QStringLiteral("ab"),
+                                          longCyrillic,
+                                          QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8, 9, 10"),
+                                          QStringLiteral("Ё")};
+    // -1: no cell there, so the row shows that column empty.
+    const int rows[][3] = {{0, 5, 4},  {2, 3, -1}, {3, 4, 5}, {4, 2, 2},
+                           {6, -1, 3}, {1, 0, -1}, {1, 1, 1}};
+    // The first cell given twice: the text it gives back is written over by the next one.
+    QByteArray records = LabelSst(0, 1, 2);
+    for (int r = 0; r < int(std::size(rows)); ++r) {
+        for (int c = 0; c < 3; ++c) {
+            if (rows[r][c] >= 0) records += LabelSst(r, c + 1, std::uint32_t(rows[r][c]));
+        }
+    }
+    const QByteArray stream = oneSheet8(records, SharedStrings(strings, 18));
+    auto opened = openStream(stream, CellWindow{2, 4, 100});
+    ASSERT_TRUE(opened);
+    Workbook& workbook = *opened.value();
+    const QString name = workbook.sheetNames().value(0);
+
+    // Keeps a copy of the first column, moves the second out, leaves the third in place.
+    struct Sink : RowSink {
+        QStringList seen;
+        bool takeRow(int row, QString* texts) override {
+            const QString kept = texts[0];
+            const QString moved = std::move(texts[1]);
+            seen << QStringLiteral("%1:%2|%3|%4").arg(row).arg(kept, moved, texts[2]);
+            return true;
+        }
+        void restart() override { seen.clear(); }
+    } sink;
+    ASSERT_TRUE(workbook.readRows(name, sink));
+
+    auto sheet = workbook.sheet(name);
+    ASSERT_TRUE(sheet);
+    QStringList parsed;
+    for (int r = 1; r <= int(std::size(rows)); ++r) {
+        parsed << QStringLiteral("%1:%2|%3|%4")
+                      .arg(r)
+                      .arg(sheet.value()->text(r, 2), sheet.value()->text(r, 3),
+                           sheet.value()->text(r, 4));
+        EXPECT_EQ(sheet.value()->text(r, 2), strings[std::size_t(rows[r - 1][0])]);
+    }
+    EXPECT_EQ(sink.seen, parsed);
+}
+
 TEST(Biff8, CellRecordsAndFormulaResults) {
     const QByteArray records =
         Number(0, 0, 2.5) + rk(0, 1, (42u << 2) | 2) + rk(0, 2, (1234u << 2) | 3) +
