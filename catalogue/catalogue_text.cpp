@@ -2,24 +2,41 @@
 #include "catalogue/catalogue_text.h"
 
 #include <algorithm>
+#include <limits>
+#include <new>
 
 namespace velista {
-namespace {
 
-std::shared_ptr<const char16_t> copied(std::shared_ptr<char16_t[]> block, char16_t* at,
-                                       QStringView text) {
-    std::copy_n(text.utf16(), text.size(), at);
-    return std::shared_ptr<const char16_t>(std::move(block), at);
+static_assert(sizeof(CatalogueText) == 16);
+
+CatalogueText::Block* CatalogueText::Block::make(qsizetype chars, std::int64_t refs) {
+    static_assert(sizeof(Block) % alignof(char16_t) == 0);
+    void* memory = ::operator new(sizeof(Block) + std::size_t(chars) * sizeof(char16_t));
+    Block* block = ::new (memory) Block;
+    block->refs.store(refs, std::memory_order_relaxed);
+    return block;
 }
 
-}  // namespace
+void CatalogueText::Block::destroy() {
+    this->~Block();
+    ::operator delete(this);
+}
 
 CatalogueText::CatalogueText(QStringView text) {
     if (text.isEmpty()) return;
-    auto block = std::make_shared_for_overwrite<char16_t[]>(std::size_t(text.size()));
-    char16_t* const at = block.get();
-    m_data = copied(std::move(block), at, text);
-    m_size = text.size();
+    // No text a reader hands over comes near: the files they read are far smaller.
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+    Block* block = Block::make(text.size(), 1);
+    std::copy_n(text.utf16(), text.size(), block->chars());
+    m_data = block->chars();
+    m_size = std::uint32_t(text.size());
+}
+
+void CatalogueTextWriter::leaveBlock() {
+    if (!m_block) return;
+    m_block->release(kWriterHold - m_handed);
+    m_block = nullptr;
+    m_handed = 0;
 }
 
 CatalogueText CatalogueTextWriter::add(QStringView text) {
@@ -27,12 +44,16 @@ CatalogueText CatalogueTextWriter::add(QStringView text) {
     if (size == 0) return {};
     if (size > kBlockChars / 2) return CatalogueText(text);
     if (!m_block || kBlockChars - m_used < size) {
-        m_block = std::make_shared_for_overwrite<char16_t[]>(std::size_t(kBlockChars));
+        leaveBlock();
+        m_block = CatalogueText::Block::make(kBlockChars, kWriterHold);
         m_used = 0;
     }
-    char16_t* const at = m_block.get() + m_used;
+    char16_t* const at = m_block->chars() + m_used;
+    std::copy_n(text.utf16(), size, at);
+    const qsizetype offset = m_used;
     m_used += size;
-    return CatalogueText(copied(m_block, at, text), size);
+    ++m_handed;
+    return CatalogueText(at, size, offset);
 }
 
 }  // namespace velista

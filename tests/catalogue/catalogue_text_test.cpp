@@ -59,5 +59,36 @@ TEST(CatalogueText, CopyOutlivesItsWriterAndNeighbours) {
     EXPECT_EQ(CatalogueText(QString()), CatalogueText());
 }
 
+// The writer's block outlives texts of it that are gone while it still writes there, and goes
+// with the last of them once the writer has left it (AddressSanitizer and LeakSanitizer see a
+// block freed early or never).
+TEST(CatalogueText, BlockGoesWithItsLastHolder) {
+    constexpr qsizetype kBlock = CatalogueTextWriter::kBlockChars;
+    for (const bool keepFirst : {false, true}) {
+        SCOPED_TRACE(keepFirst);
+        std::vector<CatalogueText> kept;
+        {
+            CatalogueTextWriter writer;
+            {
+                CatalogueText gone = writer.add(u"первый");
+                CatalogueText copy = gone;
+                if (keepFirst) kept.push_back(copy);
+            }
+            kept.push_back(writer.add(u"второй"));
+            // Fills the block and starts the next one, leaving the first behind.
+            kept.push_back(writer.add(textOf(kBlock / 2, u'x')));
+            kept.push_back(writer.add(textOf(kBlock / 2, u'y')));
+            kept.erase(kept.begin() + (keepFirst ? 1 : 0));
+        }
+        EXPECT_EQ(kept.back(), textOf(kBlock / 2, u'y'));
+        if (keepFirst) {
+            EXPECT_EQ(kept.front(), QStringLiteral("первый"));
+        }
+        CatalogueText moved = std::move(kept.back());
+        kept.clear();
+        EXPECT_EQ(moved, textOf(kBlock / 2, u'y'));
+    }
+}
+
 }  // namespace
 }  // namespace velista
