@@ -64,7 +64,7 @@ std::uint32_t ContinuedReader::u32() {
     return low | std::uint32_t(u16()) << 16;
 }
 
-void ContinuedReader::skip(std::int64_t bytes) {
+void ContinuedReader::skipAcross(std::int64_t bytes) {
     while (bytes > 0) {
         if (!ensure()) {
             m_failed = true;

@@ -113,7 +113,13 @@ public:
         return std::uint16_t(low | u8() << 8);
     }
     std::uint32_t u32();
-    void skip(std::int64_t bytes);
+    void skip(std::int64_t bytes) {
+        if (m_index < m_segments.size() && bytes <= m_segments[m_index].size - m_pos) {
+            m_pos += qsizetype(bytes);
+            return;
+        }
+        skipAcross(bytes);
+    }
     // `count` characters, 8-bit (Latin-1, the high bytes dropped) or 16-bit; where they cross
     // into the next segment, that segment's first byte says which for the rest.
     QString chars(qsizetype count, bool high) {
@@ -147,6 +153,7 @@ private:
     // Moves to the next segment once the current one is used up; false at the very end.
     bool ensure();
     std::uint8_t u8Slow();
+    void skipAcross(std::int64_t bytes);
     void readChars(qsizetype count, bool high, QString* out);
 
     std::vector<Segment> m_segments;

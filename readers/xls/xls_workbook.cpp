@@ -236,12 +236,14 @@ private:
     std::vector<SheetEntry> m_sheets;
     // Shared strings are found at open and decoded on first use, so the texts of cells outside
     // the window (notes in later columns) cost no memory.
+    // 8 bytes each: a segment is a record, and a stream holds fewer than 2^31 of them.
     struct SharedString {
-        std::uint32_t segment;
+        std::uint32_t segment : 31;
+        std::uint32_t high : 1;
         std::uint16_t offset;
         std::uint16_t count;
-        bool high;
     };
+    static_assert(sizeof(SharedString) == 8 && limits::kMaxRecordsPerStream < (1LL << 31));
     ContinuedReader m_sstReader;
     std::vector<SharedString> m_sstIndex;
     // Short shared strings by their index, direct-mapped: the ones a sheet repeats ("+", a
@@ -319,8 +321,8 @@ Status XlsWorkbook::readSharedStrings(RecordReader& reader, const Record& sst) {
             return damaged(where,
                            {.fault = ReadFault::SharedStringCut, .found = i + 1, .limit = unique});
         }
-        m_sstIndex.push_back(
-            {std::uint32_t(start.index), std::uint16_t(start.offset), count, (flags & 0x01) != 0});
+        m_sstIndex.push_back({std::uint32_t(start.index), std::uint32_t(flags & 0x01),
+                              std::uint16_t(start.offset), count});
     }
     return Ok();
 }
