@@ -236,12 +236,16 @@ private:
     std::vector<SheetEntry> m_sheets;
     // Shared strings are found at open and decoded on first use, so the texts of cells outside
     // the window (notes in later columns) cost no memory.
-    // 8 bytes each: a segment is a record, and a stream holds fewer than 2^31 of them.
+    // 8 bytes each: a segment is a record, and a stream holds fewer than 2^31 of them. Plain
+    // fields, not bit fields, so each entry is written whole, never read first: a read of a
+    // fresh page of the index would fault it in twice.
     struct SharedString {
-        std::uint32_t segment : 31;
-        std::uint32_t high : 1;
+        std::uint32_t segmentAndHigh;  // the segment shifted left, 1 for 16-bit characters
         std::uint16_t offset;
         std::uint16_t count;
+
+        std::uint32_t segment() const { return segmentAndHigh >> 1; }
+        bool high() const { return (segmentAndHigh & 1) != 0; }
     };
     static_assert(sizeof(SharedString) == 8 && limits::kMaxRecordsPerStream < (1LL << 31));
     ContinuedReader m_sstReader;
@@ -321,7 +325,7 @@ Status XlsWorkbook::readSharedStrings(RecordReader& reader, const Record& sst) {
             return damaged(where,
                            {.fault = ReadFault::SharedStringCut, .found = i + 1, .limit = unique});
         }
-        m_sstIndex.push_back({std::uint32_t(start.index), std::uint32_t(flags & 0x01),
+        m_sstIndex.push_back({std::uint32_t(start.index) << 1 | std::uint32_t(flags & 0x01),
                               std::uint16_t(start.offset), count});
     }
     return Ok();
@@ -330,14 +334,14 @@ Status XlsWorkbook::readSharedStrings(RecordReader& reader, const Record& sst) {
 QString XlsWorkbook::sharedString(std::uint32_t index) {
     const SharedString& entry = m_sstIndex[index];
     if (entry.count > kSharedTextChars) {
-        m_sstReader.seek({entry.segment, entry.offset});
-        return m_sstReader.chars(entry.count, entry.high);
+        m_sstReader.seek({entry.segment(), entry.offset});
+        return m_sstReader.chars(entry.count, entry.high());
     }
     if (m_sstTexts.empty()) m_sstTexts.resize(kSharedTexts);
     SharedText& slot = m_sstTexts[index % kSharedTexts];
     if (slot.index != index) {
-        m_sstReader.seek({entry.segment, entry.offset});
-        slot.text = m_sstReader.chars(entry.count, entry.high);
+        m_sstReader.seek({entry.segment(), entry.offset});
+        slot.text = m_sstReader.chars(entry.count, entry.high());
         slot.index = index;
     }
     return slot.text;
@@ -351,8 +355,8 @@ void XlsWorkbook::sharedStringInto(std::uint32_t index, QString& out) {
         out = sharedString(index);
         return;
     }
-    m_sstReader.seek({entry.segment, entry.offset});
-    m_sstReader.charsInto(out, entry.count, entry.high);
+    m_sstReader.seek({entry.segment(), entry.offset});
+    m_sstReader.charsInto(out, entry.count, entry.high());
 }
 
 // What the globals substream's records leave to be done once all of them are read.
