@@ -13,7 +13,7 @@ JOBS       ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ pkg-config python3 \
 	qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
 	qt6-tools-dev qt6-l10n-tools \
-	libzip-dev zlib1g-dev libdeflate-dev libexpat1-dev nettle-dev \
+	libzip-dev zlib1g-dev libdeflate-dev libisal-dev libexpat1-dev nettle-dev \
 	libgtest-dev libgmock-dev \
 	dpkg-dev file desktop-file-utils scdoc man-db lintian devscripts appstream clang-format-19 \
 	fonts-dejavu-core xvfb xauth openbox x11-utils
@@ -24,7 +24,7 @@ PACKAGES := cmake ninja-build g++ pkg-config python3 \
 # at the archive's current (security) versions, not merely installed: the -dev packages, and
 # with each the shared libraries this release builds against (libzip4 on Debian 12, libzip5
 # on 13), found from its dependencies.
-UPGRADE_PACKAGES := libexpat1-dev libzip-dev zlib1g-dev libdeflate-dev nettle-dev
+UPGRADE_PACKAGES := libexpat1-dev libzip-dev zlib1g-dev libdeflate-dev libisal-dev nettle-dev
 
 deps:
 	@PACKAGES="$(PACKAGES)" UPGRADE="$(UPGRADE_PACKAGES)" ./tools/ensure-packages

@@ -2,6 +2,8 @@
 #include "bench/floors.h"
 
 #include <expat.h>
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <zip.h>
 #include <zlib.h>
@@ -272,7 +274,61 @@ bool readThroughLibzip(zip_file_t* part, PartSink& sink) {
     }
 }
 
-bool streamWithZlib(zip_file_t* part, const zip_stat_t& stat, PartSink& sink) {
+// One raw deflate stream inflated in 64 KiB chunks, each chunk's CRC-32 taken as the readers
+// take it; `Decoder` is zlib's or ISA-L's.
+class ZlibDecoder {
+public:
+    ZlibDecoder() { m_ok = inflateInit2(&m_z, -MAX_WBITS) == Z_OK; }
+    ~ZlibDecoder() { inflateEnd(&m_z); }
+    void input(char* bytes, std::size_t size) {
+        m_z.next_in = reinterpret_cast<Bytef*>(bytes);
+        m_z.avail_in = uInt(size);
+    }
+    bool inputUsed() const { return m_z.avail_in == 0; }
+    // Inflates into `out` until it is full or the stream ends; false on a fault.
+    bool run(char* out, std::size_t& room, bool& ended) {
+        m_z.next_out = reinterpret_cast<Bytef*>(out);
+        m_z.avail_out = uInt(room);
+        const int result = inflate(&m_z, Z_NO_FLUSH);
+        room = m_z.avail_out;
+        ended = result == Z_STREAM_END;
+        return m_ok && (result == Z_OK || ended);
+    }
+    static std::uint32_t crc(std::uint32_t crc, const char* bytes, std::size_t size) {
+        return std::uint32_t(libdeflate_crc32(crc, bytes, size));
+    }
+
+private:
+    z_stream m_z{};
+    bool m_ok = false;
+};
+
+class IsalDecoder {
+public:
+    IsalDecoder() : m_state(std::make_unique<inflate_state>()) { isal_inflate_init(m_state.get()); }
+    void input(char* bytes, std::size_t size) {
+        m_state->next_in = reinterpret_cast<std::uint8_t*>(bytes);
+        m_state->avail_in = std::uint32_t(size);
+    }
+    bool inputUsed() const { return m_state->avail_in == 0; }
+    bool run(char* out, std::size_t& room, bool& ended) {
+        m_state->next_out = reinterpret_cast<std::uint8_t*>(out);
+        m_state->avail_out = std::uint32_t(room);
+        const int result = isal_inflate(m_state.get());
+        room = m_state->avail_out;
+        ended = m_state->block_state == ISAL_BLOCK_FINISH;
+        return result == ISAL_DECOMP_OK;
+    }
+    static std::uint32_t crc(std::uint32_t crc, const char* bytes, std::size_t size) {
+        return crc32_gzip_refl(crc, reinterpret_cast<const unsigned char*>(bytes), size);
+    }
+
+private:
+    std::unique_ptr<inflate_state> m_state;
+};
+
+template <class Decoder>
+bool streamDeflated(zip_file_t* part, const zip_stat_t& stat, PartSink& sink) {
     static char input[kChunk];
     static char output[kChunk];
     std::uint32_t crc = 0;
@@ -281,45 +337,41 @@ bool streamWithZlib(zip_file_t* part, const zip_stat_t& stat, PartSink& sink) {
         while (true) {
             const zip_int64_t n = zip_fread(part, output, sizeof output);
             if (n < 0) return false;
-            crc = std::uint32_t(libdeflate_crc32(crc, output, std::size_t(n)));
+            crc = Decoder::crc(crc, output, std::size_t(n));
             total += std::uint64_t(n);
             if (!sink.feed(output, std::size_t(n), n == 0)) return false;
             if (n == 0) return crc == stat.crc && total == stat.size;
         }
     }
-    z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
+    Decoder decoder;
     bool ok = true;
     bool ended = false;
+    bool inputEnded = false;
     while (ok && !ended) {
-        z.next_out = reinterpret_cast<Bytef*>(output);
-        z.avail_out = sizeof output;
-        while (z.avail_out > 0) {
-            if (z.avail_in == 0) {
+        std::size_t room = sizeof output;
+        while (room > 0 && !ended) {
+            if (decoder.inputUsed() && !inputEnded) {
                 const zip_int64_t n = zip_fread(part, input, sizeof input);
-                if (n <= 0) {
+                if (n < 0) {
                     ok = false;
                     break;
                 }
-                z.next_in = reinterpret_cast<Bytef*>(input);
-                z.avail_in = uInt(n);
+                inputEnded = n == 0;
+                decoder.input(input, std::size_t(n));
             }
-            const int result = inflate(&z, Z_NO_FLUSH);
-            if (result == Z_STREAM_END) {
-                ended = true;
-                break;
-            }
-            if (result != Z_OK) {
+            const std::size_t before = room;
+            // The decoder may still hold the stream's last bits once the input is used up.
+            if (!decoder.run(output + (sizeof output - room), room, ended) ||
+                (room == before && inputEnded && !ended)) {
                 ok = false;
                 break;
             }
         }
-        const std::size_t produced = sizeof output - z.avail_out;
-        crc = std::uint32_t(libdeflate_crc32(crc, output, produced));
+        const std::size_t produced = sizeof output - room;
+        crc = Decoder::crc(crc, output, produced);
         total += produced;
         ok = ok && sink.feed(output, produced, false);
     }
-    inflateEnd(&z);
     return ok && sink.feed(output, 0, true) && crc == stat.crc && total == stat.size;
 }
 
@@ -372,8 +424,9 @@ bool InflateParts(const QByteArray& file, const std::vector<std::string>& parts,
         }
         PartSink sink(name, pass, totals);
         const bool ok = inflater == Inflater::Libzip ? readThroughLibzip(part.get(), sink)
-                        : whole                      ? inflateWhole(part.get(), stat, buffers, sink)
-                                                     : streamWithZlib(part.get(), stat, sink);
+                        : whole ? inflateWhole(part.get(), stat, buffers, sink)
+                        : inflater == Inflater::Isal ? streamDeflated<IsalDecoder>(part.get(), stat, sink)
+                                                     : streamDeflated<ZlibDecoder>(part.get(), stat, sink);
         if (!ok) {
             error = "cannot inflate or parse " + name;
             return false;

@@ -2,7 +2,7 @@
 // The readers of one format (VELISTA_BENCH_FORMAT: xls, xlsx or ods) on each benchmark
 // workbook, beside the floors of the same file: its bytes, and for .xls the workbook stream
 // with its records walked, for .xlsx and .ods the needed parts inflated (by libzip, zlib,
-// libdeflate, and as the readers inflate them), and parsed with empty handlers by expat and by
+// ISA-L, libdeflate, and as the readers inflate them), and parsed with empty handlers by expat and by
 // the readers' own tokenizer.
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
@@ -180,6 +180,7 @@ void sideBySide(benchmark::State& state, QString path, int) {
          {"inflate_floor", [&] { return floorOf(XmlPass::None); }},
          {"libzip_floor", [&] { return floorOf(XmlPass::None, Inflater::Libzip); }},
          {"zlib_floor", [&] { return floorOf(XmlPass::None, Inflater::Zlib); }},
+         {"isal_floor", [&] { return floorOf(XmlPass::None, Inflater::Isal); }},
          {"libdeflate_floor", [&] { return floorOf(XmlPass::None, Inflater::Libdeflate); }}});
 }
 
@@ -286,6 +287,7 @@ void registerAll() {
         } else {
             add("Floor/InflateLibzip", inflate, InflateWay{XmlPass::None, Inflater::Libzip});
             add("Floor/InflateZlib", inflate, InflateWay{XmlPass::None, Inflater::Zlib});
+            add("Floor/InflateIsal", inflate, InflateWay{XmlPass::None, Inflater::Isal});
             add("Floor/InflateLibdeflate", inflate,
                 InflateWay{XmlPass::None, Inflater::Libdeflate});
             add("Floor/Inflate", inflate, InflateWay{XmlPass::None, Inflater::AsReaders});
