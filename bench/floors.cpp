@@ -424,9 +424,10 @@ bool InflateParts(const QByteArray& file, const std::vector<std::string>& parts,
         }
         PartSink sink(name, pass, totals);
         const bool ok = inflater == Inflater::Libzip ? readThroughLibzip(part.get(), sink)
-                        : whole ? inflateWhole(part.get(), stat, buffers, sink)
-                        : inflater == Inflater::Isal ? streamDeflated<IsalDecoder>(part.get(), stat, sink)
-                                                     : streamDeflated<ZlibDecoder>(part.get(), stat, sink);
+                        : whole                      ? inflateWhole(part.get(), stat, buffers, sink)
+                        : inflater == Inflater::Isal
+                            ? streamDeflated<IsalDecoder>(part.get(), stat, sink)
+                            : streamDeflated<ZlibDecoder>(part.get(), stat, sink);
         if (!ok) {
             error = "cannot inflate or parse " + name;
             return false;

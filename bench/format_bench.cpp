@@ -2,8 +2,8 @@
 // The readers of one format (VELISTA_BENCH_FORMAT: xls, xlsx or ods) on each benchmark
 // workbook, beside the floors of the same file: its bytes, and for .xls the workbook stream
 // with its records walked, for .xlsx and .ods the needed parts inflated (by libzip, zlib,
-// ISA-L, libdeflate, and as the readers inflate them), and parsed with empty handlers by expat and by
-// the readers' own tokenizer.
+// ISA-L, libdeflate, and as the readers inflate them), and parsed with empty handlers by expat and
+// by the readers' own tokenizer.
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
