@@ -393,8 +393,7 @@ bool inflateWhole(zip_file_t* part, const zip_stat_t& stat, InflateBuffers& buff
                                           std::size_t(stat.size), &produced) != LIBDEFLATE_SUCCESS)
             return false;
     }
-    return produced == stat.size &&
-           std::uint32_t(libdeflate_crc32(0, output.constData(), produced)) == stat.crc &&
+    return produced == stat.size && IsalDecoder::crc(0, output.constData(), produced) == stat.crc &&
            sink.feed(output.constData(), produced, true);
 }
 
@@ -425,7 +424,7 @@ bool InflateParts(const QByteArray& file, const std::vector<std::string>& parts,
         PartSink sink(name, pass, totals);
         const bool ok = inflater == Inflater::Libzip ? readThroughLibzip(part.get(), sink)
                         : whole                      ? inflateWhole(part.get(), stat, buffers, sink)
-                        : inflater == Inflater::Isal
+                        : inflater != Inflater::Zlib
                             ? streamDeflated<IsalDecoder>(part.get(), stat, sink)
                             : streamDeflated<ZlibDecoder>(part.get(), stat, sink);
         if (!ok) {

@@ -40,9 +40,9 @@ enum class XmlPass { None, Expat, Tokenizer };
 
 // How the parts are inflated: by libzip's own reading (zip_fread), by zlib or by ISA-L over the
 // stored bytes in 64 KiB chunks, by libdeflate each part whole, or as the readers do (libdeflate
-// for parts that declare at most limits::kMaxWholeInflateBytes, zlib for the rest). Every way
-// but libzip's checks the CRC-32: zlib's and libdeflate's with libdeflate_crc32, ISA-L's with
-// its own crc32_gzip_refl.
+// for parts that declare at most limits::kMaxWholeInflateBytes, ISA-L for the rest). Every way
+// but libzip's checks the CRC-32: zlib's with libdeflate_crc32, the rest as the readers do, with
+// ISA-L's crc32_gzip_refl.
 enum class Inflater { Libzip, Zlib, Isal, Libdeflate, AsReaders };
 
 // Opens the archive with the readers' consistency checks and inflates `parts`, each chunk (or

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "workbook/zip_archive.h"
 
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <zip.h>
 #include <zlib.h>
@@ -21,6 +23,11 @@ namespace {
 
 zip_t* zipOf(void* p) {
     return static_cast<zip_t*>(p);
+}
+
+// The CRC-32 zip and gzip share, by ISA-L, which picks the fastest way the processor has.
+std::uint32_t crc32Of(std::uint32_t crc, const char* bytes, std::size_t size) {
+    return crc32_gzip_refl(crc, reinterpret_cast<const unsigned char*>(bytes), size);
 }
 
 // libzip's own description of a code, for one that has no sentence of ours.
@@ -298,8 +305,9 @@ struct ZipArchive::PartRead {
     QString part;
     std::int64_t limit = limits::kMaxInflatedPartBytes;
     std::int64_t bytes = 0;
-    bool stopped = false;   // buffer() had no room: the consumer stopped the read
-    bool restream = false;  // the whole stream did not inflate as its entry states
+    bool stopped = false;    // buffer() had no room: the consumer stopped the read
+    bool restream = false;   // the whole stream did not inflate as its entry states
+    bool fastFault = false;  // ISA-L found a fault in the stream, which zlib is to confirm
 };
 
 Status ZipArchive::count(PartRead& read, std::size_t n) {
@@ -349,6 +357,11 @@ Status ZipArchive::readChunks(const std::string& name, const Buffer& buffer,
     } closer;
     if (Status s = open(closer.file); !s) return s;
     zip_file_t* file = closer.file;
+    const Reopen reopen = [&] {
+        zip_fclose(closer.file);
+        closer.file = nullptr;
+        return open(closer.file);
+    };
     // A stored or deflated part inflates to exactly what it declares, or is refused as soon as
     // it runs past that: a declared size past a bound is refused before a byte is inflated.
     if (own) {
@@ -371,15 +384,13 @@ Status ZipArchive::readChunks(const std::string& name, const Buffer& buffer,
         if (status && read.restream) {
             // libdeflate tells only that the stream is not what the entry states; zlib,
             // streaming it from the start, finds where, and so which fault it is.
-            zip_fclose(closer.file);
-            closer.file = nullptr;
-            if (Status s = open(closer.file); !s) return s;
-            status = inflateStream(closer.file, read, stat.size, crc, buffer, consume);
+            if (Status s = reopen(); !s) return s;
+            status =
+                inflateStream(closer.file, read, stat.size, crc, buffer, consume, Engine::Zlib);
         }
-    } else if (stat.size >= kMinAheadBytes) {
-        status = inflateAhead(file, read, stat.size, crc, buffer, consume);
     } else {
-        status = inflateStream(file, read, stat.size, crc, buffer, consume);
+        status =
+            inflateStreamed(closer.file, reopen, read, stat.size, stat.crc, crc, buffer, consume);
     }
     if (!status) return status;
     if (read.stopped) return consume(0);  // the consumer's own error
@@ -414,7 +425,7 @@ Status ZipArchive::copyStored(zip_file_t* file, PartRead& read, zip_uint64_t dec
     const Fill fill = [&](char* chunk, std::size_t capacity, std::size_t& size, bool& ended) {
         if (Status s = readStored(file, read, chunk, capacity, size, ended); !s || ended) return s;
         if (zip_uint64_t(read.bytes) > declared) return Status(sizeMismatch(read));
-        crc = std::uint32_t(libdeflate_crc32(crc, chunk, size));
+        crc = crc32Of(crc, chunk, size);
         return Ok();
     };
     return fillChunks(read, fill, buffer, consume);
@@ -484,29 +495,35 @@ Status ZipArchive::inflateWhole(zip_file_t* file, PartRead& read, zip_uint64_t c
         return Ok();
     }
     if (Status s = count(read, produced); !s) return s;
-    crc = std::uint32_t(libdeflate_crc32(0, out, produced));
+    crc = crc32Of(0, out, produced);
     return consume(produced);
 }
 
-// One zlib stream of a part, whichever thread runs it.
+// One deflate stream of a part, whichever thread runs it, inflated by zlib or by ISA-L.
 class ZipArchive::Inflater {
 public:
     Inflater(ZipArchive& archive, zip_file_t* file, PartRead& read, zip_uint64_t declared,
-             std::uint32_t& crc)
+             std::uint32_t& crc, Engine engine)
         : m_archive(archive), m_file(file), m_read(read), m_declared(declared), m_crc(crc) {
-        switch (inflateInit2(&m_z, -MAX_WBITS)) {  // raw deflate, as zip stores it
-            case Z_OK:
-                m_started = true;
-                break;
-            case Z_MEM_ERROR:
-                throw std::bad_alloc();
-            default:
-                break;
+        if (engine == Engine::Isal) {
+            m_isal = std::make_unique_for_overwrite<inflate_state>();
+            isal_inflate_init(m_isal.get());  // raw deflate, as zip stores it
+            m_started = true;
+        } else {
+            switch (inflateInit2(&m_z, -MAX_WBITS)) {  // the same
+                case Z_OK:
+                    m_started = true;
+                    break;
+                case Z_MEM_ERROR:
+                    throw std::bad_alloc();
+                default:
+                    break;
+            }
         }
         if (!archive.m_input) archive.m_input = std::make_unique_for_overwrite<char[]>(kInputChunk);
     }
     ~Inflater() {
-        if (m_started) inflateEnd(&m_z);
+        if (m_started && !m_isal) inflateEnd(&m_z);
     }
     Inflater(const Inflater&) = delete;
     Inflater& operator=(const Inflater&) = delete;
@@ -514,33 +531,12 @@ public:
     // Inflates up to `capacity` bytes into `chunk`, counted, size-checked and added to the
     // CRC-32; `produced` of them, and `ended` once the stream is whole.
     Status next(char* chunk, std::size_t capacity, std::size_t& produced, bool& ended) {
-        if (!m_started) return m_archive.badDeflate(m_read);
-        m_z.next_out = reinterpret_cast<Bytef*>(chunk);
-        m_z.avail_out = uInt(capacity);
-        ended = false;
-        while (m_z.avail_out > 0) {
-            if (m_z.avail_in == 0 && !m_inputEnded) {
-                const zip_int64_t n = zip_fread(m_file, m_archive.m_input.get(), kInputChunk);
-                if (n < 0) return m_archive.readFailed(m_file, m_read);
-                m_inputEnded = n == 0;
-                m_z.next_in = reinterpret_cast<Bytef*>(m_archive.m_input.get());
-                m_z.avail_in = uInt(n);
-            }
-            const int result = inflate(&m_z, Z_NO_FLUSH);
-            if (result == Z_STREAM_END) {
-                ended = true;
-                break;
-            }
-            if (result == Z_MEM_ERROR) throw std::bad_alloc();
-            // Z_BUF_ERROR: no progress, which with the input used up means a cut stream.
-            if (result != Z_OK) return m_archive.badDeflate(m_read);
-        }
-        produced = std::size_t(reinterpret_cast<char*>(m_z.next_out) - chunk);
+        if (Status s = inflateInto(chunk, capacity, produced, ended); !s) return s;
         if (produced == 0) return Ok();
         if (Status s = m_archive.count(m_read, produced); !s) return s;
         // More than it declares is refused at once, not at the end of a bomb.
         if (zip_uint64_t(m_read.bytes) > m_declared) return m_archive.sizeMismatch(m_read);
-        m_crc = std::uint32_t(libdeflate_crc32(m_crc, chunk, produced));
+        m_crc = crc32Of(m_crc, chunk, produced);
         return Ok();
     }
     // next() as the chunk loops call it, with no more than a chunk at a time.
@@ -549,35 +545,150 @@ public:
             return next(chunk, std::min(capacity, kChunk), size, ended);
         };
     }
+    // Inflates the first `bytes` of the stream and drops them, neither counted nor checked:
+    // a fault among them fails; a stream that ends before them does not.
+    Status skip(std::int64_t bytes) {
+        const auto scratch = std::make_unique_for_overwrite<char[]>(kChunk);
+        for (bool ended = false; bytes > 0 && !ended;) {
+            std::size_t produced = 0;
+            const std::size_t capacity = std::size_t(std::min<std::int64_t>(bytes, kChunk));
+            if (Status s = inflateInto(scratch.get(), capacity, produced, ended); !s) return s;
+            bytes -= std::int64_t(produced);
+        }
+        return Ok();
+    }
 
 private:
+    enum class Step { More, End, Fault };
+
+    Status inflateInto(char* chunk, std::size_t capacity, std::size_t& produced, bool& ended) {
+        produced = 0;
+        ended = false;
+        if (!m_started) return m_archive.badDeflate(m_read);
+        while (produced < capacity) {
+            if (inputUsed() && !m_inputEnded) {
+                const zip_int64_t n = zip_fread(m_file, m_archive.m_input.get(), kInputChunk);
+                if (n < 0) return m_archive.readFailed(m_file, m_read);
+                m_inputEnded = n == 0;
+                setInput(std::size_t(n));
+            }
+            const Step step =
+                m_isal ? isalStep(chunk, capacity, produced) : zlibStep(chunk, capacity, produced);
+            if (step == Step::End) {
+                ended = true;
+                break;
+            }
+            if (step == Step::Fault) {
+                m_read.fastFault = bool(m_isal);
+                return m_archive.badDeflate(m_read);
+            }
+        }
+        return Ok();
+    }
+    bool inputUsed() const { return (m_isal ? m_isal->avail_in : m_z.avail_in) == 0; }
+    void setInput(std::size_t size) {
+        auto* bytes = reinterpret_cast<std::uint8_t*>(m_archive.m_input.get());
+        if (m_isal) {
+            m_isal->next_in = bytes;
+            m_isal->avail_in = std::uint32_t(size);
+        } else {
+            m_z.next_in = bytes;
+            m_z.avail_in = uInt(size);
+        }
+    }
+    Step zlibStep(char* chunk, std::size_t capacity, std::size_t& produced) {
+        m_z.next_out = reinterpret_cast<Bytef*>(chunk + produced);
+        m_z.avail_out = uInt(capacity - produced);
+        const int result = inflate(&m_z, Z_NO_FLUSH);
+        produced = capacity - m_z.avail_out;
+        if (result == Z_STREAM_END) return Step::End;
+        if (result == Z_MEM_ERROR) throw std::bad_alloc();
+        // Z_BUF_ERROR: no progress, which with the input used up means a cut stream.
+        return result == Z_OK ? Step::More : Step::Fault;
+    }
+    Step isalStep(char* chunk, std::size_t capacity, std::size_t& produced) {
+        inflate_state& s = *m_isal;
+        s.next_out = reinterpret_cast<std::uint8_t*>(chunk + produced);
+        s.avail_out = std::uint32_t(capacity - produced);
+        const std::uint32_t inBefore = s.avail_in;
+        const std::int32_t bitsBefore = s.read_in_length;
+        const isal_block_state stateBefore = s.block_state;
+        const int result = isal_inflate(&s);
+        const std::size_t made = capacity - produced - s.avail_out;
+        produced += made;
+        if (result != ISAL_DECOMP_OK) return Step::Fault;
+        if (s.block_state == ISAL_BLOCK_FINISH) return Step::End;
+        // ISA-L keeps the stream's last bits once the input is used up; a call that moves
+        // nothing then means a cut stream.
+        const bool moved = made > 0 || s.avail_in != inBefore || s.read_in_length != bitsBefore ||
+                           s.block_state != stateBefore;
+        return moved || !m_inputEnded ? Step::More : Step::Fault;
+    }
+
     ZipArchive& m_archive;
     zip_file_t* m_file;
     PartRead& m_read;
     const zip_uint64_t m_declared;
     std::uint32_t& m_crc;
     z_stream m_z{};
+    std::unique_ptr<inflate_state> m_isal;
     bool m_started = false;
     bool m_inputEnded = false;
 };
 
 Status ZipArchive::inflateStream(zip_file_t* file, PartRead& read, zip_uint64_t declared,
-                                 std::uint32_t& crc, const Buffer& buffer, const Consume& consume) {
-    Inflater inflater(*this, file, read, declared, crc);
+                                 std::uint32_t& crc, const Buffer& buffer, const Consume& consume,
+                                 Engine engine) {
+    Inflater inflater(*this, file, read, declared, crc, engine);
     return fillChunks(read, inflater.fill(), buffer, consume);
 }
 
+// ISA-L inflates about twice as fast as zlib, but takes some streams zlib refuses (a Huffman
+// code that leaves codes unused): what a faulty stream is stays zlib's to say. A part that does
+// not read as its entry states, or whose consumer stops, is inflated again by zlib up to where
+// that happened; a fault zlib finds there comes first, as it did before ISA-L, and where ISA-L
+// alone found one, zlib reads on from it.
+Status ZipArchive::inflateStreamed(zip_file_t*& file, const Reopen& reopen, PartRead& read,
+                                   zip_uint64_t declared, std::uint32_t declaredCrc,
+                                   std::uint32_t& crc, const Buffer& buffer,
+                                   const Consume& consume) {
+    std::int64_t handed = 0;
+    bool consumerFailed = false;
+    const Consume counted = [&](std::size_t size) {
+        handed += std::int64_t(size);
+        Status s = consume(size);
+        consumerFailed = !s;
+        return s;
+    };
+    Status status = declared >= kMinAheadBytes
+                        ? inflateAhead(file, read, declared, crc, buffer, counted)
+                        : inflateStream(file, read, declared, crc, buffer, counted, Engine::Isal);
+    const bool asDeclared = read.bytes == std::int64_t(declared) && crc == declaredCrc;
+    if (status && !read.stopped && asDeclared) return Ok();
+
+    const bool fastFault = read.fastFault;
+    read.fastFault = false;
+    const std::int64_t upTo = consumerFailed || read.stopped ? handed : read.bytes;
+    if (Status s = reopen(); !s) return s;
+    Inflater zlib(*this, file, read, declared, crc, Engine::Zlib);
+    if (Status s = zlib.skip(upTo); !s) return s;
+    // Else the fault found first stands: the caller names a size or a CRC-32 that is not the
+    // entry's.
+    if (!fastFault || consumerFailed || read.stopped) return status;
+    return fillChunks(read, zlib.fill(), buffer, consume);
+}
+
 // A large part inflates on a thread of its own, a few chunks ahead of the consumer, which
-// parses meanwhile: in the largest sheets zlib takes a fifth of the time. The chunks, and
-// whatever ends the stream (its end, a fault, a bound), reach the consumer in the order the
-// one-thread loop would give them.
+// parses meanwhile. The chunks, and whatever ends the stream (its end, a fault, a bound), reach
+// the consumer in the order the one-thread loop would give them.
 Status ZipArchive::inflateAhead(zip_file_t* file, PartRead& read, zip_uint64_t declared,
                                 std::uint32_t& crc, const Buffer& buffer, const Consume& consume) {
     // The slots are taken before the inflater's memory, which keeps the heap reusing the same
     // room part after part; the ring keeps the fill, and the fill the inflater, so that on any
     // return the thread is joined before the inflater goes.
     InflateRing ring(kChunk);
-    const auto inflater = std::make_shared<Inflater>(*this, file, read, declared, crc);
+    const auto inflater =
+        std::make_shared<Inflater>(*this, file, read, declared, crc, Engine::Isal);
     const Fill fill = [inflater, next = inflater->fill()](char* chunk, std::size_t capacity,
                                                           std::size_t& size, bool& ended) {
         return next(chunk, capacity, size, ended);

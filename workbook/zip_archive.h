@@ -109,11 +109,20 @@ private:
                         std::uint64_t declared, std::uint32_t& crc, const Buffer& buffer,
                         const Consume& consume);
     class Inflater;
+    enum class Engine { Zlib, Isal };
     Status inflateStream(zip_file* file, PartRead& read, std::uint64_t declared, std::uint32_t& crc,
-                         const Buffer& buffer, const Consume& consume);
-    // inflateStream(), inflated on a thread of its own a few chunks ahead of `consume`.
+                         const Buffer& buffer, const Consume& consume, Engine engine);
+    // inflateStream() by ISA-L, inflated on a thread of its own a few chunks ahead of `consume`.
     Status inflateAhead(zip_file* file, PartRead& read, std::uint64_t declared, std::uint32_t& crc,
                         const Buffer& buffer, const Consume& consume);
+    // Opens the part afresh into the `file` it was opened into.
+    using Reopen = std::function<Status()>;
+    // A deflated part that does not inflate whole: by ISA-L, ahead of `consume` when it is
+    // large, with zlib's word on any fault, including a size or CRC-32 not the entry's (which
+    // the caller names, when zlib finds no fault first).
+    Status inflateStreamed(zip_file*& file, const Reopen& reopen, PartRead& read,
+                           std::uint64_t declared, std::uint32_t declaredCrc, std::uint32_t& crc,
+                           const Buffer& buffer, const Consume& consume);
     // Counts `n` more inflated bytes of the part against its bound and the archive's.
     Status count(PartRead& read, std::size_t n);
     ReadError sizeMismatch(const PartRead& read) const;

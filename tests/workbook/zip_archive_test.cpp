@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <isa-l/igzip_lib.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -232,6 +234,124 @@ TEST(ZipContainer, DeflatedPartsAreHeldToWhatTheirEntryStates) {
     test::RawEntry stored = test::StoredRawEntry("xl/worksheets/sheet1.xml", numberedSheet(10));
     stored.size += 1;
     EXPECT_EQ(firstError(test::RawZip(rawXlsx(stored))).number, 1020);
+}
+
+// A final dynamic block of `text`'s bytes, each coded in 8 bits, with the 8-bit codes of the
+// bytes it uses and of the block's end left incomplete: valid deflate but for that, which zlib
+// refuses and ISA-L inflates.
+QByteArray incompleteCodeBlock(const QByteArray& text) {
+    QByteArray out;
+    std::uint32_t bits = 0;
+    int count = 0;
+    const auto put = [&](std::uint32_t value, int n) {  // least significant bit first
+        bits |= value << count;
+        for (count += n; count >= 8; count -= 8, bits >>= 8) out += char(bits & 0xFF);
+    };
+    const auto putCode = [&](std::uint32_t code, int n) {  // Huffman codes most significant first
+        for (int i = n - 1; i >= 0; --i) put((code >> i) & 1, 1);
+    };
+    std::vector<int> codeOf(257, -1);
+    for (const char c : text) codeOf[std::uint8_t(c)] = 0;
+    codeOf[256] = 0;
+    int next = 0;
+    for (int& code : codeOf)
+        if (code == 0) code = next++;
+    EXPECT_LT(next, 256);  // so that the 8-bit code stays incomplete
+
+    put(1, 1);   // the final block
+    put(2, 2);   // dynamic Huffman codes
+    put(0, 5);   // 257 literal/length codes
+    put(0, 5);   // one distance code
+    put(15, 4);  // all 19 code length codes, in their order 16 17 18 0 8 7 9 6 10 5 11 4 12 3 13
+                 // 2 14 1 15: 0, 1, 8 and 18 take 2 bits each (a complete code), the rest none
+    for (const int symbol : {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15})
+        put(symbol == 0 || symbol == 1 || symbol == 8 || symbol == 18 ? 2 : 0, 3);
+    const auto lengthCode = [&](int symbol) {  // canonical: 0 → 00, 1 → 01, 8 → 10, 18 → 11
+        putCode(symbol == 0 ? 0 : symbol == 1 ? 1 : symbol == 8 ? 2 : 3, 2);
+    };
+    for (int symbol = 0; symbol < 257;) {
+        if (codeOf[symbol] >= 0) {
+            lengthCode(8);
+            ++symbol;
+            continue;
+        }
+        int zeros = 0;
+        while (symbol + zeros < 257 && codeOf[symbol + zeros] < 0 && zeros < 138) ++zeros;
+        if (zeros >= 11) {
+            lengthCode(18);
+            put(std::uint32_t(zeros - 11), 7);
+        } else {
+            for (int i = 0; i < zeros; ++i) lengthCode(0);
+        }
+        symbol += zeros;
+    }
+    lengthCode(1);  // the one distance code, never used
+    for (const char c : text) putCode(std::uint32_t(codeOf[std::uint8_t(c)]), 8);
+    putCode(std::uint32_t(codeOf[256]), 8);
+    if (count > 0) put(0, 8 - count);
+    return out;
+}
+
+// ISA-L, which inflates the large parts as they stream, takes a Huffman code that leaves codes
+// unused, where zlib refuses the stream: a streamed part that does not read so is refused with
+// the fault zlib finds, as before, not with what ISA-L's bytes would show.
+TEST(ZipContainer, AStreamZlibRefusesIsRefusedAsZlibSays) {
+    const QByteArray sheet = numberedSheet(60'000);
+    const qsizetype tailAt = sheet.size() - 40;
+    const auto entryWithTail = [&](const QByteArray& tail) {
+        test::RawEntry entry =
+            test::DeflatedRawEntry("xl/worksheets/sheet1.xml", sheet.left(tailAt) + tail);
+        entry.payload =
+            test::DeflateRawPiece(sheet.left(tailAt), Z_FULL_FLUSH, Z_DEFAULT_STRATEGY) +
+            incompleteCodeBlock(tail);
+        return entry;
+    };
+    const test::RawEntry honest = entryWithTail(sheet.mid(tailAt));
+    ASSERT_GT(std::int64_t(honest.size), limits::kMaxWholeInflateBytes);
+    {
+        // The stream is what it is meant to be: zlib refuses it, ISA-L inflates it whole.
+        QByteArray payload = honest.payload;
+        QByteArray inflated(sheet.size() + 1, '\0');
+        z_stream z{};
+        ASSERT_EQ(inflateInit2(&z, -MAX_WBITS), Z_OK);
+        z.next_in = reinterpret_cast<Bytef*>(payload.data());
+        z.avail_in = uInt(payload.size());
+        z.next_out = reinterpret_cast<Bytef*>(inflated.data());
+        z.avail_out = uInt(inflated.size());
+        EXPECT_EQ(inflate(&z, Z_FINISH), Z_DATA_ERROR);
+        inflateEnd(&z);
+        inflate_state isal;
+        isal_inflate_init(&isal);
+        isal.next_in = reinterpret_cast<std::uint8_t*>(payload.data());
+        isal.avail_in = std::uint32_t(payload.size());
+        isal.next_out = reinterpret_cast<std::uint8_t*>(inflated.data());
+        isal.avail_out = std::uint32_t(inflated.size());
+        EXPECT_EQ(isal_inflate(&isal), ISAL_DECOMP_OK);
+        EXPECT_EQ(isal.block_state, ISAL_BLOCK_FINISH);
+        EXPECT_EQ(inflated.left(sheet.size()), sheet);
+    }
+    test::RawEntry badCrc = honest;
+    badCrc.crc ^= 1;
+    test::RawEntry longer = honest;
+    ++longer.size;
+    struct Case {
+        const char* name;
+        test::RawEntry entry;
+    };
+    const Case cases[] = {
+        {"checksum off by one bit", badCrc},
+        {"declares one byte more", longer},
+        {"its bytes break the XML",
+         entryWithTail(sheet.mid(tailAt).replace("</worksheet>", "</worksheeT>"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadError error = firstError(test::RawZip(rawXlsx(c.entry)));
+        EXPECT_EQ(error.number, 1020) << error.description().toStdString();
+        EXPECT_EQ(error.description(),
+                  QStringLiteral("файл «книга.xlsx» повреждён: часть xl/worksheets/sheet1.xml: "
+                                 "сжатые данные испорчены или оборваны"));
+    }
 }
 
 // Entries whose local header sets the data-descriptor flag and the inflated size but leaves
