@@ -196,12 +196,17 @@ TEST(ZipContainer, DeflatedPartsAreHeldToWhatTheirEntryStates) {
             change(entry);
             return test::RawZip(rawXlsx(entry));
         };
-        auto opened = OpenWorkbookBytes(with([](test::RawEntry&) {}), QStringLiteral("книга.xlsx"));
-        ASSERT_TRUE(opened) << opened.error().description().toStdString();
-        auto cells = opened.value()->sheet(QStringLiteral("s"));
-        ASSERT_TRUE(cells) << cells.error().description().toStdString();
-        EXPECT_EQ(cells.value()->lastRow(), way.rows);
-        EXPECT_EQ(cells.value()->text(way.rows, 1), QString::number(way.rows));
+        // Bytes after the stream's end are not read, as by zlib and by unzip.
+        for (const QByteArray& after : {QByteArray(), QByteArray("garbage after the end")}) {
+            SCOPED_TRACE(after.isEmpty() ? "as written" : "with bytes after the end");
+            auto opened = OpenWorkbookBytes(with([&](test::RawEntry& e) { e.payload += after; }),
+                                            QStringLiteral("книга.xlsx"));
+            ASSERT_TRUE(opened) << opened.error().description().toStdString();
+            auto cells = opened.value()->sheet(QStringLiteral("s"));
+            ASSERT_TRUE(cells) << cells.error().description().toStdString();
+            EXPECT_EQ(cells.value()->lastRow(), way.rows);
+            EXPECT_EQ(cells.value()->text(way.rows, 1), QString::number(way.rows));
+        }
 
         struct Case {
             const char* name;
