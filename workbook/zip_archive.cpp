@@ -326,8 +326,8 @@ ReadError ZipArchive::inflatedTooLarge() const {
     return MakeReadError(ReadErrorCode::InflatedTooLarge, m_fileName);
 }
 
-Status ZipArchive::readChunks(const std::string& name, const Buffer& buffer,
-                              const Consume& consume) {
+Status ZipArchive::readChunks(const std::string& name, const Buffer& buffer, const Consume& consume,
+                              const Feed& feed) {
     PartRead read;
     read.part = QString::fromUtf8(name);
     const auto it = std::find(m_names.begin(), m_names.end(), name);
@@ -389,8 +389,8 @@ Status ZipArchive::readChunks(const std::string& name, const Buffer& buffer,
                 inflateStream(closer.file, read, stat.size, crc, buffer, consume, Engine::Zlib);
         }
     } else {
-        status =
-            inflateStreamed(closer.file, reopen, read, stat.size, stat.crc, crc, buffer, consume);
+        status = inflateStreamed(closer.file, reopen, read, stat.size, stat.crc, crc, buffer,
+                                 consume, feed);
     }
     if (!status) return status;
     if (read.stopped) return consume(0);  // the consumer's own error
@@ -650,18 +650,24 @@ Status ZipArchive::inflateStream(zip_file_t* file, PartRead& read, zip_uint64_t 
 // alone found one, zlib reads on from it.
 Status ZipArchive::inflateStreamed(zip_file_t*& file, const Reopen& reopen, PartRead& read,
                                    zip_uint64_t declared, std::uint32_t declaredCrc,
-                                   std::uint32_t& crc, const Buffer& buffer,
-                                   const Consume& consume) {
+                                   std::uint32_t& crc, const Buffer& buffer, const Consume& consume,
+                                   const Feed& feed) {
     std::int64_t handed = 0;
     bool consumerFailed = false;
-    const Consume counted = [&](std::size_t size) {
+    const auto handedOn = [&](std::size_t size, Status s) {
         handed += std::int64_t(size);
-        Status s = consume(size);
         consumerFailed = !s;
         return s;
     };
+    const Consume counted = [&](std::size_t size) { return handedOn(size, consume(size)); };
+    Feed countedFeed;
+    if (feed) {
+        countedFeed = [&](const char* bytes, std::size_t size) {
+            return handedOn(size, feed(bytes, size));
+        };
+    }
     Status status = declared >= kMinAheadBytes
-                        ? inflateAhead(file, read, declared, crc, buffer, counted)
+                        ? inflateAhead(file, read, declared, crc, buffer, counted, countedFeed)
                         : inflateStream(file, read, declared, crc, buffer, counted, Engine::Isal);
     const bool asDeclared = read.bytes == std::int64_t(declared) && crc == declaredCrc;
     if (status && !read.stopped && asDeclared) return Ok();
@@ -682,7 +688,8 @@ Status ZipArchive::inflateStreamed(zip_file_t*& file, const Reopen& reopen, Part
 // parses meanwhile. The chunks, and whatever ends the stream (its end, a fault, a bound), reach
 // the consumer in the order the one-thread loop would give them.
 Status ZipArchive::inflateAhead(zip_file_t* file, PartRead& read, zip_uint64_t declared,
-                                std::uint32_t& crc, const Buffer& buffer, const Consume& consume) {
+                                std::uint32_t& crc, const Buffer& buffer, const Consume& consume,
+                                const Feed& feed) {
     // The slots are taken before the inflater's memory, which keeps the heap reusing the same
     // room part after part; the ring keeps the fill, and the fill the inflater, so that on any
     // return the thread is joined before the inflater goes.
@@ -695,7 +702,10 @@ Status ZipArchive::inflateAhead(zip_file_t* file, PartRead& read, zip_uint64_t d
     };
     if (!ring.start(fill)) return fillChunks(read, fill, buffer, consume);
     while (const std::optional<InflateRing::Chunk> slot = ring.front()) {
-        if (slot->size > 0) {
+        if (slot->size > 0 && feed) {
+            // Read where the thread left it: the slot is not filled again before pop().
+            if (Status s = feed(slot->bytes, slot->size); !s) return s;
+        } else if (slot->size > 0) {
             std::size_t capacity = slot->size;
             char* chunk = buffer(capacity);
             if (!chunk) {
@@ -733,10 +743,14 @@ Result<QByteArray> ZipArchive::readAll(const std::string& name, std::int64_t max
 
 Status ZipArchive::parseXml(const std::string& name, xml::Handler& handler) {
     xml::StreamParser parser(handler, m_fileName, QString::fromUtf8(name));
-    // Inflated straight into the parser's own buffer, which spares a copy of every byte.
+    // Inflated straight into the parser's own buffer, or parsed in the inflating thread's slot:
+    // either spares a copy of every byte.
     return readChunks(
         name, [&](std::size_t& capacity) { return parser.buffer(capacity); },
-        [&](std::size_t size) { return parser.feedBuffer(size, size == 0); });
+        [&](std::size_t size) {
+            return size == 0 ? parser.feed("", 0, true) : parser.feedBuffer(size, false);
+        },
+        [&](const char* bytes, std::size_t size) { return parser.feed(bytes, size, false); });
 }
 
 }  // namespace velista

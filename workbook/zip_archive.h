@@ -77,6 +77,9 @@ private:
     struct PartRead;
     using Buffer = std::function<char*(std::size_t&)>;
     using Consume = std::function<Status(std::size_t)>;
+    // Hands on a chunk that lies in memory of the inflating code's own, to a consumer that
+    // reads it where it lies; empty for one that takes every chunk into buffer().
+    using Feed = std::function<Status(const char* bytes, std::size_t size)>;
     static constexpr std::size_t kChunk = 64 * 1024;
     // Compressed bytes read at a time: sheets compress 5 to 30 times, so this feeds a chunk.
     static constexpr std::size_t kInputChunk = 16 * 1024;
@@ -88,8 +91,10 @@ private:
     // buffer(capacity), which may raise the capacity it is asked for, and handed on as
     // consume(size); consume(0) marks the end, and comes early when buffer() has no room to
     // give. Stored and deflated parts are inflated by our own calls and their size and CRC-32
-    // checked against the entry; any other method goes through libzip.
-    Status readChunks(const std::string& name, const Buffer& buffer, const Consume& consume);
+    // checked against the entry; any other method goes through libzip. A chunk inflated on a
+    // thread of its own goes to feed(), when there is one, in place of buffer() and consume().
+    Status readChunks(const std::string& name, const Buffer& buffer, const Consume& consume,
+                      const Feed& feed = {});
     Status readThroughLibzip(zip_file* file, PartRead& read, const Buffer& buffer,
                              const Consume& consume);
     // What fills one chunk: up to `capacity` bytes into `chunk`, `size` of them, `ended` after
@@ -114,7 +119,7 @@ private:
                          const Buffer& buffer, const Consume& consume, Engine engine);
     // inflateStream() by ISA-L, inflated on a thread of its own a few chunks ahead of `consume`.
     Status inflateAhead(zip_file* file, PartRead& read, std::uint64_t declared, std::uint32_t& crc,
-                        const Buffer& buffer, const Consume& consume);
+                        const Buffer& buffer, const Consume& consume, const Feed& feed);
     // Opens the part afresh into the `file` it was opened into.
     using Reopen = std::function<Status()>;
     // A deflated part that does not inflate whole: by ISA-L, ahead of `consume` when it is
@@ -122,7 +127,7 @@ private:
     // the caller names, when zlib finds no fault first).
     Status inflateStreamed(zip_file*& file, const Reopen& reopen, PartRead& read,
                            std::uint64_t declared, std::uint32_t declaredCrc, std::uint32_t& crc,
-                           const Buffer& buffer, const Consume& consume);
+                           const Buffer& buffer, const Consume& consume, const Feed& feed);
     // Counts `n` more inflated bytes of the part against its bound and the archive's.
     Status count(PartRead& read, std::size_t n);
     ReadError sizeMismatch(const PartRead& read) const;
