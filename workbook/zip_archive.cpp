@@ -678,8 +678,8 @@ Status ZipArchive::inflateStreamed(zip_file_t*& file, const Reopen& reopen, Part
     if (Status s = reopen(); !s) return s;
     Inflater zlib(*this, file, read, declared, crc, Engine::Zlib);
     if (Status s = zlib.skip(upTo); !s) return s;
-    // Else the fault found first stands: the caller names a size or a CRC-32 that is not the
-    // entry's.
+    // zlib finds none there: what stopped the part stands (the caller names a size or a CRC-32
+    // not the entry's), unless it was ISA-L's own fault.
     if (!fastFault || consumerFailed || read.stopped) return status;
     return fillChunks(read, zlib.fill(), buffer, consume);
 }
