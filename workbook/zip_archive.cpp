@@ -644,10 +644,11 @@ Status ZipArchive::inflateStream(zip_file_t* file, PartRead& read, zip_uint64_t 
 }
 
 // ISA-L inflates about twice as fast as zlib, but takes some streams zlib refuses (a Huffman
-// code that leaves codes unused): what a faulty stream is stays zlib's to say. A part that does
-// not read as its entry states, or whose consumer stops, is inflated again by zlib up to where
-// that happened; a fault zlib finds there comes first, as it did before ISA-L, and where ISA-L
-// alone found one, zlib reads on from it.
+// code that leaves codes unused), and inflates some way past the chunk it is asked for, so that
+// it may meet a fault before the consumer has had the chunk in front of it: what a faulty stream
+// is stays zlib's to say. A part that does not read as its entry states, or whose consumer
+// stops, is inflated again by zlib up to where that happened; a fault zlib finds there comes
+// first, as it did before ISA-L, and from a fault ISA-L found, zlib reads on.
 Status ZipArchive::inflateStreamed(zip_file_t*& file, const Reopen& reopen, PartRead& read,
                                    zip_uint64_t declared, std::uint32_t declaredCrc,
                                    std::uint32_t& crc, const Buffer& buffer, const Consume& consume,

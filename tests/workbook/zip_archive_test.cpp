@@ -359,6 +359,31 @@ TEST(ZipContainer, AStreamZlibRefusesIsRefusedAsZlibSays) {
     }
 }
 
+// ISA-L inflates some way past the chunk it is asked for, and so may meet a fault in the stream
+// before the parser has seen the chunk in front of it: a fault of the XML there comes first, as
+// it does when zlib inflates the part, and as it does when the same bytes are stored.
+TEST(ZipContainer, AFaultOfTheXmlBeforeAFaultOfTheStreamComesFirst) {
+    constexpr qsizetype kChunk = 64 * 1024;
+    QByteArray sheet = numberedSheet(60'000);
+    for (const qsizetype brokenAt : {5 * kChunk - 60, 5 * kChunk - 3000, 9 * kChunk - 60}) {
+        SCOPED_TRACE(brokenAt);
+        QByteArray broken = sheet;
+        broken.insert(broken.lastIndexOf("<row", brokenAt), "</x>");
+        // The stream breaks off 200 bytes into the next chunk.
+        const QByteArray kept = broken.left((brokenAt / kChunk + 1) * kChunk + 200);
+        test::RawEntry deflated = test::DeflatedRawEntry("xl/worksheets/sheet1.xml", broken);
+        // The kept bytes, then a block of type 3, which deflate does not have.
+        deflated.payload = test::DeflateRawPiece(kept, Z_FULL_FLUSH, Z_DEFAULT_STRATEGY) + '\x07';
+        ASSERT_GT(std::int64_t(deflated.size), limits::kMaxWholeInflateBytes);
+        test::RawEntry stored = test::StoredRawEntry("xl/worksheets/sheet1.xml", kept);
+        const ReadError expected = firstError(test::RawZip(rawXlsx(stored)));
+        ASSERT_EQ(expected.number, 1021) << expected.description().toStdString();
+        const ReadError error = firstError(test::RawZip(rawXlsx(deflated)));
+        EXPECT_EQ(error.number, expected.number) << error.description().toStdString();
+        EXPECT_EQ(error.description(), expected.description());
+    }
+}
+
 // Entries whose local header sets the data-descriptor flag and the inflated size but leaves
 // the CRC-32 and the compressed size 0 read by the central directory, which the descriptor
 // agrees with; where the two disagree the archive stays damaged.
