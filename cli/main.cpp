@@ -31,6 +31,7 @@ int main(int argc, char* argv[]) {
     using namespace velista::cli;
     GuardStandardStreams();
     velista::TuneAllocatorForLoads();
+    velista::TakeHeapForOneRun();
     velista::UseUtf8Locale();
     QCoreApplication app(argc, argv);
     InstallTranslation(app);

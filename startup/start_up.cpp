@@ -15,6 +15,17 @@ void TuneAllocatorForLoads() {
 #endif
 }
 
+void TakeHeapForOneRun() {
+    constexpr int kPad = 64 << 20;
+    // Large blocks (the file, the stream copied out of it) from the heap as well, where the
+    // memory a freed one leaves is used again instead of fresh pages mapped for each; the
+    // heap grown and kept by the pad at once; one heap for the few threads.
+    mallopt(M_MMAP_THRESHOLD, kPad);
+    mallopt(M_TRIM_THRESHOLD, 2 * kPad);
+    mallopt(M_TOP_PAD, kPad);
+    mallopt(M_ARENA_MAX, 1);
+}
+
 void InstallQtRussianTranslations() {
     // The interface is Russian whatever the system locale, so Qt's own texts are too.
     auto* translator = new QTranslator(QCoreApplication::instance());

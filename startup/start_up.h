@@ -11,6 +11,12 @@ namespace velista {
 // bins the freed blocks merge as they are freed and the new texts are cut from them in order.
 void TuneAllocatorForLoads();
 
+// For a process that reads one workbook and ends, right after TuneAllocatorForLoads: the heap
+// grown once for all it will hold, and large blocks taken from it too. Each page of fresh
+// memory costs a fault on its first touch, a third of such a run. Not for the window, whose
+// heap lives on and should shrink again.
+void TakeHeapForOneRun();
+
 // Loads Qt's own Russian texts (standard buttons, context menus) into the application.
 void InstallQtRussianTranslations();
 
