@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -208,6 +209,117 @@ std::int64_t WalkBiffRecords(const QByteArray& stream) {
         ++records;
     }
     return records;
+}
+
+namespace {
+
+// The payloads of one record and of the CONTINUE records after it, read as one run of bytes
+// whose record boundaries a string's characters may cross.
+class ContinuedBytes {
+public:
+    void add(const unsigned char* data, std::size_t size) { m_parts.push_back({data, size}); }
+
+    // One byte, from the next record when this one is read to its end.
+    bool byte(unsigned& value) {
+        while (m_part < m_parts.size() && m_at == m_parts[m_part].size) nextPart();
+        if (m_part == m_parts.size()) return false;
+        value = m_parts[m_part].data[m_at++];
+        return true;
+    }
+    bool number(std::uint32_t& value, int bytes) {
+        value = 0;
+        for (int i = 0; i < bytes; ++i) {
+            unsigned b = 0;
+            if (!byte(b)) return false;
+            value |= std::uint32_t(b) << (8 * i);
+        }
+        return true;
+    }
+    bool skip(std::size_t n) {
+        while (n != 0) {
+            while (m_part < m_parts.size() && m_at == m_parts[m_part].size) nextPart();
+            if (m_part == m_parts.size()) return false;
+            const std::size_t k = std::min(n, m_parts[m_part].size - m_at);
+            m_at += k;
+            n -= k;
+        }
+        return true;
+    }
+    // `count` characters appended to `text`: a run that goes on in the next record starts
+    // there with a byte of flags saying whether it is stored in one byte or two.
+    bool characters(std::uint32_t count, bool wide, std::u16string& text) {
+        while (count != 0) {
+            if (m_part < m_parts.size() && m_at == m_parts[m_part].size) {
+                nextPart();
+                unsigned flags = 0;
+                if (!byte(flags)) return false;
+                wide = flags & 1;
+            }
+            if (m_part == m_parts.size()) return false;
+            const unsigned char* p = m_parts[m_part].data + m_at;
+            const std::size_t n =
+                std::min<std::size_t>(count, (m_parts[m_part].size - m_at) / (wide ? 2 : 1));
+            if (n == 0) return false;
+            const std::size_t old = text.size();
+            text.resize(old + n);
+            char16_t* out = text.data() + old;
+            if (wide) {
+                for (std::size_t i = 0; i < n; ++i) out[i] = char16_t(p[2 * i] | p[2 * i + 1] << 8);
+            } else {
+                for (std::size_t i = 0; i < n; ++i) out[i] = p[i];
+            }
+            m_at += n * (wide ? 2 : 1);
+            count -= std::uint32_t(n);
+        }
+        return true;
+    }
+
+private:
+    struct Part {
+        const unsigned char* data;
+        std::size_t size;
+    };
+    void nextPart() {
+        ++m_part;
+        m_at = 0;
+    }
+    std::vector<Part> m_parts;
+    std::size_t m_part = 0;
+    std::size_t m_at = 0;
+};
+
+}  // namespace
+
+std::int64_t DecodeSharedStrings(const QByteArray& stream, std::u16string& text) {
+    constexpr std::uint16_t kSst = 0x00FC, kContinue = 0x003C;
+    const auto* data = reinterpret_cast<const unsigned char*>(stream.constData());
+    const qsizetype size = stream.size();
+    text.clear();
+    qsizetype at = 0;
+    while (at + 4 <= size && u16At(stream.constData() + at) != kSst)
+        at += 4 + u16At(stream.constData() + at + 2);
+    ContinuedBytes sst;
+    for (bool first = true; at + 4 <= size; first = false) {
+        const std::uint16_t type = u16At(stream.constData() + at);
+        const std::size_t length = u16At(stream.constData() + at + 2);
+        if ((!first && type != kContinue) || at + 4 + qsizetype(length) > size) break;
+        sst.add(data + at + 4, length);
+        at += 4 + qsizetype(length);
+    }
+    std::uint32_t total = 0, unique = 0;
+    if (!sst.number(total, 4) || !sst.number(unique, 4)) return 0;
+    std::int64_t strings = 0;
+    for (; strings < unique; ++strings) {
+        std::uint32_t count = 0, runs = 0, extension = 0;
+        unsigned flags = 0;
+        if (!sst.number(count, 2) || !sst.byte(flags)) break;
+        if ((flags & 8) && !sst.number(runs, 2)) break;
+        if ((flags & 4) && !sst.number(extension, 4)) break;
+        if (!sst.characters(count, flags & 1, text) || !sst.skip(4 * std::size_t(runs)) ||
+            !sst.skip(extension))
+            break;
+    }
+    return strings;
 }
 
 bool NeededZipParts(const QByteArray& file, std::vector<std::string>& parts, std::string& error) {

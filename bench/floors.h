@@ -24,6 +24,11 @@ bool ExtractWorkbookStream(const QByteArray& file, QByteArray& stream, std::stri
 // Walks the BIFF records of a stream by their headers; returns how many there are.
 std::int64_t WalkBiffRecords(const QByteArray& stream);
 
+// The strings of a BIFF8 stream's shared-string table (SST and its CONTINUE records), each
+// widened to UTF-16 and appended to `text` (emptied first, its memory reused): the least any
+// reader does with the workbook's texts. Returns how many were read.
+std::int64_t DecodeSharedStrings(const QByteArray& stream, std::u16string& text);
+
 // Names of the archive entries that a load of this workbook inflates: for .xlsx its workbook,
 // relationships, styles, shared strings and worksheets; for .ods its mimetype, manifest,
 // styles and content.

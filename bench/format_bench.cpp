@@ -48,6 +48,24 @@ void streamAndRecords(benchmark::State& state, QString path, int) {
     state.counters["records"] = double(records);
 }
 
+// The stream and its records as above, and the shared strings decoded: the texts every reader
+// has to make.
+void streamRecordsAndStrings(benchmark::State& state, QString path, int) {
+    std::int64_t strings = 0;
+    std::u16string text;
+    for (auto _ : state) {
+        const QByteArray bytes = ReadFileBytes(path);
+        QByteArray stream;
+        std::string error;
+        if (!ExtractWorkbookStream(bytes, stream, error)) return state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(WalkBiffRecords(stream));
+        strings = DecodeSharedStrings(stream, text);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["strings"] = double(strings);
+    state.counters["text_MiB"] = double(text.size() * 2) / (1 << 20);
+}
+
 struct InflateWay {
     XmlPass pass;
     Inflater inflater;
@@ -117,6 +135,38 @@ bool readBothSheets(const QString& path, const QStringList& sheets = {}) {
     return true;
 }
 
+// The three scans over the same bytes in turns, for the tokenizer's throughput beside
+// memchr's; pugixml parses copies made in a turn of their own (`copy`), not counted in its.
+void xmlSideBySide(benchmark::State& state, QString path, int) {
+    std::vector<std::string> parts;
+    std::string error;
+    if (!ScannedXmlParts(ReadFileBytes(path), parts, error))
+        return state.SkipWithError(error.c_str());
+    std::vector<std::string> copies = parts;
+    std::int64_t bytes = 0;
+    for (const std::string& part : parts) bytes += std::int64_t(part.size());
+    auto each = [&](auto&& scan) {
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (!scan(i)) return false;
+        }
+        return true;
+    };
+    std::int64_t found = 0;
+    RunSideBySide(
+        state,
+        {{"memchr",
+          [&] {
+              return each([&](std::size_t i) { return (found += CountMarkup(parts[i]), true); });
+          }},
+         {"tokenizer",
+          [&] { return each([&](std::size_t i) { return TokenizeEmpty(parts[i], found); }); }},
+         {"copy", [&] { return (copies = parts, true); }},
+         {"pugixml",
+          [&] { return each([&](std::size_t i) { return PugixmlMinimal(copies[i]); }); }}});
+    benchmark::DoNotOptimize(found);
+    state.counters["part_bytes"] = double(bytes);
+}
+
 // The reading layer alone: open the file and parse both sheets inside the loader's columns.
 void readSheets(benchmark::State& state, QString path, int rows) {
     auto once = [&] { return readBothSheets(path); };
@@ -152,6 +202,7 @@ void sideBySide(benchmark::State& state, QString path, int) {
     // include faulting in fresh memory after the load has reshaped the heap.
     QByteArray bytes;
     QByteArray stream;
+    std::u16string text;
     InflateBuffers buffers;
     auto floorOf = [&](XmlPass pass, Inflater inflater = Inflater::AsReaders) {
         std::string error;
@@ -167,7 +218,20 @@ void sideBySide(benchmark::State& state, QString path, int) {
                InflateParts(bytes, parts, pass, inflater, buffers, totals, error);
     };
     if (kIsXls) {
-        RunSideBySide(state, {{"load", load}, {"floor", [&] { return floorOf(XmlPass::None); }}});
+        // The floor of the target, and beside it the same with the shared strings decoded, and
+        // the file read alone.
+        RunSideBySide(state, {{"load", load},
+                              {"floor", [&] { return floorOf(XmlPass::None); }},
+                              {"strings_floor",
+                               [&] {
+                                   std::string error;
+                                   if (!ReadFileInto(path, bytes) ||
+                                       !ExtractWorkbookStream(bytes, stream, error))
+                                       return false;
+                                   benchmark::DoNotOptimize(WalkBiffRecords(stream));
+                                   return DecodeSharedStrings(stream, text) > 0;
+                               }},
+                              {"file_floor", [&] { return ReadFileInto(path, bytes); }}});
         return;
     }
     // The floor is the readers' own tokenizer over the parts inflated as the readers inflate
@@ -284,6 +348,7 @@ void registerAll() {
         add("Floor/FileBytes", fileBytes, rows);
         if (kIsXls) {
             add("Floor/StreamAndRecords", streamAndRecords, rows);
+            add("Floor/StreamRecordsAndStrings", streamRecordsAndStrings, rows);
         } else {
             add("Floor/InflateLibzip", inflate, InflateWay{XmlPass::None, Inflater::Libzip});
             add("Floor/InflateZlib", inflate, InflateWay{XmlPass::None, Inflater::Zlib});
@@ -308,6 +373,11 @@ void registerAll() {
                 add("Floor/XmlMemchr", xmlScan, XmlScan::Memchr);
                 add("XmlTokenizer", xmlScan, XmlScan::Tokenizer);
                 add("Reference/XmlPugixmlMinimal", xmlScan, XmlScan::Pugixml);
+                benchmark::RegisterBenchmark(("SideBySide/Xml/" + name).c_str(), xmlSideBySide,
+                                             path, rows)
+                    ->Unit(benchmark::kMillisecond)
+                    ->MeasureProcessCPUTime()
+                    ->MinTime(1.0);
             }
             benchmark::RegisterBenchmark(("SideBySide/FreshMemory/" + name).c_str(), freshLoad,
                                          path, rows)

@@ -4,7 +4,8 @@
 # xlrd, openpyxl (read-only), SheetJS, ssconvert and LibreOffice's CSV export, each reading
 # the cells the load reads (scripts in peers/), and as floors `cat` of the .xls file or
 # `unzip -p` of the parts the load inflates, and our own process start-up; then the peak
-# memory of each from /usr/bin/time -v.
+# memory and minor page faults of each from /usr/bin/time -v. Each command's CPU time (user
+# plus system, all its threads) comes from hyperfine.
 # Interleaved: ROUNDS rounds (default 10), each a hyperfine run of every command RUNS times
 # (default 2) in an order turned by one each round, so that a machine shared with other work
 # weighs on every command alike. The load average is kept before and after each file.
@@ -80,7 +81,8 @@ for size in $sizes; do
         for i in "${!names[@]}"; do
             /usr/bin/time -v -o "$work/time.txt" sh -c "${commands[$i]}"
             kib=$(sed -n 's/^\s*Maximum resident set size (kbytes): //p' "$work/time.txt")
-            printf '%s\t%s\n' "${names[$i]}" "$kib" >>"$work/results/$size.$ext.mem"
+            faults=$(sed -n 's/^\s*Minor (reclaiming a frame) page faults: //p' "$work/time.txt")
+            printf '%s\t%s\t%s\n' "${names[$i]}" "$kib" "$faults" >>"$work/results/$size.$ext.mem"
         done
         stat -c %s "$file" >"$work/results/$size.$ext.size"
     done

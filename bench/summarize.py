@@ -50,8 +50,19 @@ def fmt(value, digits=2):
     return "—" if value is None else f"{value:.{digits}f}"
 
 
+# The targets' bounds, as bench/README.md's Targets table states them.
+PACKAGE_BOUND = 1.5
+XLS_BOUND = 2
+CHECK_BOUND = 2
+RESULT_BOX_BOUND = 2
+WINDOW_BOUND = 1.2        # the window's load against the headless one
+WINDOW_WORK_BOUND = 1.5   # the window's load less the headless one, against bare processEvents
+TOKENIZER_GBPS = {"xlsx": 1.0, "ods": 1.5}
+
+
 def targets(found):
-    """Each target from its side-by-side benchmark, whose parts ran in turns."""
+    """Each target from its side-by-side benchmark, whose parts ran in turns: CPU time of every
+    thread, and wall time beside it."""
     rows = []
 
     def counters(name, *keys, unit="_ms"):
@@ -60,37 +71,58 @@ def targets(found):
             return None
         return [entry[k + unit] for k in keys]
 
-    def ratio(label, name, bound, unit="_ms"):
-        got = (counters(name, "load", "floor", unit=unit)
-               or counters(name, "check", "floor", unit=unit)
-               or counters(name, "box", "bare", unit=unit))
-        if got is None:
-            rows.append((label, "—", "—", f"≤ {bound} ×", "—", "not measured"))
-            return
-        ours, floor = got
-        r = ours / floor
-        rows.append((label, fmt(ours), fmt(floor), f"≤ {bound} ×", f"{r:.2f} ×",
-                     "met" if r <= bound else "missed"))
+    def verdict(value, bound, at_most=True):
+        return "met" if (value <= bound if at_most else value >= bound) else "missed"
 
-    ratio("LoadWorkbook max.xlsx / inflate + empty tokenizer", "SideBySide/max.xlsx", 1.5)
-    ratio("LoadWorkbook max.ods / inflate + empty tokenizer", "SideBySide/max.ods", 1.5)
-    # Large parts inflate on a thread of their own: the load's wall time against the floor's,
-    # which runs on one.
-    ratio("the same, wall time: max.xlsx", "SideBySide/max.xlsx", 1.5, unit="_wall_ms")
-    ratio("the same, wall time: max.ods", "SideBySide/max.ods", 1.5, unit="_wall_ms")
-    ratio("LoadWorkbook max.xls / stream + record walk", "SideBySide/max.xls", 2)
-    ratio("SelectBanks max / one read of every RegionIds", "SideBySide/SelectBanks/max", 2)
-    ratio("result box of 32,765 banks / bare QPlainTextEdit", "SideBySide/ResultBox/max", 2)
+    def ratio(label, name, ours_key, floor_key, bound):
+        cpu = counters(name, ours_key, floor_key)
+        wall = counters(name, ours_key, floor_key, unit="_wall_ms")
+        if cpu is None:
+            rows.append((label, "—", "—", f"≤ {bound} ×", "—", "—", "not measured"))
+            return
+        r = cpu[0] / cpu[1]
+        wall_text = "—" if wall is None else f"{fmt(wall[0])} / {fmt(wall[1])} = {wall[0] / wall[1]:.2f} ×"
+        rows.append((label, fmt(cpu[0]), fmt(cpu[1]), f"≤ {bound} ×", f"{r:.2f} ×", wall_text,
+                     verdict(r, bound)))
+
+    ratio("LoadWorkbook max.xlsx / inflate + empty tokenizer", "SideBySide/max.xlsx", "load",
+          "floor", PACKAGE_BOUND)
+    ratio("LoadWorkbook max.ods / inflate + empty tokenizer", "SideBySide/max.ods", "load",
+          "floor", PACKAGE_BOUND)
+    ratio("LoadWorkbook max.xls / stream + record walk", "SideBySide/max.xls", "load", "floor",
+          XLS_BOUND)
+    ratio("SelectBanks max / one read of every RegionIds", "SideBySide/SelectBanks/max", "check",
+          "floor", CHECK_BOUND)
+    ratio("result box of 32,765 banks / bare QPlainTextEdit", "SideBySide/ResultBox/max", "box",
+          "bare", RESULT_BOX_BOUND)
+    for ext in ("xls", "xlsx", "ods"):
+        ratio(f"window load max.{ext} / headless load", f"SideBySide/Window/max.{ext}", "window",
+              "headless", WINDOW_BOUND)
+    # What the window adds beyond the event processing it asks for after every row.
     for ext in ("xls", "xlsx", "ods"):
         label = f"window load max.{ext} − headless, in bare processEvents calls"
         got = counters(f"SideBySide/Window/max.{ext}", "window", "headless", "bare")
         if got is None:
-            rows.append((label, "—", "—", "≤ 1.5 ×", "—", "not measured"))
+            rows.append((label, "—", "—", f"≤ {WINDOW_WORK_BOUND} ×", "—", "—", "not measured"))
             continue
         window, headless, bare = got
         r = (window - headless) / bare
         rows.append((label, f"{fmt(window)} − {fmt(headless)}", f"{fmt(bare)} (bare)",
-                     "≤ 1.5 ×", f"{r:.2f} ×", "met" if r <= 1.5 else "missed"))
+                     f"≤ {WINDOW_WORK_BOUND} ×", f"{r:.2f} ×", "—",
+                     verdict(r, WINDOW_WORK_BOUND)))
+    # The tokenizer's throughput over the same bytes as memchr's scan for '<', in turns.
+    for ext, bound in TOKENIZER_GBPS.items():
+        label = f"tokenizer, empty handlers, max.{ext} {'worksheets' if ext == 'xlsx' else 'content.xml'}"
+        name = f"SideBySide/Xml/max.{ext}"
+        entry = found.get(name)
+        got = counters(name, "tokenizer", "memchr")
+        if got is None or "part_bytes" not in entry:
+            rows.append((label, "—", "—", f"≥ {bound} GB/s", "—", "—", "not measured"))
+            continue
+        gbps = [entry["part_bytes"] / (t * 1e6) for t in got]
+        rows.append((label, f"{fmt(gbps[0])} GB/s", f"{fmt(gbps[1])} GB/s (memchr)",
+                     f"≥ {bound} GB/s", f"{got[0] / got[1]:.1f} × memchr", "—",
+                     verdict(gbps[0], bound, at_most=False)))
     return rows
 
 
@@ -109,10 +141,11 @@ def render(found, context):
                  "machine is shared with other work; CPU time is the steadier figure).")
     lines.append("")
     lines.append("Targets (in process), each from its `SideBySide` benchmark, whose parts run in "
-                 "turns within every iteration (CPU time of each part, and wall time where the "
-                 "load uses a second thread):")
+                 "turns within every iteration: the CPU time of every thread of each part, the "
+                 "ratio the bound is about, and its wall time beside it:")
     lines.append("")
-    lines.append(table(["target", "ours, ms", "floor, ms", "bound", "ratio", ""], targets(found)))
+    lines.append(table(["target", "ours, CPU ms", "floor, CPU ms", "bound", "ratio",
+                        "wall ms, ours / floor", ""], targets(found)))
     lines.append("")
     lines.append("Every benchmark:")
     lines.append("")
@@ -130,7 +163,9 @@ def render(found, context):
                     "expat_floor_ms",
                     "inflate_floor_ms", "libzip_floor_ms", "zlib_floor_ms",
                     "libdeflate_floor_ms", "check_ms", "window_ms",
-                    "headless_ms", "bare_ms", "aside_ms", "aside_wall_ms", "in_order_ms",
+                    "headless_ms", "bare_ms", "box_ms", "memchr_ms", "tokenizer_ms",
+                    "pugixml_ms", "part_bytes", "stream_floor_ms", "strings_floor_ms",
+                    "file_floor_ms", "aside_ms", "aside_wall_ms", "in_order_ms",
                     "in_order_wall_ms"):
             if key in entry:
                 extra.append(f"{key}={entry[key]:.6g}")
