@@ -17,7 +17,7 @@ void TuneAllocatorForLoads() {
 
 void TakeHeapForOneRun() {
     constexpr int kPad = 64 << 20;
-    // Large blocks (the file, the stream copied out of it) from the heap as well, where the
+    // Large blocks (the file's bytes, an inflated part) from the heap as well, where the
     // memory a freed one leaves is used again instead of fresh pages mapped for each; the
     // heap grown and kept by the pad at once; one heap for the few threads.
     mallopt(M_MMAP_THRESHOLD, kPad);
