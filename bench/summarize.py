@@ -158,7 +158,8 @@ def render(found, context):
         peak = entry.get("peak_MiB")
         run_peak = entry.get("run_peak_MiB")
         extra = []
-        for key in ("inflated_MiB", "records", "elements", "process_events_calls", "matched",
+        for key in ("inflated_MiB", "records", "strings", "text_MiB", "elements",
+                    "process_events_calls", "matched",
                     "texts", "file_MiB", "load_ms", "load_wall_ms", "floor_ms", "floor_wall_ms",
                     "expat_floor_ms",
                     "inflate_floor_ms", "libzip_floor_ms", "zlib_floor_ms",
