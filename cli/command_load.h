@@ -21,6 +21,7 @@ public:
     void addRegion(const QString&) override { ++regionCount; }
     void clearBanks() override {}
     void addBank(const QString&) override {}
+    bool listsBanks() const override { return false; }
     void showMessage(MessageIcon icon, const QString& text) override {
         messageIcon = icon;
         message = text;

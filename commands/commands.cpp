@@ -29,6 +29,7 @@ void fillLists(const Catalogue& catalogue, CommandView& view) {
     const qint32 regionCount = SafeUpperBound(catalogue.Regions, 1);
     for (qint32 i = 1; i <= regionCount; ++i) view.addRegion(*catalogue.Regions.elementAt(i));
     view.clearBanks();
+    if (!view.listsBanks()) return;
     const qint32 bankCount = catalogue.Banks.upperBound();
     for (qint32 i = 1; i <= bankCount; ++i)
         view.addBank(catalogue.Banks.elementAt(i)->Name.toString());

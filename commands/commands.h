@@ -37,6 +37,8 @@ public:
     virtual void addRegion(const QString& name) = 0;
     virtual void clearBanks() = 0;
     virtual void addBank(const QString& name) = 0;
+    // False for a view without a list of banks, which is then given no names to add.
+    virtual bool listsBanks() const { return true; }
     // Modal: returns once the user has closed the message.
     virtual void showMessage(MessageIcon icon, const QString& text) = 0;
     // Modal as well; a view that shows no lists shows the text alone.
