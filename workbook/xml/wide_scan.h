@@ -11,10 +11,32 @@
 
 // The tokenizer's loops over plain bytes: each function returns the first byte in [p, end)
 // that its loop must look at, or `end`. With SSE2 (every x86-64 has it) they test 16 bytes at
-// a time, the tail byte by byte; elsewhere byte by byte. Only ASCII is plain: a byte from 0x80
-// up stops every scan, and UTF-8 is checked where it stops. Tab stops them too, so that one
-// test of a signed byte covers the control characters and everything past ASCII.
+// a time, the tail byte by byte; elsewhere byte by byte. A byte from 0x80 up stops the ASCII
+// scans, and UTF-8 is checked where it stops; the ...Utf8 scans pass what utf8() passes. Tab
+// stops them too, so that one test of a signed byte covers the control characters and
+// everything past ASCII.
 namespace velista::xml::scan {
+
+// Past the UTF-8 sequences at p that need no decoding to be known XML characters: two-byte
+// ones, and three-byte ones whose lead byte rules out overlong forms, surrogates and U+FFFE
+// and U+FFFF (E1 to EC, EE). Stops at anything else, which the caller decodes in full.
+inline const char* utf8(const char* p, const char* end) {
+    while (p < end) {
+        const auto b = std::uint8_t(*p);
+        if (b >= 0xC2 && b <= 0xDF) {
+            if (end - p < 2 || (std::uint8_t(p[1]) & 0xC0) != 0x80) break;
+            p += 2;
+        } else if (b >= 0xE1 && b <= 0xEE && b != 0xED) {
+            if (end - p < 3 || (std::uint8_t(p[1]) & 0xC0) != 0x80 ||
+                (std::uint8_t(p[2]) & 0xC0) != 0x80)
+                break;
+            p += 3;
+        } else {
+            break;
+        }
+    }
+    return p;
+}
 
 namespace scalar {
 
@@ -50,6 +72,37 @@ inline const char* value(const char* p, const char* end) {
 }
 inline const char* name(const char* p, const char* end) {
     return find<nameStops>(p, end);
+}
+
+// A scan that passes the UTF-8 utf8() passes as well.
+template <const char* (*Ascii)(const char*, const char*)>
+const char* withUtf8(const char* p, const char* end) {
+    for (;;) {
+        p = Ascii(p, end);
+        if (p == end || std::uint8_t(*p) < 0x80) return p;
+        const char* const after = utf8(p, end);
+        if (after == p) return p;
+        p = after;
+    }
+}
+inline const char* textUtf8(const char* p, const char* end) {
+    return withUtf8<text>(p, end);
+}
+inline const char* valueUtf8(const char* p, const char* end) {
+    return withUtf8<value>(p, end);
+}
+
+// The same as name(), and where the name's colons stand: `colon` gets the first unless it has
+// one already, and `more` is set when there is another.
+inline const char* qualifiedName(const char* p, const char* end, const char*& colon, bool& more) {
+    for (; p < end && !nameStops(*p); ++p) {
+        if (*p != ':') continue;
+        if (colon)
+            more = true;
+        else
+            colon = p;
+    }
+    return p;
 }
 
 }  // namespace scalar
@@ -108,6 +161,72 @@ inline const char* name(const char* p, const char* end) {
     return find<nameStops, scalar::nameStops, true>(p, end);
 }
 
+// The UTF-8 that utf8() passes, checked 16 bytes at a time: each continuation byte must follow
+// the lead of a two- or three-byte sequence, and every other byte from 0x80 up (the leads that
+// need the decoder, stray or missing continuations) stops the scan at the start of its
+// character, as the byte loop stops.
+template <__m128i (*Stops)(__m128i), const char* (*Tail)(const char*, const char*)>
+const char* findUtf8(const char* p, const char* end) {
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto stops = unsigned(_mm_movemask_epi8(Stops(v)));  // every byte past ASCII too
+        if (!stops) {
+            p += 16;
+            continue;
+        }
+        const auto high = unsigned(_mm_movemask_epi8(v));
+        if (!high) return p + __builtin_ctz(stops);
+        const auto continuations =
+            unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(char(0xC0)))));
+        const auto leads2 = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(char(0xC1))),
+                                            _mm_cmplt_epi8(v, _mm_set1_epi8(char(0xE0))))));
+        const auto leads3 = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(char(0xE0))),
+                                       _mm_cmplt_epi8(v, _mm_set1_epi8(char(0xED)))),
+                         equal(v, char(0xEE)))));
+        const unsigned leads = leads2 | leads3;
+        const unsigned expected = (leads << 1) | (leads3 << 2);
+        const unsigned odd = (stops & ~high) | (high & ~(continuations | leads)) |
+                             ((continuations ^ expected) & 0xFFFF);
+        if (odd) {
+            const unsigned at = unsigned(__builtin_ctz(odd));
+            if (at >= 1 && ((leads >> (at - 1)) & 1)) return p + at - 1;
+            if (at >= 2 && ((leads3 >> (at - 2)) & 1)) return p + at - 2;
+            return p + at;
+        }
+        // A sequence the block's end cuts is read again from its lead.
+        p += (leads & 0x8000) ? 15 : (leads3 & 0x4000) ? 14 : 16;
+    }
+    return Tail(p, end);
+}
+
+inline const char* textUtf8(const char* p, const char* end) {
+    return findUtf8<textStops, scalar::textUtf8>(p, end);
+}
+inline const char* valueUtf8(const char* p, const char* end) {
+    return findUtf8<valueStops, scalar::valueUtf8>(p, end);
+}
+
+inline const char* qualifiedName(const char* p, const char* end, const char*& colon, bool& more) {
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned stops = ~unsigned(_mm_movemask_epi8(nameStops(v))) & 0xFFFF;
+        // The colons before the first stop.
+        unsigned colons = unsigned(_mm_movemask_epi8(equal(v, ':'))) & ((stops & -stops) - 1);
+        if (colons) {
+            if (!colon) {
+                colon = p + __builtin_ctz(colons);
+                colons &= colons - 1;
+            }
+            if (colons) more = true;
+        }
+        if (stops) return p + __builtin_ctz(stops);
+        p += 16;
+    }
+    return scalar::qualifiedName(p, end, colon, more);
+}
+
 }  // namespace sse2
 namespace wide = sse2;
 #else
@@ -123,26 +242,14 @@ inline const char* value(const char* p, const char* end) {
 inline const char* name(const char* p, const char* end) {
     return wide::name(p, end);
 }
-
-// Past the UTF-8 sequences at p that need no decoding to be known XML characters: two-byte
-// ones, and three-byte ones whose lead byte rules out overlong forms, surrogates and U+FFFE
-// and U+FFFF (E1 to EC, EE). Stops at anything else, which the caller decodes in full.
-inline const char* utf8(const char* p, const char* end) {
-    while (p < end) {
-        const auto b = std::uint8_t(*p);
-        if (b >= 0xC2 && b <= 0xDF) {
-            if (end - p < 2 || (std::uint8_t(p[1]) & 0xC0) != 0x80) break;
-            p += 2;
-        } else if (b >= 0xE1 && b <= 0xEE && b != 0xED) {
-            if (end - p < 3 || (std::uint8_t(p[1]) & 0xC0) != 0x80 ||
-                (std::uint8_t(p[2]) & 0xC0) != 0x80)
-                break;
-            p += 3;
-        } else {
-            break;
-        }
-    }
-    return p;
+inline const char* qualifiedName(const char* p, const char* end, const char*& colon, bool& more) {
+    return wide::qualifiedName(p, end, colon, more);
+}
+inline const char* textUtf8(const char* p, const char* end) {
+    return wide::textUtf8(p, end);
+}
+inline const char* valueUtf8(const char* p, const char* end) {
+    return wide::valueUtf8(p, end);
 }
 
 // Whether two names are the same: eight bytes at a time, inline, where a call of memcmp would

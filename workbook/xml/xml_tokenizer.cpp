@@ -115,21 +115,15 @@ bool isNameCharAbove7F(char32_t c) {
 }
 
 // Past the plain bytes of character data or of an attribute value at p (of class `plain`):
-// found many at a time, with the UTF-8 that needs no decoding; stops where the loop has a byte
-// to look at.
-template <const char* (*Scan)(const char*, const char*)>
+// found many at a time, with the UTF-8 that needs no decoding unless the document is ASCII;
+// stops where the loop has a byte to look at.
+template <const char* (*Scan)(const char*, const char*),
+          const char* (*AsciiScan)(const char*, const char*)>
 const char* skipPlain(const char* p, const char* end, std::uint8_t plain, bool asciiOnly) {
     for (;;) {
-        p = Scan(p, end);
-        if (p == end) return p;
-        if (classOf(*p) & plain) {
-            ++p;
-            continue;
-        }
-        if (asciiOnly || std::uint8_t(*p) < 0x80) return p;
-        const char* const after = scan::utf8(p, end);
-        if (after == p) return p;
-        p = after;
+        p = asciiOnly ? AsciiScan(p, end) : Scan(p, end);
+        if (p == end || !(classOf(*p) & plain)) return p;
+        ++p;
     }
 }
 
@@ -440,7 +434,7 @@ Tokenizer::Step Tokenizer::parseText(const char*& p, const char* end, bool last)
     };
     const char* run = p;
     while (p < end) {
-        p = skipPlain<scan::text>(p, end, kTextPlain, m_prolog.asciiOnly);
+        p = skipPlain<scan::textUtf8, scan::text>(p, end, kTextPlain, m_prolog.asciiOnly);
         if (p == end) break;
         const char c = *p;
         if (c == '<') {
@@ -572,23 +566,20 @@ Tokenizer::Step Tokenizer::parseName(const char*& p, const char* end, std::uint3
     // Names of ASCII alone, nearly all of them, in one pass; the colon checked after.
     const char* q = p;
     if (q < end && (classOf(*q) & kNameStart)) {
+        // The colons are found by the same scan.
+        const char* first = *q == ':' ? q : nullptr;
+        bool more = false;
         ++q;
-        // Most names are short: a byte or two before the wide scan is worth its setup.
-        if (q < end && (classOf(*q) & kNameChar)) q = scan::name(q + 1, end);
+        // A name of one byte needs no wide scan.
+        if (q < end && (classOf(*q) & kNameChar)) q = scan::qualifiedName(q, end, first, more);
         if (q == end) return Step::Incomplete;
         if (std::uint8_t(*q) < 0x80) {
             if (colon) {
-                const auto size = std::uint32_t(q - p);
-                // Names are short: a loop costs less here than a call of memchr.
-                std::uint32_t at = 0;
-                while (at < size && p[at] != ':') ++at;
                 *colon = 0;
-                if (at < size) {
-                    std::uint32_t second = at + 1;
-                    while (second < size && p[second] != ':') ++second;
-                    if (at == 0 || at + 1 == size || !(classOf(p[at + 1]) & kNameStart) ||
-                        second < size)
-                        return fail(TokenError::Namespace, p + at);
+                if (first) {
+                    const auto at = std::uint32_t(first - p);
+                    if (at == 0 || first + 1 == q || !(classOf(first[1]) & kNameStart) || more)
+                        return fail(TokenError::Namespace, first);
                     *colon = at;
                 }
             }
@@ -747,7 +738,7 @@ Tokenizer::Step Tokenizer::parseStartTag(const char*& p, const char* end) {
 Tokenizer::Step Tokenizer::parseAttributeValue(const char*& q, const char* end, char quote) {
     for (;;) {
         const char* run = q;
-        q = skipPlain<scan::value>(q, end, kValuePlain, m_prolog.asciiOnly);
+        q = skipPlain<scan::valueUtf8, scan::value>(q, end, kValuePlain, m_prolog.asciiOnly);
         m_tag.values.append(run, std::size_t(q - run));
         if (q == end) return Step::Incomplete;
         const char c = *q;

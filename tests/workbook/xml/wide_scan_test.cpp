@@ -37,6 +37,64 @@ TEST(WideScan, StopsWhereTheByteLoopStops) {
     }
 }
 
+// The scans that pass UTF-8 stop where their byte loops do for a sequence of each kind at
+// every place around a block's end, amid ASCII and amid Cyrillic, cut anywhere.
+TEST(WideScan, Utf8ScansStopWhereTheByteLoopStops) {
+    const struct {
+        const char* name;
+        const char* (*wide)(const char*, const char*);
+        const char* (*bytewise)(const char*, const char*);
+    } scans[] = {
+        {"text", scan::textUtf8, scan::scalar::textUtf8},
+        {"value", scan::valueUtf8, scan::scalar::valueUtf8},
+    };
+    const std::string sequences[] = {
+        "\xD0\x91",          // two bytes
+        "\xC2\xAB",          // the lowest lead of two
+        "\xE2\x84\x96",      // three bytes, passed without decoding
+        "\xEE\x80\x80",      // the private use area
+        "\xE0\xA0\x80",      // a lead the decoder must check
+        "\xED\x9F\xBF",      // the same, below the surrogates
+        "\xEF\xBF\xBE",      // U+FFFE
+        "\xF0\x9F\x98\x80",  // four bytes
+        "\xC0\x80",          // overlong
+        "\x80",              // a stray continuation
+        "\xD0",              // a lead without its continuation
+        "\xD0<",             // ... before markup
+        "\xE2\x84",          // three bytes cut
+        "\xE2\x84x",         // ... before ASCII
+        "\xE2\xD0\x91",      // ... before another lead
+        "\xD0\x91\x91",      // one continuation too many
+        "<",
+        "&",
+        "\t",
+        "\n",
+        "\"",
+        "'",
+        ">",
+        "\x7F",
+    };
+    for (const std::string filler : {"x", "\xD0\xB4", "x\xD0\xB4", "\xE2\x84\x96"}) {
+        std::string plain;
+        while (plain.size() < 48) plain += filler;
+        for (const auto& s : scans) {
+            for (const std::string& sequence : sequences) {
+                for (std::size_t at = 0; at < 36; ++at) {
+                    const std::string bytes = plain.substr(0, at) + sequence + plain;
+                    const char* begin = bytes.data();
+                    for (std::size_t size = 0; size <= bytes.size(); ++size) {
+                        ASSERT_EQ(s.wide(begin, begin + size) - begin,
+                                  s.bytewise(begin, begin + size) - begin)
+                            << s.name << ": " << testing::PrintToString(sequence) << " at " << at
+                            << " after " << testing::PrintToString(filler) << ", " << size
+                            << " bytes";
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(WideScan, ByteLoopsStopAtWhatTheirLoopsLookAt) {
     const std::string plainText = " !\"#$%'()*+,-./09:;=?@AZ[\\]^_`az{|}~\x7F";
     EXPECT_EQ(scan::scalar::text(plainText.data(), plainText.data() + plainText.size()),
