@@ -688,15 +688,84 @@ Tokenizer::Step Tokenizer::parseMarkup(const char*& p, const char* end, bool las
     return step;
 }
 
+// A name as nearly every name is written, of ASCII name characters, at most one colon inside
+// it, and followed by an ASCII byte before `end`; false for any other, which parseName() reads.
+inline bool Tokenizer::quickName(const char*& q, const char* end, std::uint32_t& colon) {
+    const char* const name = q;
+    if (q == end || !(classOf(*q) & kNameStart) || *q == ':') return false;
+    const char* first = nullptr;
+    bool more = false;
+    ++q;
+    if (q < end && (classOf(*q) & kNameChar)) q = scan::qualifiedName(q, end, first, more);
+    if (q == end || std::uint8_t(*q) >= 0x80) return false;
+    colon = 0;
+    if (first) {
+        if (more || first + 1 == q || !(classOf(first[1]) & kNameStart)) return false;
+        colon = std::uint32_t(first - name);
+    }
+    return true;
+}
+
+// The start tag at p as nearly every tag is written: ASCII names, one space before each
+// attribute, no blanks around '=', values without references, tabs or line ends, all before
+// `end`. Read in one pass with no position to keep; past it, the bytes after the tag, null for
+// any other tag, which the general loop then reads from its start.
+const char* Tokenizer::quickStartTag(const char* p, const char* end, std::string_view& qualified,
+                                     std::uint32_t& colon, bool& empty) {
+    const char* q = p + 1;
+    if (!quickName(q, end, colon)) return nullptr;
+    qualified = std::string_view(p + 1, std::size_t(q - p - 1));
+    for (;;) {
+        const char c = *q;
+        if (c == '>') {
+            empty = false;
+            return q + 1;
+        }
+        if (c == '/') {
+            empty = true;
+            return end - q >= 2 && q[1] == '>' ? q + 2 : nullptr;
+        }
+        if (c != ' ') return nullptr;
+        const char* const attributeName = ++q;
+        std::uint32_t attributeColon;
+        if (!quickName(q, end, attributeColon) || *q != '=' || end - q < 3) return nullptr;
+        const char quote = q[1];
+        if (quote != '"' && quote != '\'') return nullptr;
+        const char* const value = q + 2;
+        q = m_prolog.asciiOnly ? scan::value(value, end) : scan::valueUtf8(value, end);
+        if (end - q < 2 || *q != quote) return nullptr;
+        RawAttribute& raw = m_tag.raw.emplace_back();
+        m_tag.maybeDeclares |= *attributeName == 'x';
+        raw.qualified = std::string_view(attributeName, std::size_t(value - 2 - attributeName));
+        raw.colon = attributeColon;
+        raw.valueAt = std::uint32_t(m_tag.values.size());
+        raw.valueSize = std::uint32_t(q - value);
+        m_tag.values.append(value, raw.valueSize);
+        m_tag.values.push_back('\0');
+        if (m_tag.raw.size() > m_limits.attributes) return nullptr;
+        ++q;
+    }
+}
+
 Tokenizer::Step Tokenizer::parseStartTag(const char*& p, const char* end) {
     if (m_prolog.rootSeen && m_scope.empty()) return fail(TokenError::Syntax, p);  // a second root
-    const char* q = p + 1;
-    std::uint32_t colon;
-    const char* name = q;
-    if (Step step = parseName(q, end, &colon); step != Step::Done) return step;
-    const std::string_view qualified(name, std::size_t(q - name));
     m_tag.raw.clear();
     m_tag.values.clear();
+    m_tag.maybeDeclares = false;
+    std::string_view qualified;
+    std::uint32_t colon;
+    bool empty;
+    if (const char* const after = quickStartTag(p, end, qualified, colon, empty)) {
+        p = after;
+        return startElement(qualified, colon, empty);
+    }
+    m_tag.raw.clear();
+    m_tag.values.clear();
+    m_tag.maybeDeclares = false;
+    const char* q = p + 1;
+    const char* name = q;
+    if (Step step = parseName(q, end, &colon); step != Step::Done) return step;
+    qualified = std::string_view(name, std::size_t(q - name));
     for (;;) {
         bool space;
         if (skipSpace(q, end, space) != Step::Done) return Step::Incomplete;
@@ -716,6 +785,7 @@ Tokenizer::Step Tokenizer::parseStartTag(const char*& p, const char* end) {
         if (Step step = parseName(q, end, &attributeColon); step != Step::Done) return step;
         // Filled in place: a copy of the whole from the stack stalls on the stores just made.
         RawAttribute& raw = m_tag.raw.emplace_back();
+        m_tag.maybeDeclares |= *attributeName == 'x';
         raw.qualified = std::string_view(attributeName, std::size_t(q - attributeName));
         raw.colon = attributeColon;
         raw.valueAt = std::uint32_t(m_tag.values.size());
@@ -802,10 +872,13 @@ Tokenizer::Step Tokenizer::declareNamespaces(bool& declares) {
     return Step::Done;
 }
 
-// The start tag's attributes but the declarations, each named in its namespace, into
-// m_tag.attributes; `element` names the tag in an error.
+// The start tag's attributes but the declarations, each named in its namespace, into the
+// first m_tag.named of m_tag.attributes; `element` names the tag in an error.
 Tokenizer::Step Tokenizer::nameAttributes(std::string_view element) {
-    m_tag.attributes.clear();
+    // Kept at its largest size, so that no attribute is constructed again for each tag.
+    if (m_tag.attributes.size() < m_tag.raw.size()) m_tag.attributes.resize(m_tag.raw.size());
+    TokenAttribute* const attributes = m_tag.attributes.data();
+    std::size_t named = 0;
     bool prefixed = false;
     for (const RawAttribute& raw : m_tag.raw) {
         if (raw.colon == ~0u) continue;
@@ -815,23 +888,26 @@ Tokenizer::Step Tokenizer::nameAttributes(std::string_view element) {
             if (attributeBinding < 0) return fail(TokenError::Namespace, raw.qualified.data());
             prefixed = true;
         }
-        TokenAttribute& attribute = m_tag.attributes.emplace_back();
+        TokenAttribute& attribute = attributes[named++];
         m_scope.name(attribute.name, raw.qualified, raw.colon, attributeBinding);
         attribute.value = m_tag.values.data() + raw.valueAt;
         attribute.size = raw.valueSize;
     }
+    m_tag.named = named;
     // Two prefixes bound to one URI make two spellings of one attribute, XML Namespaces 6.3.
     if (prefixed && anyEqual(
-                        m_tag.attributes.size(), m_tag.order,
+                        named, m_tag.order,
                         [&](std::uint32_t i) {
-                            return hashOf(m_tag.attributes[i].name.uri,
-                                          hashOf(m_tag.attributes[i].name.local));
+                            return hashOf(attributes[i].name.uri, hashOf(attributes[i].name.local));
                         },
                         [&](std::uint32_t i, std::uint32_t j) {
-                            const TokenName& a = m_tag.attributes[i].name;
-                            const TokenName& b = m_tag.attributes[j].name;
-                            return !a.prefix.empty() && !b.prefix.empty() &&
-                                   scan::same(a.local, b.local) && a.uri == b.uri;
+                            const TokenName& a = attributes[i].name;
+                            const TokenName& b = attributes[j].name;
+                            // The sizes first: they tell most names apart.
+                            return a.local.size() == b.local.size() &&
+                                   a.uri.size() == b.uri.size() && !a.prefix.empty() &&
+                                   !b.prefix.empty() && scan::same(a.local, b.local) &&
+                                   a.uri == b.uri;
                         }))
         return fail(TokenError::DuplicateAttribute, element.data());
     return Step::Done;
@@ -851,8 +927,10 @@ Tokenizer::Step Tokenizer::startElement(std::string_view qualified, std::uint32_
 
     const NamespaceScope::Mark before = m_scope.mark();
     bool declares = false;
-    if (Step step = declareNamespaces(declares); step != Step::Done) return step;
-    if (declares) m_scope.bindingsChanged();
+    if (m_tag.maybeDeclares) {
+        if (Step step = declareNamespaces(declares); step != Step::Done) return step;
+        if (declares) m_scope.bindingsChanged();
+    }
     // A failure ends the parse, so nothing below undoes the bindings.
 
     std::int32_t binding = m_scope.defaultBinding();
@@ -867,7 +945,7 @@ Tokenizer::Step Tokenizer::startElement(std::string_view qualified, std::uint32_
 
     m_prolog.rootSeen = true;
     const TokenName elementName = m_scope.nameOf(qualified, colon, binding);
-    m_handler.startElement(elementName, m_tag.attributes.data(), m_tag.attributes.size());
+    m_handler.startElement(elementName, m_tag.attributes.data(), m_tag.named);
     if (m_error != TokenError::None) return Step::Failed;
     if (empty) return endElement();
     return Step::Done;

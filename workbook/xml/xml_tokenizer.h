@@ -102,6 +102,9 @@ private:
     Step parseSpaceOutsideRoot(const char*& p, const char* end);
     Step parseMarkup(const char*& p, const char* end, bool last);
     Step parseStartTag(const char*& p, const char* end);
+    bool quickName(const char*& q, const char* end, std::uint32_t& colon);
+    const char* quickStartTag(const char* p, const char* end, std::string_view& qualified,
+                              std::uint32_t& colon, bool& empty);
     Step parseAttributeValue(const char*& q, const char* end, char quote);
     Step parseEndTag(const char*& p, const char* end);
     Step parseComment(const char*& p, const char* end);
@@ -166,8 +169,10 @@ private:
     struct StartTag {
         std::vector<RawAttribute> raw;
         std::string values;
-        std::vector<TokenAttribute> attributes;
+        std::vector<TokenAttribute> attributes;  // the first `named` are the tag's
+        std::size_t named = 0;
         std::vector<std::uint32_t> order;
+        bool maybeDeclares = false;  // an attribute's name starts as xmlns does
     };
     StartTag m_tag;
 
