@@ -178,13 +178,9 @@ const char* findUtf8(const char* p, const char* end) {
         if (!high) return p + __builtin_ctz(stops);
         const auto continuations =
             unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(char(0xC0)))));
-        const auto leads2 = unsigned(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(char(0xC1))),
-                                            _mm_cmplt_epi8(v, _mm_set1_epi8(char(0xE0))))));
-        const auto leads3 = unsigned(_mm_movemask_epi8(
-            _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(char(0xE0))),
-                                       _mm_cmplt_epi8(v, _mm_set1_epi8(char(0xED)))),
-                         equal(v, char(0xEE)))));
+        const auto leads2 = unsigned(_mm_movemask_epi8(within(v, 0xC2, 0xDF)));
+        const auto leads3 =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(within(v, 0xE1, 0xEC), equal(v, char(0xEE)))));
         const unsigned leads = leads2 | leads3;
         const unsigned expected = (leads << 1) | (leads3 << 2);
         const unsigned odd = (stops & ~high) | (high & ~(continuations | leads)) |
