@@ -117,10 +117,11 @@ inline __m128i equal(__m128i v, char c) {
 inline __m128i controlOrBeyond(__m128i v) {
     return _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
 }
-// Bytes in [low, high], both ASCII; those from 0x80 up are negative, so never within.
-inline __m128i within(__m128i v, char low, char high) {
-    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(char(low - 1))),
-                         _mm_cmplt_epi8(v, _mm_set1_epi8(char(high + 1))));
+// Bytes in [low, high] (as unsigned, low <= high): the range moved to the bottom of the signed
+// bytes, so that one comparison tells.
+inline __m128i within(__m128i v, std::uint8_t low, std::uint8_t high) {
+    const __m128i moved = _mm_add_epi8(v, _mm_set1_epi8(char(0x80 - low)));
+    return _mm_cmplt_epi8(moved, _mm_set1_epi8(char(0x80 + (high - low) + 1)));
 }
 
 inline __m128i textStops(__m128i v) {
@@ -133,8 +134,9 @@ inline __m128i valueStops(__m128i v) {
 }
 inline __m128i nameStops(__m128i v) {
     const __m128i letter = within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+    // '-' to ':' but '/'.
     const __m128i other =
-        _mm_or_si128(_mm_or_si128(within(v, '0', ':'), within(v, '-', '.')), equal(v, '_'));
+        _mm_or_si128(_mm_andnot_si128(equal(v, '/'), within(v, '-', ':')), equal(v, '_'));
     // All ones where a byte is a name character; the mask of the others is inverted below.
     return _mm_or_si128(letter, other);
 }
