@@ -250,20 +250,28 @@ inline const char* valueUtf8(const char* p, const char* end) {
     return wide::valueUtf8(p, end);
 }
 
-// Whether two names are the same: eight bytes at a time, inline, where a call of memcmp would
-// cost more than the few bytes of a name.
+// Whether two names are the same: inline, where a call of memcmp would cost more than the few
+// bytes of a name, eight bytes at a time and the last eight overlapping, shorter ones in two
+// overlapping loads or three bytes, with no loop over bytes.
 inline bool same(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    std::size_t i = 0;
-    for (; i + 8 <= a.size(); i += 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a.data() + i, 8);
-        std::memcpy(&y, b.data() + i, 8);
-        if (x != y) return false;
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* const x = a.data();
+    const char* const y = b.data();
+    const auto load = [](const char* at, auto word) {
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    };
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (load(x + i, std::uint64_t()) != load(y + i, std::uint64_t())) return false;
+        return load(x + n - 8, std::uint64_t()) == load(y + n - 8, std::uint64_t());
     }
-    for (; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
+    if (n >= 4) {
+        return load(x, std::uint32_t()) == load(y, std::uint32_t()) &&
+               load(x + n - 4, std::uint32_t()) == load(y + n - 4, std::uint32_t());
+    }
+    return n == 0 || (x[0] == y[0] && x[n / 2] == y[n / 2] && x[n - 1] == y[n - 1]);
 }
 
 }  // namespace velista::xml::scan

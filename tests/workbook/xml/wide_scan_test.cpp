@@ -95,6 +95,21 @@ TEST(WideScan, Utf8ScansStopWhereTheByteLoopStops) {
     }
 }
 
+// Names of every size up to past two words, the same and differing at any one byte.
+TEST(WideScan, SameTellsEveryDifference) {
+    for (std::size_t size = 0; size <= 20; ++size) {
+        std::string a;
+        for (std::size_t i = 0; i < size; ++i) a += char('a' + i);
+        EXPECT_TRUE(scan::same(a, std::string(a))) << size;
+        EXPECT_FALSE(scan::same(a, a + "x")) << size;
+        for (std::size_t at = 0; at < size; ++at) {
+            std::string b = a;
+            b[at] = 'Z';
+            EXPECT_FALSE(scan::same(a, b)) << size << " at " << at;
+        }
+    }
+}
+
 TEST(WideScan, ByteLoopsStopAtWhatTheirLoopsLookAt) {
     const std::string plainText = " !\"#$%'()*+,-./09:;=?@AZ[\\]^_`az{|}~\x7F";
     EXPECT_EQ(scan::scalar::text(plainText.data(), plainText.data() + plainText.size()),
