@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "workbook/xml/byte_buffer.h"
 #include "workbook/xml/token_name.h"
 #include "workbook/xml/wide_scan.h"
 
@@ -68,7 +69,7 @@ private:
 
     NsInterner m_intern;
     std::size_t m_keptBytes;
-    std::string m_kept;          // names of the open elements and the bindings in scope
+    ByteBuffer m_kept;           // names of the open elements and the bindings in scope
     std::size_t m_keptBase = 0;  // what the xml prefix takes, not counted
     struct Binding {
         std::uint32_t prefixAt, prefixSize;  // in m_kept
@@ -127,7 +128,7 @@ inline void NamespaceScope::close() {
     m_open.pop_back();
     const bool declared = m_bindings.size() != before.bindings;
     m_bindings.resize(before.bindings);
-    m_kept.resize(before.kept);
+    m_kept.cut(before.kept);
     if (declared) bindingsChanged();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/limits.h"
+#include "workbook/xml/byte_buffer.h"
 #include "workbook/xml/namespace_scope.h"
 #include "workbook/xml/token_name.h"
 #include "workbook/xml/token_position.h"
@@ -168,7 +169,7 @@ private:
     };
     struct StartTag {
         std::vector<RawAttribute> raw;
-        std::string values;
+        ByteBuffer values;
         std::vector<TokenAttribute> attributes;  // the first `named` are the tag's
         std::size_t named = 0;
         std::vector<std::uint32_t> order;
