@@ -918,7 +918,8 @@ Tokenizer::Step Tokenizer::startElement(std::string_view qualified, std::uint32_
     const std::size_t count = m_tag.raw.size();
     if (m_scope.depth() >= std::size_t(m_limits.depth))
         return fail(TokenError::TooDeep, qualified.data());
-    if (anyEqual(
+    if (count > 1 &&
+        anyEqual(
             count, m_tag.order, [&](std::uint32_t i) { return hashOf(m_tag.raw[i].qualified); },
             [&](std::uint32_t i, std::uint32_t j) {
                 return scan::same(m_tag.raw[i].qualified, m_tag.raw[j].qualified);
@@ -941,7 +942,9 @@ Tokenizer::Step Tokenizer::startElement(std::string_view qualified, std::uint32_
     if (!m_scope.open(qualified, colon, binding, before))
         return fail(TokenError::ScopeTooLarge, qualified.data());
 
-    if (Step step = nameAttributes(qualified); step != Step::Done) return step;
+    m_tag.named = 0;
+    if (count)
+        if (Step step = nameAttributes(qualified); step != Step::Done) return step;
 
     m_prolog.rootSeen = true;
     const TokenName elementName = m_scope.nameOf(qualified, colon, binding);
