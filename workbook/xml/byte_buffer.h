@@ -25,7 +25,7 @@ public:
         m_bytes[m_size++] = c;
     }
     void append(std::string_view bytes) { append(bytes.data(), bytes.size()); }
-    void append(const char* bytes, std::size_t n) {
+    [[gnu::always_inline]] void append(const char* bytes, std::size_t n) {
         if (m_capacity - m_size < n) grow(n);
         copy(m_bytes.get() + m_size, bytes, n);
         m_size += n;
@@ -55,7 +55,7 @@ private:
         std::memcpy(to, &first, sizeof first);
         std::memcpy(to + n - sizeof last, &last, sizeof last);
     }
-    void grow(std::size_t more) {
+    [[gnu::noinline]] void grow(std::size_t more) {
         std::size_t capacity = m_capacity ? 2 * m_capacity : 64;
         if (capacity < m_size + more) capacity = m_size + more;
         std::unique_ptr<char[]> bytes(new char[capacity]);
