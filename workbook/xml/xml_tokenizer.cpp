@@ -646,6 +646,17 @@ Tokenizer::Step Tokenizer::parseMarkup(const char*& p, const char* end, bool las
     // A token is read no further than its limit: past it, it fails alike whole and in pieces.
     const char* const whole = end;
     if (std::size_t(end - p) > m_limits.tokenBytes) end = p + m_limits.tokenBytes;
+    // Nearly every end tag closes the innermost element: its name is compared, not scanned.
+    if (end - p >= 2 && p[1] == '/' && !m_scope.empty()) {
+        const std::string_view open = m_scope.innermost();
+        const char* const q = p + 2;
+        if (std::size_t(end - q) > open.size() && q[open.size()] == '>' &&
+            scan::same(std::string_view(q, open.size()), open)) {
+            p = q + open.size() + 1;
+            m_prolog.atStart = false;
+            return endElement();
+        }
+    }
     Step step;
     if (end - p < 2) {
         step = Step::Incomplete;
@@ -961,16 +972,8 @@ Tokenizer::Step Tokenizer::endElement() {
 }
 
 Tokenizer::Step Tokenizer::parseEndTag(const char*& p, const char* end) {
+    // parseMarkup() has compared the innermost element's name.
     const char* q = p + 2;
-    // Nearly every end tag closes the innermost element: its name is compared, not scanned.
-    if (!m_scope.empty()) {
-        const std::string_view open = m_scope.innermost();
-        if (std::size_t(end - q) > open.size() && q[open.size()] == '>' &&
-            scan::same(std::string_view(q, open.size()), open)) {
-            p = q + open.size() + 1;
-            return endElement();
-        }
-    }
     const char* name = q;
     if (Step step = parseName(q, end, nullptr); step != Step::Done) return step;
     const std::string_view qualified(name, std::size_t(q - name));
