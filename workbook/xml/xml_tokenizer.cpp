@@ -745,13 +745,12 @@ const char* Tokenizer::quickStartTag(const char* p, const char* end, std::string
         const char* const value = q + 2;
         q = m_prolog.asciiOnly ? scan::value(value, end) : scan::valueUtf8(value, end);
         if (end - q < 2 || *q != quote) return nullptr;
-        RawAttribute& raw = m_tag.raw.emplace_back();
         m_tag.maybeDeclares |= *attributeName == 'x';
-        raw.qualified = std::string_view(attributeName, std::size_t(value - 2 - attributeName));
-        raw.colon = attributeColon;
-        raw.valueAt = std::uint32_t(m_tag.values.size());
-        raw.valueSize = std::uint32_t(q - value);
-        m_tag.values.append(value, raw.valueSize);
+        const auto valueSize = std::uint32_t(q - value);
+        m_tag.raw.push_back(
+            RawAttribute{std::string_view(attributeName, std::size_t(value - 2 - attributeName)),
+                         attributeColon, std::uint32_t(m_tag.values.size()), valueSize});
+        m_tag.values.append(value, valueSize);
         m_tag.values.push_back('\0');
         if (m_tag.raw.size() > m_limits.attributes) return nullptr;
         ++q;
