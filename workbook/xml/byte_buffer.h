@@ -30,6 +30,13 @@ public:
         copy(m_bytes.get() + m_size, bytes, n);
         m_size += n;
     }
+    // The same and a null byte after them, in one check of the room.
+    [[gnu::always_inline]] void appendTerminated(const char* bytes, std::size_t n) {
+        if (m_capacity - m_size <= n) grow(n + 1);
+        copy(m_bytes.get() + m_size, bytes, n);
+        m_size += n;
+        m_bytes[m_size++] = '\0';
+    }
 
 private:
     static void copy(char* to, const char* from, std::size_t n) {

@@ -750,8 +750,7 @@ const char* Tokenizer::quickStartTag(const char* p, const char* end, std::string
         m_tag.raw.push_back(
             RawAttribute{std::string_view(attributeName, std::size_t(value - 2 - attributeName)),
                          attributeColon, std::uint32_t(m_tag.values.size()), valueSize});
-        m_tag.values.append(value, valueSize);
-        m_tag.values.push_back('\0');
+        m_tag.values.appendTerminated(value, valueSize);
         if (m_tag.raw.size() > m_limits.attributes) return nullptr;
         ++q;
     }
