@@ -768,13 +768,19 @@ Tokenizer::Step Tokenizer::parseStartTag(const char*& p, const char* end) {
         p = after;
         return startElement(qualified, colon, empty);
     }
+    return parseAnyStartTag(p, end);
+}
+
+// Any start tag, blanks and references and all: the loop quickStartTag() leaves a tag to.
+Tokenizer::Step Tokenizer::parseAnyStartTag(const char*& p, const char* end) {
     m_tag.raw.clear();
     m_tag.values.clear();
     m_tag.maybeDeclares = false;
     const char* q = p + 1;
+    std::uint32_t colon;
     const char* name = q;
     if (Step step = parseName(q, end, &colon); step != Step::Done) return step;
-    qualified = std::string_view(name, std::size_t(q - name));
+    const std::string_view qualified(name, std::size_t(q - name));
     for (;;) {
         bool space;
         if (skipSpace(q, end, space) != Step::Done) return Step::Incomplete;

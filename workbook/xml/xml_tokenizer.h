@@ -103,6 +103,7 @@ private:
     Step parseSpaceOutsideRoot(const char*& p, const char* end);
     Step parseMarkup(const char*& p, const char* end, bool last);
     Step parseStartTag(const char*& p, const char* end);
+    [[gnu::noinline]] Step parseAnyStartTag(const char*& p, const char* end);
     bool quickName(const char*& q, const char* end, std::uint32_t& colon);
     const char* quickStartTag(const char* p, const char* end, std::string_view& qualified,
                               std::uint32_t& colon, bool& empty);
