@@ -356,6 +356,56 @@ TEST(XmlTokenizer, CountsLinesAsXmlEndsThem) {
     EXPECT_EQ(tokenizer.column(), 4);  // the element's name
 }
 
+// A fault in a start tag is told at the same byte whether the tag is written as nearly every
+// tag is or with blanks, line ends and references about, whole and in pieces.
+TEST(XmlTokenizer, FaultsInStartTagsStandWhereTheyAre) {
+    const struct {
+        const char* tag;  // on line 2, after the root's start tag and a line end
+        TokenError error;
+        std::int64_t line, column;
+    } cases[] = {
+        {"<a b=\"1\"c=\"2\"/>", TokenError::Syntax, 2, 9},
+        {"<a b=\"1\" b=\"2\"/>", TokenError::DuplicateAttribute, 2, 2},
+        {"<a\tb=\"1\" c=\"2\" c=\"3\"/>", TokenError::DuplicateAttribute, 2, 2},
+        {"<a b=\"x<y\"/>", TokenError::Syntax, 2, 8},
+        {"<a b=\"1\" / >", TokenError::Syntax, 2, 10},
+        {"<a b :c=\"1\"/>", TokenError::Syntax, 2, 6},
+        {"<a b:c=\"1\"/>", TokenError::Namespace, 2, 4},
+        {"<p:a b=\"1\"/>", TokenError::Namespace, 2, 2},
+        {"<a :b=\"1\"/>", TokenError::Namespace, 2, 4},
+        {"<a b::c=\"1\"/>", TokenError::Namespace, 2, 5},
+        {"<a b:c:d=\"1\"/>", TokenError::Namespace, 2, 5},
+        {"<a b:=\"1\"/>", TokenError::Namespace, 2, 5},
+        {"<a b:-c=\"1\"/>", TokenError::Namespace, 2, 5},
+        {"<a xmlns:p=\"\" p:b=\"1\"/>", TokenError::Namespace, 2, 4},
+        {"<a xmlns:p=\"u\" xmlns:q=\"u\" p:b=\"1\" q:b=\"2\"/>", TokenError::DuplicateAttribute, 2,
+         2},
+        {"<a b=\"1&bogus;\"/>", TokenError::UndefinedEntity, 2, 8},
+        {"<a b=\"\xC3(\"/>", TokenError::Character, 2, 7},
+        {"<a b=\"\xED\xA0\x80\"/>", TokenError::Character, 2, 7},
+        {"<a b=\"\x01\"/>", TokenError::Character, 2, 7},
+        {"<a\n b=\"1\"\r\n c=\"\x01\"/>", TokenError::Character, 4, 5},
+        {"<a b=\"1\r\n2\" c=\"3\" c=\"4\"/>", TokenError::DuplicateAttribute, 3, 1},
+        {"<a\xC3\xA9 b=\"1\" b=\"2\"/>", TokenError::DuplicateAttribute, 2, 2},
+    };
+    for (const auto& c : cases) {
+        const std::string document = std::string("<r>\n") + c.tag + "</r>";
+        for (const std::size_t piece : {document.size(), std::size_t(1), std::size_t(5)}) {
+            xml::TokenLimits limits;
+            test::TokenizerRecorder recorder;
+            xml::Tokenizer tokenizer(recorder, &test::TagOfUri, limits);
+            bool ok = true;
+            for (std::size_t at = 0; ok && at < document.size(); at += piece)
+                ok = tokenizer.feed(document.data() + at, std::min(piece, document.size() - at),
+                                    at + piece >= document.size());
+            EXPECT_FALSE(ok) << c.tag;
+            EXPECT_EQ(int(tokenizer.error()), int(c.error)) << c.tag << " in pieces of " << piece;
+            EXPECT_EQ(tokenizer.line(), c.line) << c.tag << " in pieces of " << piece;
+            EXPECT_EQ(tokenizer.column(), c.column) << c.tag << " in pieces of " << piece;
+        }
+    }
+}
+
 // The XML of every committed workbook and every fuzz input, as expat reads it.
 std::vector<std::pair<std::string, std::string>> zipParts(const QByteArray& bytes,
                                                           const std::string& where) {
