@@ -849,7 +849,7 @@ Tokenizer::Step Tokenizer::parseAttributeValue(const char*& q, const char* end, 
             char decoded[4];
             std::size_t size = 0;
             if (Step step = parseReference(q, end, decoded, size); step != Step::Done) return step;
-            m_tag.values.append(decoded, size);
+            for (std::size_t i = 0; i < size; ++i) m_tag.values.push_back(decoded[i]);
         } else if (c == '<' || std::uint8_t(c) < 0x80 || m_prolog.asciiOnly) {
             return fail(c == '<' ? TokenError::Syntax : TokenError::Character, q);
         } else {
