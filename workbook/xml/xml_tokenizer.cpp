@@ -378,7 +378,7 @@ Tokenizer::Step Tokenizer::parse(const char*& p, const char* end, bool last) {
 // A CR or CR LF reaches the handler as this one LF, XML 1.0, 2.11.
 constexpr char kLineFeed[] = "\n";
 
-bool Tokenizer::emitText(const char* begin, const char* end) {
+inline bool Tokenizer::emitText(const char* begin, const char* end) {
     if (begin == end) return true;
     m_handler.characters(std::string_view(begin, std::size_t(end - begin)));
     return m_error == TokenError::None;
