@@ -703,7 +703,8 @@ Tokenizer::Step Tokenizer::parseMarkup(const char*& p, const char* end, bool las
 // it, and followed by an ASCII byte before `end`; false for any other, which parseName() reads.
 inline bool Tokenizer::quickName(const char*& q, const char* end, std::uint32_t& colon) {
     const char* const name = q;
-    if (q == end || !(classOf(*q) & kNameStart) || *q == ':') return false;
+    // A letter or '_': the name start characters of ASCII but the colon.
+    if (q == end || (std::uint8_t((*q | 0x20) - 'a') >= 26 && *q != '_')) return false;
     const char* first = nullptr;
     bool more = false;
     ++q;
