@@ -143,11 +143,8 @@ int main(int argc, char** argv) {
             bench::gLoadError.clear();
             break;
         }
-        bench::gLoadError += QStringLiteral("cannot load %1: error %2: %3; ")
-                                 .arg(path)
-                                 .arg(loaded.error().number)
-                                 .arg(loaded.error().description())
-                                 .toStdString();
+        bench::gLoadError += "cannot load " + path.toStdString() + ": " +
+                             bench::LoadErrorText(loaded.error()) + "; ";
     }
     // One run of 100,000 clients takes minutes: once each, and the ratio from turns of 1,000.
     const int count = bench::clientCount();

@@ -15,6 +15,10 @@ QString BenchFile(const QString& name) {
     return QStringLiteral(VELISTA_BENCH_DATA "/") + name;
 }
 
+std::string LoadErrorText(const ReadError& error) {
+    return QStringLiteral("error %1: %2").arg(error.number).arg(error.description()).toStdString();
+}
+
 std::int64_t PeakMemoryBytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -10,11 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "base/read_error.h"
+
 // What every benchmark binary shares: where the workbooks lie and how peak memory is read.
 namespace velista::bench {
 
 // build/bench-data/NAME, written by bench/make_workbooks.
 QString BenchFile(const QString& name);
+
+// Why a benchmark's workbook did not load, for SkipWithError: "error N: sentence".
+std::string LoadErrorText(const ReadError& error);
 
 // The workbook sizes of bench/workbook_content.py and the rows a load of each stores
 // (regions plus banks), which is also how many times the loader processes pending events.

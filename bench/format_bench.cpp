@@ -181,11 +181,7 @@ void loadWorkbook(benchmark::State& state, QString path, int rows) {
     Catalogue catalogue;
     for (auto _ : state) {
         if (const Status loaded = LoadWorkbook(catalogue, path); !loaded) {
-            const std::string message = QStringLiteral("error %1: %2")
-                                            .arg(loaded.error().number)
-                                            .arg(loaded.error().description())
-                                            .toStdString();
-            return state.SkipWithError(message.c_str());
+            return state.SkipWithError(LoadErrorText(loaded.error()).c_str());
         }
     }
     ReportRows(state, rows);

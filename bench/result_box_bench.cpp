@@ -84,11 +84,8 @@ int main(int argc, char** argv) {
         }
         bench::gMessage = ResultMessage(outcome);
     } else {
-        bench::gLoadError = QStringLiteral("cannot load %1: error %2: %3")
-                                .arg(path)
-                                .arg(loaded.error().number)
-                                .arg(loaded.error().description())
-                                .toStdString();
+        bench::gLoadError =
+            "cannot load " + path.toStdString() + ": " + bench::LoadErrorText(loaded.error());
     }
     benchmark::RegisterBenchmark("ResultBox/max", bench::resultBox)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Floor/BarePlainTextEdit/max", bench::barePlainTextEdit)

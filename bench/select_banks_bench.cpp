@@ -131,11 +131,8 @@ int main(int argc, char** argv) {
             bench::gLoadError.clear();
             break;
         }
-        bench::gLoadError += QStringLiteral("cannot load %1: error %2: %3; ")
-                                 .arg(path)
-                                 .arg(loaded.error().number)
-                                 .arg(loaded.error().description())
-                                 .toStdString();
+        bench::gLoadError += "cannot load " + path.toStdString() + ": " +
+                             bench::LoadErrorText(loaded.error()) + "; ";
     }
     benchmark::RegisterBenchmark("SelectBanks/max", bench::selectBanks)
         ->Unit(benchmark::kMillisecond);

@@ -92,11 +92,8 @@ int main(int argc, char** argv) {
     bench::gPath = bench::BenchFile(QStringLiteral("max.xls"));
     bench::VersionKeeper keeper;
     if (const Status loaded = LoadWorkbook(bench::gCatalogue, bench::gPath, &keeper); !loaded) {
-        bench::gLoadError = QStringLiteral("cannot load %1: error %2: %3")
-                                .arg(bench::gPath)
-                                .arg(loaded.error().number)
-                                .arg(loaded.error().description())
-                                .toStdString();
+        bench::gLoadError = "cannot load " + bench::gPath.toStdString() + ": " +
+                            bench::LoadErrorText(loaded.error());
     }
     benchmark::RegisterBenchmark("WhyNot/max", bench::whyNot)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("WorkbookStat/max", bench::workbookStat)

@@ -62,11 +62,7 @@ void load(benchmark::State& state, QString path, bool withWindow) {
         observer.rounds = 0;
         const Status loaded = LoadWorkbook(catalogue, path, withWindow ? &observer : nullptr);
         if (!loaded) {
-            const std::string message = QStringLiteral("error %1: %2")
-                                            .arg(loaded.error().number)
-                                            .arg(loaded.error().description())
-                                            .toStdString();
-            return state.SkipWithError(message.c_str());
+            return state.SkipWithError(LoadErrorText(loaded.error()).c_str());
         }
     }
     if (withWindow) {
