@@ -6,6 +6,7 @@
 #include "tests/support/biff_cipher.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/read_error_printer.h"
+#include "tests/support/sheet_text.h"
 
 namespace velista {
 namespace {
@@ -21,14 +22,7 @@ QString dump(Workbook& workbook) {
     for (const QString& name : workbook.sheetNames()) {
         auto sheet = workbook.sheet(name);
         if (!sheet) return QStringLiteral("error %1").arg(sheet.error().number);
-        out += name + u'\n';
-        for (int row = 1; row <= sheet.value()->lastRow(); ++row) {
-            for (int column = 1; column <= sheet.value()->lastColumn(row); ++column) {
-                if (column > 1) out += u'\t';
-                out += sheet.value()->text(row, column);
-            }
-            out += u'\n';
-        }
+        out += name + u'\n' + SheetText(*sheet.value());
     }
     return out;
 }

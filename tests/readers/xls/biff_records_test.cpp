@@ -7,6 +7,7 @@
 #include "tests/support/biff_builder.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/read_error_printer.h"
+#include "tests/support/sheet_text.h"
 
 namespace velista {
 namespace {
@@ -62,15 +63,7 @@ QString read(const QByteArray& stream, CellWindow window = {},
     if (!opened) return QStringLiteral("error %1").arg(opened.error().number);
     auto sheet = opened.value()->sheet(opened.value()->sheetNames().value(0));
     if (!sheet) return QStringLiteral("error %1").arg(sheet.error().number);
-    QString out;
-    for (int row = 1; row <= sheet.value()->lastRow(); ++row) {
-        for (int column = 1; column <= sheet.value()->lastColumn(row); ++column) {
-            if (column > 1) out += u'\t';
-            out += sheet.value()->text(row, column);
-        }
-        out += u'\n';
-    }
-    return out;
+    return SheetText(*sheet.value());
 }
 
 QByteArray oneSheet8(const QByteArray& records, const QByteArray& globals = {}) {

@@ -5,25 +5,13 @@
 
 #include "opening/open_workbook.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/sheet_text.h"
 
 namespace velista {
 namespace {
 
 QString fixture(const char* name) {
     return QStringLiteral(VELISTA_FIXTURES "/xls/") + QString::fromUtf8(name);
-}
-
-// The sheet as rows joined by LF, cells by TAB, up to each row's last non-empty cell.
-QString dump(const SheetCells& cells) {
-    QString out;
-    for (int row = 1; row <= cells.lastRow(); ++row) {
-        for (int column = 1; column <= cells.lastColumn(row); ++column) {
-            if (column > 1) out += u'\t';
-            out += cells.text(row, column);
-        }
-        out += u'\n';
-    }
-    return out;
 }
 
 std::unique_ptr<Workbook> open(const QString& path, CellWindow window = {}) {
@@ -35,7 +23,7 @@ std::unique_ptr<Workbook> open(const QString& path, CellWindow window = {}) {
 QString sheetDump(Workbook& workbook, const QString& name) {
     auto sheet = workbook.sheet(name);
     EXPECT_TRUE(sheet.ok()) << sheet.error().description().toStdString();
-    return sheet.ok() ? dump(*sheet.value()) : QString();
+    return sheet.ok() ? test::SheetText(*sheet.value()) : QString();
 }
 
 // As LibreOffice shows the cells (its CSV export with the contents as shown), booleans aside:
