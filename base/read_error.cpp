@@ -109,11 +109,6 @@ bool namesSheet(ReadErrorCode code) {
            code == ReadErrorCode::TooManyCells;
 }
 
-// A figure in decimal, as the sentences write them.
-QString decimal(qint64 value) {
-    return QString::number(value);
-}
-
 // The figure `index` of the fault's further figures; 0 where the error lacks it.
 qint64 figure(const ReadError& error, qsizetype index) {
     return error.figures.value(index);
@@ -155,8 +150,8 @@ QString textFileKind(ReadFault fault) {
 
 // What a compound file's damage is, after "составной файл: ".
 QString compoundFault(const ReadError& error) {
-    const QString found = decimal(error.found);
-    const QString limit = decimal(error.limit);
+    const QString found = QString::number(error.found);
+    const QString limit = QString::number(error.limit);
     switch (error.fault) {
         case ReadFault::CompoundHeaderShort:
             return QStringLiteral("файл короче заголовка (512 байт)");
@@ -239,7 +234,7 @@ QString compoundFault(const ReadError& error) {
 
 // What is wrong with an encrypted package's streams.
 QString packageFault(const ReadError& error) {
-    const QString found = decimal(error.found);
+    const QString found = QString::number(error.found);
     switch (error.fault) {
         case ReadFault::EncryptionInfoMissing:
             return QStringLiteral("поток EncryptionInfo");
@@ -272,7 +267,7 @@ QString packageFault(const ReadError& error) {
                    error.detail;
         case ReadFault::EncryptedKeySpinCount:
             return QStringLiteral("encryptedKey: число повторений хеша вне 0–") +
-                   decimal(error.limit);
+                   QString::number(error.limit);
         case ReadFault::EncryptedKeyValuesShort:
             return QStringLiteral("encryptedKey: зашифрованные значения неполны");
         default:
@@ -313,13 +308,13 @@ QString packageFault(const ReadError& error) {
 
 // What is wrong with a record of .xls, after the place it was read in.
 QString recordFault(const ReadError& error) {
-    const QString at = decimal(error.offset);
+    const QString at = QString::number(error.offset);
     switch (error.fault) {
         case ReadFault::GlobalsRecordTruncated:
         case ReadFault::SharedStringsRecordTruncated:
         case ReadFault::SheetRecordTruncated:
             return QStringLiteral("запись %1 по смещению %2 короче, чем требует её тип (%3 байт)")
-                .arg(recordType(error), at, decimal(error.found));
+                .arg(recordType(error), at, QString::number(error.found));
         case ReadFault::GlobalsRecordPastEnd:
         case ReadFault::SharedStringsRecordPastEnd:
         case ReadFault::SheetRecordPastEnd:
@@ -336,7 +331,7 @@ QString recordFault(const ReadError& error) {
             return QStringLiteral("поток книги не начинается с записи BOF");
         case ReadFault::SharedStringCut:
             return QStringLiteral("строка %1 из %2 обрывается")
-                .arg(decimal(error.found), decimal(error.limit));
+                .arg(QString::number(error.found), QString::number(error.limit));
         case ReadFault::SheetStartPastEnd:
             return QStringLiteral("начало листа (смещение %1) за концом потока").arg(at);
         case ReadFault::SheetWithoutBof:
@@ -345,39 +340,39 @@ QString recordFault(const ReadError& error) {
             return QStringLiteral(
                        "запись MULRK по смещению %1: столбцы %2–%3 не совпадают с её "
                        "%4 значениями")
-                .arg(at, decimal(figure(error, 0)), decimal(figure(error, 1)),
-                     decimal(error.found));
+                .arg(at, QString::number(figure(error, 0)), QString::number(figure(error, 1)),
+                     QString::number(error.found));
         case ReadFault::SharedStringPastTable:
             return QStringLiteral(
                        "ячейка в строке %1, столбце %2 ссылается на строку %3 таблицы "
                        "SST, а в ней %4 строк")
-                .arg(decimal(figure(error, 0)), decimal(figure(error, 1)), decimal(error.found),
-                     decimal(error.limit));
+                .arg(QString::number(figure(error, 0)), QString::number(figure(error, 1)),
+                     QString::number(error.found), QString::number(error.limit));
         case ReadFault::FilePassTruncated:
             return QStringLiteral(
                        "запись FILEPASS по смещению %1 короче, чем требует её способ "
                        "шифрования (%2 байт из %3)")
-                .arg(at, decimal(error.found), decimal(error.limit));
+                .arg(at, QString::number(error.found), QString::number(error.limit));
         default:
             break;
     }
     QString method;
     switch (error.fault) {
         case ReadFault::FilePassUnknownType:
-            method = QStringLiteral("тип ") + decimal(error.found);
+            method = QStringLiteral("тип ") + QString::number(error.found);
             break;
         case ReadFault::FilePassUnknownRc4Version:
             method = QStringLiteral("RC4 версии %1.%2")
-                         .arg(decimal(figure(error, 0)), decimal(figure(error, 1)));
+                         .arg(QString::number(figure(error, 0)), QString::number(figure(error, 1)));
             break;
         case ReadFault::FilePassUnknownCryptoApi:
             method = QStringLiteral("RC4 CryptoAPI: алгоритм %1, хеш %2, ключ %3 бит")
                          .arg(methodId(figure(error, 0)), methodId(figure(error, 1)),
-                              decimal(figure(error, 2)));
+                              QString::number(figure(error, 2)));
             break;
         case ReadFault::FilePassCryptoApiSizes:
             method = QStringLiteral("RC4 CryptoAPI: соль %1 байт, хеш проверки %2 байт")
-                         .arg(decimal(figure(error, 0)), decimal(figure(error, 1)));
+                         .arg(QString::number(figure(error, 0)), QString::number(figure(error, 1)));
             break;
         default:
             return {};
@@ -416,7 +411,7 @@ QString recordFaultPhrase(const ReadError& error) {
             return QStringLiteral("он больше 1 МиБ, а настройки так велики не бывают");
         case ReadFault::FileOverLimit:
             return QStringLiteral("%1 байт, допустимо не больше %2")
-                .arg(decimal(error.found), decimal(error.limit));
+                .arg(QString::number(error.found), QString::number(error.limit));
         case ReadFault::BinaryWorkbook:
             return QStringLiteral("двоичная книга .xlsb; сохраните её как .xlsx");
         case ReadFault::OpenDocumentNotSpreadsheet:
@@ -432,21 +427,21 @@ QString recordFaultPhrase(const ReadError& error) {
                        ", отдельная диаграмма; сохраните книгу в формате Excel 97–2003 (.xls) "
                        "или .xlsx");
         case ReadFault::UnknownCodePage:
-            return decimal(error.found);
+            return QString::number(error.found);
         case ReadFault::TooManyDirectoryEntries:
             return QStringLiteral("записей в каталоге составного файла %1, допустимо не больше %2")
-                .arg(decimal(error.found), decimal(error.limit));
+                .arg(QString::number(error.found), QString::number(error.limit));
         case ReadFault::StreamMissing:
             return QStringLiteral("поток «") + error.part + u'»';
         case ReadFault::NoWorkbookStream:
             return QStringLiteral("поток «Workbook» (в составном файле нет книги)");
         case ReadFault::TooManyRecordsInStream:
-            return QStringLiteral("больше %1 в одном потоке").arg(decimal(error.limit));
+            return QStringLiteral("больше %1 в одном потоке").arg(QString::number(error.limit));
         case ReadFault::TooManySheets:
-            return QStringLiteral("листов больше %1").arg(decimal(error.limit));
+            return QStringLiteral("листов больше %1").arg(QString::number(error.limit));
         case ReadFault::TooManySharedStrings:
             return QStringLiteral("строк в таблице SST %1, допустимо не больше %2")
-                .arg(decimal(error.found), decimal(error.limit));
+                .arg(QString::number(error.found), QString::number(error.limit));
         default:
             break;
     }
