@@ -47,8 +47,9 @@ DatabasePathLookup LookUpDatabasePath(const QString& appPath) {
     Result<QString> value = ReadIniValueOrError(QStringLiteral("main"), QStringLiteral("database"),
                                                 appPath + QStringLiteral("/settings.ini"));
     if (value && !value.value().isEmpty()) return {std::move(value).value(), {}};
-    if (value) return {appPath + QStringLiteral("/datalists.xls"), {}};
-    return {appPath + QStringLiteral("/datalists.xls"), value.error()};
+    DatabasePathLookup fallback{appPath + QStringLiteral("/datalists.xls"), {}};
+    if (!value) fallback.settingsError = value.error();
+    return fallback;
 }
 
 QString DatabasePathFor(const QString& appPath) {
